@@ -1,0 +1,256 @@
+#include "DeviceContext.h"
+
+#include "LowEnglishMapping.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+Qt::PenStyle qtStyle(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Dash: return Qt::DashLine;
+    case PenStyle::Dot: return Qt::DotLine;
+    case PenStyle::None: return Qt::NoPen;
+    case PenStyle::Solid: break;
+    }
+    return Qt::SolidLine;
+}
+
+// Angle of the ray from the centre towards p, in sixteenths of a degree,
+// counter-clockwise from the positive x axis (logical y points up).
+int rayAngle16(double cx, double cy, const LogicalPoint& p)
+{
+    constexpr double degreesPerRadian = 57.29577951308232;
+    const double degrees = std::atan2(p.y - cy, p.x - cx) * degreesPerRadian;
+    return static_cast<int>(std::lround(degrees * 16.0));
+}
+
+} // namespace
+
+DeviceContext::DeviceContext(QPaintDevice& device, Kind kind)
+    : device_(device), kind_(kind), dpiX_(device.logicalDpiX()), dpiY_(device.logicalDpiY())
+{
+    if (dpiX_ <= 0)
+        dpiX_ = 96;
+    if (dpiY_ <= 0)
+        dpiY_ = 96;
+    if (painter_.begin(&device_)) {
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, false);
+        applyPen();
+        applyBrush();
+    }
+}
+
+DeviceContext::~DeviceContext()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+bool DeviceContext::IsActive() const
+{
+    return painter_.isActive();
+}
+
+int DeviceContext::HorizontalResolution() const
+{
+    return device_.width();
+}
+
+int DeviceContext::VerticalResolution() const
+{
+    return device_.height();
+}
+
+LogicalPoint DeviceContext::DeviceToLogical(int x, int y) const
+{
+    return LogicalPoint{lowenglish::deviceToLogicalX(x, dpiX_), lowenglish::deviceToLogicalY(y, dpiY_)};
+}
+
+QPoint DeviceContext::LogicalToDevice(const LogicalPoint& p) const
+{
+    return QPoint(lowenglish::logicalToDeviceX(p.x, dpiX_), lowenglish::logicalToDeviceY(p.y, dpiY_));
+}
+
+void DeviceContext::MoveTo(const LogicalPoint& p)
+{
+    current_ = p;
+}
+
+void DeviceContext::LineTo(const LogicalPoint& p)
+{
+    const QPoint from = LogicalToDevice(current_);
+    const QPoint to = LogicalToDevice(p);
+    current_ = p;
+    if (!painter_.isActive() || pen_.style == PenStyle::None || from == to)
+        return;
+    painter_.drawLine(from, to);
+}
+
+void DeviceContext::FillPolygon(const LogicalPoint* points, int count)
+{
+    if (!painter_.isActive() || count < 3)
+        return;
+    devicePoints_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        devicePoints_[static_cast<std::size_t>(i)] = LogicalToDevice(points[i]);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.drawPolygon(devicePoints_.data(), count, Qt::OddEvenFill);
+    painter_.restore();
+}
+
+void DeviceContext::Arc(const LogicalRect& bounds, const LogicalPoint& start, const LogicalPoint& end)
+{
+    if (!painter_.isActive() || pen_.style == PenStyle::None)
+        return;
+    const QPoint a = LogicalToDevice(LogicalPoint{bounds.left, bounds.top});
+    const QPoint b = LogicalToDevice(LogicalPoint{bounds.right, bounds.bottom});
+    const QRect box = QRect(a, b).normalized();
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    const double cx = (bounds.left + bounds.right) / 2.0;
+    const double cy = (bounds.top + bounds.bottom) / 2.0;
+    const int from = rayAngle16(cx, cy, start);
+    int span = rayAngle16(cx, cy, end) - from;
+    while (span <= 0)
+        span += 360 * 16;
+    painter_.drawArc(box, from, span);
+}
+
+void DeviceContext::TextOut(const LogicalPoint& p, const QString& text)
+{
+    if (!painter_.isActive() || text.isEmpty())
+        return;
+    const QFontMetrics metrics(qfont_, &device_);
+    const QPoint at = LogicalToDevice(p);
+    const int width = metrics.horizontalAdvance(text);
+    int left = at.x();
+    if (hAlign_ == TextHAlign::Centre)
+        left -= width / 2;
+    else if (hAlign_ == TextHAlign::Right)
+        left -= width;
+    const int baseline = vAlign_ == TextVAlign::Top ? at.y() + metrics.ascent() : at.y();
+    const QRect cell(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+
+    painter_.save();
+    painter_.fillRect(cell, QColor::fromRgb(background_));
+    painter_.setPen(QColor::fromRgb(textColour_));
+    painter_.drawText(QPoint(left, baseline), text);
+    painter_.restore();
+}
+
+void DeviceContext::SetTextAlign(TextHAlign h, TextVAlign v)
+{
+    hAlign_ = h;
+    vAlign_ = v;
+}
+
+QRgb DeviceContext::SetTextColour(QRgb colour)
+{
+    const QRgb previous = textColour_;
+    textColour_ = colour;
+    return previous;
+}
+
+DrawPen DeviceContext::SelectPen(const DrawPen& pen)
+{
+    const DrawPen previous = pen_;
+    pen_ = pen;
+    applyPen();
+    return previous;
+}
+
+DrawBrush DeviceContext::SelectBrush(const DrawBrush& brush)
+{
+    const DrawBrush previous = brush_;
+    brush_ = brush;
+    applyBrush();
+    return previous;
+}
+
+DrawFont DeviceContext::SelectFont(const DrawFont& font)
+{
+    const DrawFont previous = font_;
+    font_ = font;
+    qfont_ = QFont(font.face);
+    // Ask for a fixed-pitch face wherever the named one is missing, so the
+    // labels keep a typewriter look on every system.
+    qfont_.setStyleHint(QFont::TypeWriter);
+    qfont_.setFixedPitch(true);
+    qfont_.setWeight(QFont::Normal);
+    qfont_.setStyleStrategy(QFont::NoAntialias);
+    const int pixels = std::abs(lowenglish::logicalToDeviceY(font.height, dpiY_));
+    qfont_.setPixelSize(pixels > 0 ? pixels : 1);
+    if (painter_.isActive())
+        painter_.setFont(qfont_);
+    return previous;
+}
+
+QString DeviceContext::FontFamilyInUse() const
+{
+    return QFontInfo(qfont_).family();
+}
+
+bool DeviceContext::SetInvertMode(bool invert)
+{
+    const bool previous = invert_;
+    invert_ = invert;
+    applyPen();
+    applyBrush();
+    return previous;
+}
+
+void DeviceContext::SetClipRect(const QRect& deviceRect)
+{
+    if (painter_.isActive())
+        painter_.setClipRect(deviceRect);
+}
+
+void DeviceContext::FillDeviceRect(const QRect& deviceRect, QRgb colour)
+{
+    if (!painter_.isActive())
+        return;
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_.fillRect(deviceRect, QColor::fromRgb(colour));
+    painter_.restore();
+}
+
+void DeviceContext::applyPen()
+{
+    if (!painter_.isActive())
+        return;
+    QPen pen(QColor::fromRgb(invert_ ? qRgb(255, 255, 255) : pen_.colour));
+    pen.setStyle(qtStyle(pen_.style));
+    // Width 0 is one device pixel at any resolution: a cosmetic pen. Flat
+    // caps leave out the end pixel of a line, so consecutive segments of an
+    // outline do not cover their shared corner twice.
+    const int width = pen_.width > 0 ? lowenglish::logicalToDeviceX(pen_.width, dpiX_) : 0;
+    pen.setWidth(width);
+    pen.setCosmetic(width == 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_.setPen(pen);
+    applyCompositionMode();
+}
+
+void DeviceContext::applyBrush()
+{
+    if (!painter_.isActive())
+        return;
+    painter_.setBrush(QColor::fromRgb(brush_.colour));
+    applyCompositionMode();
+}
+
+void DeviceContext::applyCompositionMode()
+{
+    painter_.setCompositionMode(invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
+}

@@ -1,0 +1,294 @@
+#include "CGraDCPlotter.h"
+
+#include "DeviceContext.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Logical points of the polygon being drawn, shared by every plotter: it
+// grows to the largest polygon seen and is reused, so drawing thousands of
+// band polygons allocates nothing once it has grown.
+std::vector<LogicalPoint>& polygonBuffer()
+{
+    static std::vector<LogicalPoint> buffer;
+    return buffer;
+}
+
+LogicalPoint* polygonBufferOfSize(int count)
+{
+    std::vector<LogicalPoint>& buffer = polygonBuffer();
+    if (buffer.size() < static_cast<std::size_t>(count))
+        buffer.resize(static_cast<std::size_t>(count));
+    return buffer.data();
+}
+
+constexpr QRgb initialPalette[] = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255),
+    qRgb(170, 170, 170),
+};
+
+// A colour fraction 0 ... 1 as a byte: truncated, then its low 8 bits.
+int colourByte(double fraction)
+{
+    return static_cast<int>(fraction * 255) & 0xFF;
+}
+
+PenStyle penStyleFor(int code)
+{
+    switch (code) {
+    case CGraPlotter::Dashed: return PenStyle::Dash;
+    case CGraPlotter::Dotted: return PenStyle::Dot;
+    default: return PenStyle::Solid;
+    }
+}
+
+} // namespace
+
+CGraDCPlotter::CGraDCPlotter(int fitted) : CGraWorldPlotter(fitted)
+{
+    palette_.fill(qRgb(0, 0, 0));
+    int i = 0;
+    for (QRgb colour : initialPalette)
+        palette_[static_cast<std::size_t>(i++)] = colour;
+    pen_ = DrawPen{PenStyle::Solid, 0, PaletteEntry(lineColor_)};
+    brush_ = DrawBrush{PaletteEntry(fillOffset_ + fillColor_)};
+}
+
+CGraDCPlotter::~CGraDCPlotter()
+{
+    std::vector<LogicalPoint>().swap(polygonBuffer());
+}
+
+QRgb CGraDCPlotter::PaletteEntry(int index) const
+{
+    if (index < 0 || index >= paletteSize)
+        return qRgb(0, 0, 0);
+    return palette_[static_cast<std::size_t>(index)];
+}
+
+DeviceContext* CGraDCPlotter::AttachDC(DeviceContext* dc)
+{
+    DeviceContext* previous = dc_;
+    dc_ = dc;
+    lineColor_ = 0;
+    fillColor_ = 0;
+    labelColor_ = 0;
+    return previous;
+}
+
+void CGraDCPlotter::BeginPlot()
+{
+    CGraWorldPlotter::BeginPlot();
+    hAlignCode_ = AlignLeft;
+    vAlignCode_ = AlignTop;
+    UpdatePen();
+    UpdateBrush();
+    UpdateFont();
+    SetXorMode(0);
+}
+
+void CGraDCPlotter::UpdatePen()
+{
+    if (dc_ == nullptr)
+        return;
+    pen_ = DrawPen{penStyleFor(lineStyle_), 0, PaletteEntry(lineColor_)};
+    dc_->SelectPen(pen_);
+}
+
+void CGraDCPlotter::UpdateBrush()
+{
+    if (dc_ == nullptr)
+        return;
+    brush_ = DrawBrush{PaletteEntry(fillOffset_ + fillColor_)};
+    dc_->SelectBrush(brush_);
+}
+
+void CGraDCPlotter::UpdateFont()
+{
+    if (dc_ == nullptr)
+        return;
+    // Character height: an eighth of an inch in device pixels, used as
+    // logical units (so it follows the device's resolution).
+    const int h = static_cast<int>(dc_->PixelsPerInchX() * 0.125);
+    centringOffset_ = h / 2 - h / 8;
+    dc_->SelectFont(DrawFont{h, QString::fromLatin1(labelFaceName())});
+    ApplyTextAlign();
+    dc_->SetTextColour(PaletteEntry(labelColor_));
+}
+
+void CGraDCPlotter::ApplyTextAlign()
+{
+    TextHAlign h = TextHAlign::Centre;
+    if (hAlignCode_ & AlignRight)
+        h = TextHAlign::Right;
+    else if ((hAlignCode_ & AlignLeft) || !(hAlignCode_ & AlignCentre))
+        h = TextHAlign::Left;
+
+    TextVAlign v = TextVAlign::Top;
+    textYOffset_ = 0;
+    if (vAlignCode_ & AlignTop) {
+        v = TextVAlign::Top;
+    } else if (vAlignCode_ & AlignBaseline) {
+        v = TextVAlign::Baseline;
+    } else if (vAlignCode_ & AlignCentre) {
+        v = TextVAlign::Baseline;
+        textYOffset_ = centringOffset_;
+    }
+    if (dc_ != nullptr)
+        dc_->SetTextAlign(h, v);
+}
+
+void CGraDCPlotter::SetLabelAlign(int horizontal, int vertical)
+{
+    hAlignCode_ = horizontal;
+    vAlignCode_ = vertical;
+    ApplyTextAlign();
+}
+
+int CGraDCPlotter::SetXorMode(int flag)
+{
+    const int previous = xorMode_;
+    xorMode_ = flag;
+    if (dc_ != nullptr && (flag == 0 || flag == 1))
+        dc_->SetInvertMode(flag == 1);
+    return previous;
+}
+
+void CGraDCPlotter::MoveTo(const WorldPoint& p)
+{
+    current_ = p;
+    if (dc_ == nullptr)
+        return;
+    LogicalPoint l;
+    WorldToLogical(p, l);
+    dc_->MoveTo(l);
+}
+
+void CGraDCPlotter::LineTo(const WorldPoint& p, int)
+{
+    current_ = p;
+    if (dc_ == nullptr)
+        return;
+    LogicalPoint l;
+    WorldToLogical(p, l);
+    dc_->LineTo(l);
+}
+
+void CGraDCPlotter::Marker(const WorldPoint& p)
+{
+    if (dc_ == nullptr)
+        return;
+    LogicalPoint l;
+    WorldToLogical(p, l);
+    dc_->MoveTo(LogicalPoint{l.x + 1, l.y});
+    dc_->LineTo(LogicalPoint{l.x - 2, l.y});
+    dc_->MoveTo(LogicalPoint{l.x, l.y + 1});
+    dc_->LineTo(LogicalPoint{l.x, l.y - 2});
+    dc_->MoveTo(l);
+}
+
+void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
+{
+    const int count = points.Count();
+    if (dc_ == nullptr || count <= 0)
+        return;
+    LogicalPoint* buffer = polygonBufferOfSize(count);
+    for (int i = 0; i < count; ++i)
+        WorldToLogical(points[i], buffer[i]);
+    polygonFromBuffer(count);
+}
+
+void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
+{
+    if (dc_ == nullptr || count <= 0 || xs == nullptr || ys == nullptr)
+        return;
+    LogicalPoint* buffer = polygonBufferOfSize(count);
+    for (int i = 0; i < count; ++i)
+        WorldToLogical(WorldPoint{xs[i], ys[i]}, buffer[i]);
+    polygonFromBuffer(count);
+}
+
+void CGraDCPlotter::polygonFromBuffer(int count)
+{
+    const DrawPen previous = dc_->SelectPen(DrawPen{PenStyle::None, 0, PaletteEntry(lineColor_)});
+    dc_->FillPolygon(polygonBuffer().data(), count);
+    dc_->SelectPen(previous);
+}
+
+void CGraDCPlotter::TextAt(const QString& text, const WorldPoint& p)
+{
+    if (dc_ == nullptr)
+        return;
+    LogicalPoint l;
+    WorldToLogical(p, l);
+    l.y += textYOffset_;
+    dc_->TextOut(l, text);
+}
+
+void CGraDCPlotter::Circle(const WorldPoint& centre, const WorldPoint& onCircle)
+{
+    if (dc_ == nullptr)
+        return;
+    LogicalPoint c;
+    LogicalPoint q;
+    WorldToLogical(centre, c);
+    WorldToLogical(onCircle, q);
+    const double dx = q.x - c.x;
+    const double dy = q.y - c.y;
+    const int r = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    dc_->Arc(LogicalRect{c.x - r, c.y - r, c.x + r, c.y + r}, q, q);
+}
+
+int CGraDCPlotter::SetColor(int index, double red, double green, double blue)
+{
+    if (index >= 0 && index < paletteSize)
+        palette_[static_cast<std::size_t>(index)] = qRgb(colourByte(red), colourByte(green), colourByte(blue));
+    return index;
+}
+
+void CGraDCPlotter::SetFillEntry(int fillIndex, double red, double green, double blue)
+{
+    SetColor(fillOffset_ + fillIndex, red, green, blue);
+}
+
+void CGraDCPlotter::outline(const LogicalPoint* corners, int count)
+{
+    dc_->MoveTo(corners[0]);
+    for (int i = 1; i < count; ++i)
+        dc_->LineTo(corners[i]);
+}
+
+void CGraDCPlotter::RubberBand(const LogicalRect* newRect, const LogicalRect* oldRect)
+{
+    if (dc_ == nullptr)
+        return;
+    const bool previous = dc_->SetInvertMode(true);
+    for (const LogicalRect* r : {oldRect, newRect}) {
+        if (r == nullptr)
+            continue;
+        const LogicalPoint corners[] = {
+            {r->left, r->bottom}, {r->right, r->bottom}, {r->right, r->top}, {r->left, r->top}, {r->left, r->bottom},
+        };
+        outline(corners, 5);
+    }
+    dc_->SetInvertMode(previous);
+}
+
+void CGraDCPlotter::RubberLine(const LogicalSegment* newLine, const LogicalSegment* oldLine)
+{
+    if (dc_ == nullptr)
+        return;
+    const bool previous = dc_->SetInvertMode(true);
+    for (const LogicalSegment* s : {oldLine, newLine}) {
+        if (s == nullptr)
+            continue;
+        const LogicalPoint ends[] = {{s->x1, s->y1}, {s->x2, s->y2}};
+        outline(ends, 2);
+    }
+    dc_->SetInvertMode(previous);
+}

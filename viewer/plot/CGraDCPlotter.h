@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CGraWorldPlotter.h"
+#include "DrawingTools.h"
+
+#include <QRgb>
+#include <QString>
+
+#include <array>
+
+// The plotting surface bound to a DeviceContext: a 256-entry palette, the
+// pen, brush and label font, text alignment and the drawing primitives.
+//
+// Pen, brush and font are re-created only when a colour index or the line
+// style changes and at BeginPlot. Polygons are converted into one point
+// buffer shared by all plotters, which grows on demand and is released
+// when a plotter is destroyed.
+class CGraDCPlotter : public CGraWorldPlotter {
+public:
+    static constexpr int paletteSize = 256;
+
+    // Horizontal alignment codes (bit 0x10 right, 4 or no 8 left, 8 centre)
+    // and vertical ones (1 top, 2 baseline, 8 centred on the point).
+    enum AlignCode { AlignTop = 1, AlignBaseline = 2, AlignLeft = 4, AlignCentre = 8, AlignRight = 0x10 };
+
+    explicit CGraDCPlotter(int fitted);
+    ~CGraDCPlotter() override;
+    CGraDCPlotter(const CGraDCPlotter&) = delete;
+    CGraDCPlotter& operator=(const CGraDCPlotter&) = delete;
+
+    DeviceContext* AttachDC(DeviceContext* dc) override;
+    DeviceContext* GetAttachedDC() const override { return dc_; }
+    void BeginPlot() override;
+    void MoveTo(const WorldPoint& p) override;
+    void LineTo(const WorldPoint& p, int draw = 1) override;
+    void Marker(const WorldPoint& p) override;
+    void FillPolygon(const CGraPointList& points, int fill = 1) override;
+    void UpdatePen() override;
+    void UpdateBrush() override;
+    void UpdateFont() override;
+
+    virtual void TextAt(const QString& text, const WorldPoint& p);
+    virtual void FillPolygonXY(int count, const double* xs, const double* ys);
+    virtual void Circle(const WorldPoint& centre, const WorldPoint& onCircle);
+    virtual int SetColor(int index, double red, double green, double blue);  // fractions 0 ... 1; returns index
+    virtual void SetFillEntry(int fillIndex, double red, double green, double blue);
+    virtual int SetXorMode(int flag);                                        // returns the previous flag
+    virtual void SetLabelAlign(int horizontal, int vertical);
+    virtual void RubberBand(const LogicalRect* newRect, const LogicalRect* oldRect);
+    virtual void RubberLine(const LogicalSegment* newLine, const LogicalSegment* oldLine);
+    virtual void ApplyTextAlign();
+
+    QRgb PaletteEntry(int index) const;
+    const DrawPen& CurrentPen() const { return pen_; }
+    const DrawBrush& CurrentBrush() const { return brush_; }
+    int TextYOffset() const { return textYOffset_; }
+    int CentringOffset() const { return centringOffset_; }
+    int XorMode() const { return xorMode_; }
+
+    static const char* labelFaceName() { return "Lucida Console"; }
+
+private:
+    void polygonFromBuffer(int count);
+    void outline(const LogicalPoint* corners, int count);
+
+    DeviceContext* dc_ = nullptr;
+    DrawPen pen_;
+    DrawBrush brush_;
+    std::array<QRgb, paletteSize> palette_{};
+    int hAlignCode_ = AlignLeft;
+    int vAlignCode_ = AlignTop;
+    int textYOffset_ = 0;
+    int centringOffset_ = 0;
+    int xorMode_ = 0;
+};
