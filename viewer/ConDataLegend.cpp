@@ -1,0 +1,79 @@
+// The legend: one box per band from the highest at the top to the lowest at
+// the bottom, the value of every level boundary beside the boxes and the
+// component's name below them, in a world window of the unit square.
+//
+// With n levels and u = 1 / (n + 3), box c (c = 0 at the top) spans y from
+// 1 - (c + 2) u to 1 - (c + 1) u and shows band n - 1 - c; boundary i has the
+// value min + (n - i) step and sits at y = 1 - (i + 1) u; the component line
+// sits one box height below the last box.
+
+#include "ConData.h"
+
+#include "CGraDCPlotter.h"
+#include "LabelFormat.h"
+
+#include <QString>
+
+namespace {
+
+constexpr std::size_t kTextBufferSize = 256;
+constexpr double kBoxLeft = 0.1;
+constexpr double kBoxRight = 0.3;
+constexpr double kLabelLeft = 0.35;
+
+// "Component: " and as much of the name as the text buffer holds, cut on a
+// character boundary of the name's UTF-8 form.
+QString componentLine(const std::string& name)
+{
+    static const char prefix[] = "Component: ";
+    const std::size_t room = kTextBufferSize - 1 - (sizeof prefix - 1);
+    std::size_t length = name.size();
+    if (length > room) {
+        length = room;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    return QString::fromLatin1(prefix) + QString::fromLocal8Bit(name.data(), qsizetype(length));
+}
+
+} // namespace
+
+void CConData::drawLegend(CConOptions& given, CGraDCPlotter& plotter)
+{
+    // With no component selected the legend stays empty.
+    if (!loaded || options.component == -1)
+        return;
+    setOptions(given);
+    // The pane's own options may select no component (or one this file lacks).
+    if (!hasComponent(options.component) || options.nLevels < 1)
+        return;
+    computeRange();
+
+    const int n = options.nLevels;
+    const double u = 1.0 / (n + 3);
+    const double step = (options.maxValue - options.minValue) / n;
+
+    CGraPointList box(4);
+    for (int c = 0; c < n; ++c) {
+        const double top = 1.0 - (c + 1) * u;
+        box[0] = WorldPoint{kBoxLeft, top};
+        box[1] = WorldPoint{kBoxRight, top};
+        box[2] = WorldPoint{kBoxRight, top - u};
+        box[3] = WorldPoint{kBoxLeft, top - u};
+        plotter.SetFillColor(n - 1 - c);
+        plotter.FillPolygon(box, 1);
+        plotter.MoveTo(box[0]);
+        for (int k = 1; k <= 4; ++k)
+            plotter.LineTo(box[k % 4], 1);
+    }
+
+    const char* format = LabelFormat(options.maxValue, options.minValue);
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignCentre);
+    char text[kTextBufferSize];
+    for (int i = 0; i <= n; ++i) {
+        formatNumber(text, sizeof text, format, (n - i) * step + options.minValue);
+        plotter.TextAt(QString::fromLatin1(text), WorldPoint{kLabelLeft, 1.0 - (i + 1) * u});
+    }
+    plotter.TextAt(componentLine(componentNames[std::size_t(options.component)]),
+                   WorldPoint{kBoxLeft, 1.0 - (n + 2) * u});
+}
