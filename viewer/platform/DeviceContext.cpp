@@ -214,6 +214,12 @@ void DeviceContext::SetClipRect(const QRect& deviceRect)
         painter_.setClipRect(deviceRect);
 }
 
+void DeviceContext::SetClipRegion(const QRegion& deviceRegion)
+{
+    if (painter_.isActive())
+        painter_.setClipRegion(deviceRegion);
+}
+
 void DeviceContext::FillDeviceRect(const QRect& deviceRect, QRgb colour)
 {
     if (!painter_.isActive())

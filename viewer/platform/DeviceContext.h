@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <vector>
 
@@ -81,6 +82,7 @@ public:
 
     // Limits drawing to a region of the surface, in device pixels.
     void SetClipRect(const QRect& deviceRect);
+    void SetClipRegion(const QRegion& deviceRegion);
     void FillDeviceRect(const QRect& deviceRect, QRgb colour);
 
 private:
