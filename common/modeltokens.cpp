@@ -1,0 +1,213 @@
+#include "modeltokens.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "fatal.h"
+
+namespace modelfile {
+
+namespace {
+
+bool isSpace(int c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A token as it appears in a message: quoted, and shortened when long.
+std::string quoted(const std::string& token)
+{
+    constexpr std::size_t kShown = 24;
+    if (token.size() <= kShown)
+        return "\"" + token + "\"";
+    return "\"" + token.substr(0, kShown) + "...\"";
+}
+
+// Decimal or exponent notation: [+-] digits [. digits] [e [+-] digits], with
+// digits on at least one side of the point. Excludes what strtod would also
+// take (hexadecimal, inf, nan) but the format does not know.
+bool isDecimalReal(const std::string& t)
+{
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    std::size_t mantissaDigits = 0;
+    while (i < n && isDigit(t[i])) {
+        ++i;
+        ++mantissaDigits;
+    }
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+std::string describe(const Place& place)
+{
+    std::string text = place.section;
+    if (place.record > 0)
+        text += " (" + std::string(place.recordKind) + " " + std::to_string(place.record) + ")";
+    return text;
+}
+
+bool parseInteger(const std::string& token, int& value)
+{
+    if (token.empty() || isSpace(token[0]))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    // Base 0: the prefix decides between hexadecimal, octal and decimal.
+    const long long v = std::strtoll(token.c_str(), &end, 0);
+    if (end != token.c_str() + token.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool parseReal(const std::string& token, double& value)
+{
+    if (!isDecimalReal(token))
+        return false;
+    const double v = std::strtod(token.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+std::string ModelTokenReader::readTitle()
+{
+    std::string title;
+    std::getline(in_, title);
+    if (!title.empty() && title.back() == '\r')
+        title.pop_back();
+    return title;
+}
+
+bool ModelTokenReader::next(std::string& token)
+{
+    using Traits = std::istream::traits_type;
+    token.clear();
+    std::streambuf* buf = in_.rdbuf();
+    if (!buf)
+        return false;
+    Traits::int_type c = buf->sgetc();
+    while (!Traits::eq_int_type(c, Traits::eof()) && isSpace(c))
+        c = buf->snextc();
+    if (Traits::eq_int_type(c, Traits::eof()))
+        return false;
+    while (!Traits::eq_int_type(c, Traits::eof()) && !isSpace(c)) {
+        token.push_back(Traits::to_char_type(c));
+        c = buf->snextc();
+    }
+    return true;
+}
+
+std::string ModelTokenReader::nextOrFail(const Place& place)
+{
+    std::string token;
+    if (!next(token))
+        fatal::fail("Unexpected end of file in " + describe(place) + ".");
+    return token;
+}
+
+bool ModelTokenReader::atEnd()
+{
+    using Traits = std::istream::traits_type;
+    std::streambuf* buf = in_.rdbuf();
+    if (!buf)
+        return true;
+    Traits::int_type c = buf->sgetc();
+    while (!Traits::eq_int_type(c, Traits::eof()) && isSpace(c))
+        c = buf->snextc();
+    return Traits::eq_int_type(c, Traits::eof());
+}
+
+int ModelTokenReader::readInteger(const Place& place)
+{
+    const std::string token = nextOrFail(place);
+    int value = 0;
+    if (!parseInteger(token, value))
+        fatal::fail("Invalid integer " + quoted(token) + " in " + describe(place) + ".");
+    return value;
+}
+
+double ModelTokenReader::readReal(const Place& place)
+{
+    const std::string token = nextOrFail(place);
+    double value = 0.0;
+    if (!parseReal(token, value))
+        fatal::fail("Invalid real number " + quoted(token) + " in " + describe(place) + ".");
+    return value;
+}
+
+std::string ModelTokenReader::readWord(const Place& place)
+{
+    std::string token = nextOrFail(place);
+    if (token.size() > kMaxWordLength)
+        fatal::fail("Direction word " + quoted(token) + " is longer than three characters in " +
+                    describe(place) + ".");
+    return token;
+}
+
+std::int64_t ModelTokenReader::remainingBytes()
+{
+    std::streambuf* buf = in_.rdbuf();
+    if (!buf)
+        return 0;
+    const auto here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (here == std::streampos(-1))
+        return -1;
+    const auto end = buf->pubseekoff(0, std::ios::end, std::ios::in);
+    buf->pubseekpos(here, std::ios::in);
+    if (end == std::streampos(-1))
+        return -1;
+    return static_cast<std::int64_t>(end - here);
+}
+
+void ModelTokenReader::requireRoomFor(std::int64_t tokens, const Place& place)
+{
+    if (tokens <= 0)
+        return;
+    // A stream that cannot tell its size (a pipe) gets a fixed ceiling
+    // instead, far above any model that a dense solver can handle.
+    constexpr std::int64_t kUnknownSizeLimit = std::int64_t(1) << 28;
+    std::int64_t left = remainingBytes();
+    if (left < 0)
+        left = kUnknownSizeLimit;
+    // n tokens need n characters and n - 1 separators at the least.
+    if (2 * tokens - 1 > left)
+        fatal::fail("The counts in " + describe(place) +
+                    " need more records than the rest of the file holds.");
+}
+
+} // namespace modelfile

@@ -1,0 +1,67 @@
+#pragma once
+// Token reader of the model file format shared by the console programs.
+//
+// The first line of a model file is its title; everything after it is a
+// stream of tokens separated by any white space. Integers carry an optional
+// sign and take their base from their prefix (0x or 0X hexadecimal, a leading
+// 0 octal, decimal otherwise); reals are in decimal or exponent notation;
+// direction words are at most three characters long.
+//
+// Every token must be wholly one value of the kind asked for. A missing
+// token, a malformed number or an overlong word ends the run through
+// fatal::fail with one line that names where the reader was, for example
+// "Unexpected end of file in element records (element 3).".
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+namespace modelfile {
+
+// Where in the file a value is read, for the messages: a section and,
+// optionally, the 1-based position of the record within it.
+struct Place {
+    const char* section;
+    long long record = 0; // 0: the section is a single record
+    const char* recordKind = "record";
+};
+
+std::string describe(const Place& place);
+
+// Parsers for one whole token; false when the token is not one value.
+bool parseInteger(const std::string& token, int& value);
+bool parseReal(const std::string& token, double& value);
+
+class ModelTokenReader {
+public:
+    static constexpr std::size_t kMaxWordLength = 3;
+
+    explicit ModelTokenReader(std::istream& in) : in_(in) {}
+
+    // The whole first line, without its line end (and without a carriage
+    // return before it).
+    std::string readTitle();
+
+    int readInteger(const Place& place);
+    double readReal(const Place& place);
+    std::string readWord(const Place& place);
+
+    // True when only white space is left.
+    bool atEnd();
+
+    // Ends the run unless `tokens` more tokens can still fit in the rest of
+    // the file (each token takes a character and a separator), so that a
+    // count read from a damaged file never sizes a huge allocation.
+    void requireRoomFor(std::int64_t tokens, const Place& place);
+
+private:
+    // Next token, or false at the end of the input.
+    bool next(std::string& token);
+    std::string nextOrFail(const Place& place);
+    // Bytes left in the input, or -1 when the stream cannot tell.
+    std::int64_t remainingBytes();
+
+    std::istream& in_;
+};
+
+} // namespace modelfile

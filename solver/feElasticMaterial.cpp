@@ -1,0 +1,22 @@
+#include "feElasticMaterial.h"
+
+#include "numfmt.h"
+#include "utlMatrix.h"
+
+void feElasticMaterial::getDMatrix(utlMatrix& D) const
+{
+    const double a = e_ / (1.0 - nu_ * nu_);
+    D.Zero();
+    D.SetCoeff(0, 0, a);
+    D.SetCoeff(0, 1, a * nu_);
+    D.SetCoeff(1, 0, a * nu_);
+    D.SetCoeff(1, 1, a);
+    D.SetCoeff(3, 3, a * (1.0 - nu_) / 2.0);
+}
+
+std::ostream& feElasticMaterial::print(std::ostream& out) const
+{
+    using numfmt::I;
+    using numfmt::R;
+    return out << " ID = " << I(getId(), 4) << "  E = " << R(e_, 13) << "  Nu = " << R(nu_, 13) << '\n';
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "feMaterial.h"
+
+// Isotropic linear elastic material in plane stress, with a = E / (1 - Nu^2):
+//
+//   D = | a     a Nu  0  0              |
+//       | a Nu  a     0  0              |
+//       | 0     0     0  0              |
+//       | 0     0     0  a (1 - Nu) / 2 |
+//
+// The zz row is zero: the out-of-plane stress of plane stress vanishes.
+class feElasticMaterial : public feMaterial {
+public:
+    // The third constant of the material record is kept; nothing uses it.
+    feElasticMaterial(int id, double e, double nu, double third)
+        : feMaterial(id), e_(e), nu_(nu), third_(third)
+    {
+    }
+
+    double getE() const { return e_; }
+    double getNu() const { return nu_; }
+    double getThird() const { return third_; }
+
+    void getDMatrix(utlMatrix& D) const override;
+    std::ostream& print(std::ostream& out) const override;
+
+private:
+    double e_;
+    double nu_;
+    double third_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "feElasticMaterial.h"
+#include "feElement.h"
+#include "feEssentialBC.h"
+#include "feNaturalBC.h"
+#include "feNode.h"
+#include "fePointBC.h"
+
+namespace modelfile {
+class ModelTokenReader;
+}
+
+// The model: everything the model file describes. It owns every entity that
+// `read` creates; elements and boundary conditions refer to its nodes and
+// materials. Positions in the arrays are 0-based; node and element ids equal
+// position + 1.
+class feModel {
+public:
+    feModel() = default;
+    virtual ~feModel();
+    feModel(const feModel&) = delete;
+    feModel& operator=(const feModel&) = delete;
+
+    // Reads a whole model file. Faults end the run with their message; an
+    // unknown direction word is reported on `console` and its record dropped.
+    void read(std::istream& in, std::ostream& console = std::cout);
+
+    // The input echo of the report.
+    void printInput(std::ostream& out) const;
+
+    const std::string& getTitle() const { return title_; }
+    int getFourthCount() const { return fourthCount_; }
+
+    int getNumNodes() const { return static_cast<int>(nodes_.size()); }
+    feNode& getNode(int i) const { return *nodes_[i]; }
+    int getNumMaterials() const { return static_cast<int>(materials_.size()); }
+    feMaterial& getMaterial(int i) const { return *materials_[i]; }
+    int getNumElements() const { return static_cast<int>(elements_.size()); }
+    feElement& getElement(int i) const { return *elements_[i]; }
+    int getNumEssentialBCs() const { return static_cast<int>(essentials_.size()); }
+    feEssentialBC& getEssentialBC(int i) const { return *essentials_[i]; }
+    int getNumPointBCs() const { return static_cast<int>(points_.size()); }
+    fePointBC& getPointBC(int i) const { return *points_[i]; }
+    int getNumNaturalBCs() const { return static_cast<int>(naturals_.size()); }
+    feNaturalBC& getNaturalBC(int i) const { return *naturals_[i]; }
+
+    void setEquations(int equations) { equations_ = equations; }
+    int getEquations() const { return equations_; }
+    void setBandwidth(int bandwidth) { bandwidth_ = bandwidth; }
+    int getBandwidth() const { return bandwidth_; }
+
+private:
+    class MeshBuilder;
+
+    void readBoundaryConditions(modelfile::ModelTokenReader& tokens, std::ostream& console);
+
+    std::string title_; // kept, never printed
+    int fourthCount_ = 1;
+    int equations_ = 0;
+    int bandwidth_ = 0;
+
+    // Destroyed in reverse order: records and elements before the nodes and
+    // materials they refer to.
+    std::vector<std::unique_ptr<feMaterial>> materials_;
+    std::vector<std::unique_ptr<feNode>> nodes_; // slot k: node id k + 1
+    std::vector<std::unique_ptr<feElement>> elements_;
+    std::vector<std::unique_ptr<feEssentialBC>> essentials_;
+    std::vector<std::unique_ptr<fePointBC>> points_;
+    std::vector<std::unique_ptr<feNaturalBC>> naturals_;
+};

@@ -1,0 +1,162 @@
+// feModel::read: the mesh through the shared reader, then the three
+// boundary-condition sections.
+#include <cstdint>
+#include <new>
+
+#include "fatal.h"
+#include "feModel.h"
+#include "feQuad8.h"
+#include "meshreader.h"
+#include "modeltokens.h"
+
+using modelfile::ModelTokenReader;
+using modelfile::Place;
+
+// Creates the model's materials, nodes and elements as the mesh reader finds
+// them.
+class feModel::MeshBuilder : public modelfile::MeshBuilder {
+public:
+    explicit MeshBuilder(feModel& model) : model_(model) {}
+
+    void setTitle(std::string title) override { model_.title_ = std::move(title); }
+    void setCounts(const modelfile::MeshCounts& counts) override { model_.fourthCount_ = counts.fourth; }
+    void reserveMaterials(int count) override { model_.materials_.reserve(static_cast<std::size_t>(count)); }
+    void reserveElements(int count) override { model_.elements_.reserve(static_cast<std::size_t>(count)); }
+    void reserveNodeSlots(int count) override { model_.nodes_.resize(static_cast<std::size_t>(count)); }
+
+    void addMaterial(int id, double e, double nu, double third) override
+    {
+        model_.materials_.push_back(std::make_unique<feElasticMaterial>(id, e, nu, third));
+    }
+
+    void createNode(int id) override { model_.nodes_[static_cast<std::size_t>(id - 1)] = std::make_unique<feNode>(id); }
+
+    void addElement(int id, int materialPosition,
+                    const int (&nodeIds)[modelfile::kNodesPerElement]) override
+    {
+        feNode* nodes[modelfile::kNodesPerElement];
+        for (int k = 0; k < modelfile::kNodesPerElement; ++k)
+            nodes[k] = model_.nodes_[static_cast<std::size_t>(nodeIds[k] - 1)].get();
+        model_.elements_.push_back(std::make_unique<feQuad8>(
+            id, *model_.materials_[static_cast<std::size_t>(materialPosition)], modelfile::kNodesPerElement, nodes));
+    }
+
+    void setNodeCoords(int id, double x, double y) override
+    {
+        model_.nodes_[static_cast<std::size_t>(id - 1)]->setCoords(x, y);
+    }
+
+private:
+    feModel& model_;
+};
+
+namespace {
+
+constexpr std::int64_t kDirectionalTokens = 4; // record number, node, word, value
+constexpr std::int64_t kNaturalTokens = 5;     // record number, three nodes, pressure
+
+int readBoundaryCount(ModelTokenReader& tokens, const char* what)
+{
+    const int count = tokens.readInteger(Place{"the boundary-condition counts"});
+    if (count < 0)
+        fatal::fail(std::string("Negative ") + what + " count in the boundary-condition counts.");
+    return count;
+}
+
+template <typename Records>
+void reserveOrFail(Records& records, int count, const char* message)
+{
+    if (count < 1)
+        return;
+    try {
+        records.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        fatal::fail(message);
+    }
+}
+
+// What differs between the prescribed-displacement and point-load sections.
+struct DirectionalSection {
+    const char* name;       // for messages about the file
+    const char* words[2];   // direction 0, direction 1
+    const char* rangeError; // a node id outside 1 ... node count
+    const char* wordError;  // an unknown direction word (not fatal)
+};
+
+const DirectionalSection kEssentialSection{
+    "essential BC records", {"UX", "UY"}, "Error in reading essential BCs", "Error in setting essential BC's"};
+const DirectionalSection kPointSection{
+    "point BC records", {"FX", "FY"}, "Error in reading point BCs", "Error in setting point BC's"};
+
+// Reads `count` records "number node word value" and appends one Record per
+// record whose word is known; a record with an unknown word is reported on
+// the console and dropped, so the array only holds real records.
+template <typename Record>
+void readDirectionalRecords(ModelTokenReader& tokens, const DirectionalSection& section, int count,
+                            const std::vector<std::unique_ptr<feNode>>& nodes,
+                            std::vector<std::unique_ptr<Record>>& records, std::ostream& console)
+{
+    for (int j = 0; j < count; ++j) {
+        const Place place{section.name, j + 1, "record"};
+        tokens.readInteger(place); // the record number carries no meaning
+        const int n = tokens.readInteger(place);
+        const std::string word = tokens.readWord(place);
+        const double value = tokens.readReal(place);
+        if (n < 1 || n > static_cast<int>(nodes.size()))
+            fatal::fail(section.rangeError);
+        const int direction = word == section.words[0] ? 0 : word == section.words[1] ? 1 : -1;
+        if (direction < 0) {
+            console << section.wordError;
+            continue;
+        }
+        records.push_back(std::make_unique<Record>(*nodes[static_cast<std::size_t>(n - 1)], direction, value));
+    }
+}
+
+} // namespace
+
+feModel::~feModel() = default;
+
+void feModel::read(std::istream& in, std::ostream& console)
+{
+    ModelTokenReader tokens(in);
+    MeshBuilder builder(*this);
+    modelfile::readMesh(tokens, builder);
+    readBoundaryConditions(tokens, console);
+}
+
+void feModel::readBoundaryConditions(ModelTokenReader& tokens, std::ostream& console)
+{
+    // A file may end with its node records: a mesh without boundary
+    // conditions, as the earlier program's files are.
+    if (tokens.atEnd())
+        return;
+    const int essentialCount = readBoundaryCount(tokens, "essential");
+    const int pointCount = readBoundaryCount(tokens, "point");
+    const int naturalCount = readBoundaryCount(tokens, "natural");
+    tokens.requireRoomFor(kDirectionalTokens * (essentialCount + std::int64_t(pointCount)) +
+                              kNaturalTokens * naturalCount,
+                          Place{"the boundary-condition counts"});
+
+    reserveOrFail(essentials_, essentialCount, "Error in memory allocation for essential BCs.");
+    reserveOrFail(points_, pointCount, "Error in memory allocation for point BCs.");
+    reserveOrFail(naturals_, naturalCount, "Error in memory allocation for natural BCs.");
+
+    readDirectionalRecords(tokens, kEssentialSection, essentialCount, nodes_, essentials_, console);
+    readDirectionalRecords(tokens, kPointSection, pointCount, nodes_, points_, console);
+
+    const int nodeCount = getNumNodes();
+    for (int j = 0; j < naturalCount; ++j) {
+        const Place place{"natural BC records", j + 1, "record"};
+        tokens.readInteger(place); // the record number carries no meaning
+        int ids[3];
+        for (int& id : ids)
+            id = tokens.readInteger(place);
+        const double pressure = tokens.readReal(place);
+        for (int id : ids)
+            if (id < 1 || id > nodeCount)
+                fatal::fail("Error in reading natural BCs");
+        naturals_.push_back(std::make_unique<feNaturalBC>(getNode(ids[0] - 1), getNode(ids[1] - 1),
+                                                          getNode(ids[2] - 1), pressure));
+    }
+}

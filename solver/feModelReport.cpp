@@ -1,0 +1,54 @@
+// The report "finite.out": the input echo (and, once analysed, the results).
+#include "feModel.h"
+#include "numfmt.h"
+
+namespace {
+
+// A section of the echo: an empty line, its heading and another empty line.
+void sectionHeading(std::ostream& out, const char* heading)
+{
+    out << '\n' << heading << "\n\n";
+}
+
+} // namespace
+
+void feModel::printInput(std::ostream& out) const
+{
+    using numfmt::I;
+    out << "\n\n"
+           " ******************************************************************\n"
+           " *                                                                *\n"
+           " *      varnoki: An Object-Oriented Finite Element Program        *\n"
+           " *                                                                *\n"
+           " ******************************************************************\n"
+           "\n"
+        << "     Nodes = " << I(getNumNodes()) << "     Elements = " << I(getNumElements())
+        << "     Materials = " << I(getNumMaterials()) << '\n';
+
+    sectionHeading(out, " ********************* Material Data ******************************");
+    for (const auto& material : materials_)
+        material->print(out);
+
+    sectionHeading(out, " ********************* Element Data *******************************");
+    out << " ElemID  Material           Node Connectivity\n";
+    for (const auto& element : elements_)
+        element->print(out);
+
+    sectionHeading(out, " ********************** Nodal Data ********************************");
+    for (const auto& node : nodes_)
+        node->print(out);
+
+    sectionHeading(out, " ********************** Essential BC Data *************************");
+    for (const auto& record : essentials_)
+        record->print(out);
+
+    sectionHeading(out, " ********************** Point Load BC Data ************************");
+    for (const auto& record : points_)
+        record->print(out);
+
+    sectionHeading(out, " ********************** Natural BC Data ***************************");
+    for (const auto& record : naturals_)
+        record->print(out);
+
+    out << '\n';
+}
