@@ -32,8 +32,9 @@ void CConRanges::OnInitialUpdate()
 
 void CConRanges::OnPrepareDC(DeviceContext& dc)
 {
-    const LogicalPoint topLeft = dc.DeviceToLogical(0, 0);
-    const LogicalPoint bottomRight = dc.DeviceToLogical(width(), height());
+    const QRect r = dc.IsPrinting() ? QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()) : rect();
+    const LogicalPoint topLeft = dc.DeviceToLogical(r.left(), r.top());
+    const LogicalPoint bottomRight = dc.DeviceToLogical(r.left() + r.width(), r.top() + r.height());
     plotter.SetViewport(LogicalPoint{topLeft.x, bottomRight.y},
                         LogicalPoint{bottomRight.x - 1, topLeft.y - 1});
     plotter.AttachDC(&dc);

@@ -1,0 +1,99 @@
+// One full repaint of the contour pane for a large mesh: the filled bands and
+// the element outlines of 100,000 eight-node elements (a 400 x 250 grid) into
+// an offscreen image of 1200 x 800 pixels.
+
+#include "BandColors.h"
+#include "CGraDCPlotter.h"
+#include "ConData.h"
+#include "DeviceContext.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kColumns = 400;
+constexpr int kRows = 250;
+
+// Eight-node quadrilaterals on a grid of unit squares, with a smooth field
+// that crosses every band many times and a small displacement.
+CConData generatedMesh()
+{
+    CConData data;
+    data.componentNames = {"SIGXX", "SIG1"};
+    const int nx = 2 * kColumns + 1;
+    const int ny = 2 * kRows + 1;
+    data.nodes.resize(std::size_t(nx) * ny);
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const double x = 0.5 * i, y = 0.5 * j;
+            data.nodes[std::size_t(j) * nx + i] = ConNode{x, y, 1e-3 * y, -1e-3 * x};
+        }
+    }
+    auto node = [nx](int i, int j) { return j * nx + i; };
+    auto field = [](const ConNode& n) { return std::sin(n.x / 37.0) * std::cos(n.y / 23.0) + n.x / 400.0; };
+    data.elements.resize(std::size_t(kColumns) * kRows);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int i = 2 * c, j = 2 * r;
+            ConElement& e = data.elements[std::size_t(r) * kColumns + c];
+            e.nNodes = 8;
+            e.nodeIndex = {node(i, j), node(i + 2, j), node(i + 2, j + 2), node(i, j + 2),
+                           node(i + 1, j), node(i + 2, j + 1), node(i + 1, j + 2), node(i, j + 1)};
+            e.values.resize(16);
+            for (int k = 0; k < 8; ++k) {
+                const double v = field(data.nodes[std::size_t(e.nodeIndex[k])]);
+                e.values[std::size_t(2 * k)] = v;
+                e.values[std::size_t(2 * k + 1)] = 2 * v;
+            }
+        }
+    }
+    data.loaded = 1;
+    return data;
+}
+
+void fullRepaint(benchmark::State& state)
+{
+    CConData data = generatedMesh();
+    QImage image(1200, 800, QImage::Format_RGB32);
+    CGraDCPlotter plotter(1);
+    loadBandColors(plotter);
+    double xmin, xmax, ymin, ymax;
+    data.computeBounds(xmin, xmax, ymin, ymax);
+    plotter.SetModelExtents((xmin + xmax) / 2, (ymin + ymax) / 2, xmax - xmin, ymax - ymin);
+    CConOptions options;
+    options.showMesh = state.range(0);
+
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DeviceContext dc(image);
+        const LogicalPoint topLeft = dc.DeviceToLogical(0, 0);
+        const LogicalPoint bottomRight = dc.DeviceToLogical(image.width(), image.height());
+        plotter.SetViewport(LogicalPoint{topLeft.x, bottomRight.y}, LogicalPoint{bottomRight.x - 1, topLeft.y - 1});
+        plotter.AttachDC(&dc);
+        plotter.BeginPlot();
+        data.draw(options, plotter);
+        plotter.EndPlot();
+        plotter.AttachDC(nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));
+}
+
+} // namespace
+
+BENCHMARK(fullRepaint)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// Saving: Save As writes a copy that reads back to the same data; saving to
+// the document's own file and saving an empty document never replace a file.
+
+#include "ViewerTestMain.h"
+
+#include "VistramDoc.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const QString kData = QStringLiteral(VIEWER_TEST_DATA);
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every field the reader fills, compared bit for bit.
+void compareData(const CConData& a, const CConData& b)
+{
+    QCOMPARE(a.loaded, b.loaded);
+    QCOMPARE(a.componentNames, b.componentNames);
+    QCOMPARE(a.nNodes(), b.nNodes());
+    for (int i = 0; i < a.nNodes(); ++i) {
+        const ConNode& p = a.nodes[i];
+        const ConNode& q = b.nodes[i];
+        QVERIFY2(sameBits(p.x, q.x) && sameBits(p.y, q.y) && sameBits(p.ux, q.ux) && sameBits(p.uy, q.uy),
+                 qPrintable(QStringLiteral("node %1").arg(i + 1)));
+    }
+    QCOMPARE(a.nElements(), b.nElements());
+    for (int e = 0; e < a.nElements(); ++e) {
+        const ConElement& p = a.elements[e];
+        const ConElement& q = b.elements[e];
+        QCOMPARE(p.nNodes, q.nNodes);
+        QVERIFY(p.nodeIndex == q.nodeIndex);
+        QCOMPARE(p.values.size(), q.values.size());
+        for (std::size_t k = 0; k < p.values.size(); ++k)
+            QVERIFY2(sameBits(p.values[k], q.values[k]), qPrintable(QStringLiteral("element %1").arg(e + 1)));
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class DocumentSaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveAsReadsBackIdentically_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("mixed elements") << "mixed.con";
+        QTest::newRow("quadratic elements") << "quadratic.con";
+    }
+
+    void saveAsReadsBackIdentically()
+    {
+        QFETCH(QString, fixture);
+        QTemporaryDir dir;
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/" + fixture));
+        QString error;
+        const QString copy = dir.filePath("copy.con");
+        QVERIFY2(doc.OnSaveDocument(copy, &error), qPrintable(error));
+        CVistramDoc again;
+        QVERIFY(again.OnOpenDocument(copy));
+        compareData(doc.data(), again.data());
+        QCOMPARE(doc.pathName(), QFileInfo(copy).absoluteFilePath());
+    }
+
+    // Doubles that need all 17 digits, negative zero, subnormals, the
+    // extremes, and a name whose last character is a CR.
+    void awkwardValuesSurviveACopy()
+    {
+        QTemporaryDir dir;
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        CConData& data = doc.data();
+        data.nodes[0] = ConNode{0.1 + 0.2, -0.0, std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::max()};
+        data.elements[0].values[0] = -std::numeric_limits<double>::min();
+        data.elements[1].values[5] = 1.0 / 3.0;
+        data.componentNames[1] = "SIG1\r";
+        const QString copy = dir.filePath("awkward.con");
+        QVERIFY(doc.OnSaveDocument(copy));
+        CVistramDoc again;
+        QVERIFY(again.OnOpenDocument(copy));
+        compareData(doc.data(), again.data());
+    }
+
+    void savingToItsOwnFileChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("own.con");
+        QVERIFY(QFile::copy(kData + "/mixed.con", path));
+        const QByteArray before = contents(path);
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(path));
+        QVERIFY(doc.OnSaveDocument(path));
+        QVERIFY(doc.OnSaveDocument(dir.path() + "/./own.con"));
+        QCOMPARE(contents(path), before);
+        QVERIFY(!doc.isModified());
+    }
+
+    void emptyDocumentIsNeverWritten()
+    {
+        QTemporaryDir dir;
+        const QString other = dir.filePath("other.con");
+        QVERIFY(QFile::copy(kData + "/mixed.con", other));
+        const QByteArray before = contents(other);
+
+        CVistramDoc fresh;
+        QVERIFY(fresh.OnNewDocument());
+        QString error;
+        QVERIFY(!fresh.OnSaveDocument(other, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(contents(other), before);
+
+        CVistramDoc zero;
+        QVERIFY(zero.OnOpenDocument(kData + "/zero.con"));
+        QVERIFY(!zero.OnSaveDocument(other));
+        QCOMPARE(contents(other), before);
+    }
+
+    void unwritablePlaceLeavesNoFile()
+    {
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        QString error;
+        const QString path = kData + "/no-such-folder/copy.con";
+        QVERIFY(!doc.OnSaveDocument(path, &error));
+        QVERIFY(error.startsWith(path));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+};
+
+VIEWER_TEST_CLASS(DocumentSaveTest);
+#include "DocumentSaveTest.moc"

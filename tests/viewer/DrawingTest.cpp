@@ -1,0 +1,279 @@
+// One repaint of the contour pane: the automatic magnification factor, how
+// the pane's options meet the document's copy, the order bands-then-mesh,
+// element outlines and labels, and the bands as rendered.
+
+#include "ViewerTestMain.h"
+
+#include "AllocationCounter.h"
+#include "BandColors.h"
+#include "PlotRecorder.h"
+#include "VistramDoc.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using viewertest::ImagePlot;
+using viewertest::RecordingPlotter;
+
+namespace {
+
+const QString kData = QStringLiteral(VIEWER_TEST_DATA);
+
+// A square element (0,0) ... (size,size) with one component: value v at
+// every node unless values are given (in node order).
+CConData squareData(double size, std::vector<double> values = {}, int nNodes = 4)
+{
+    CConData data;
+    data.componentNames = {"S"};
+    data.nodes = {ConNode{0, 0, 0, 0}, ConNode{size, 0, 0, 0}, ConNode{size, size, 0, 0}, ConNode{0, size, 0, 0}};
+    ConElement e;
+    e.nNodes = nNodes;
+    e.nodeIndex = {0, 1, 2, 3};
+    e.values = values.empty() ? std::vector<double>(std::size_t(nNodes), 1.0) : values;
+    data.elements = {e};
+    data.loaded = 1;
+    return data;
+}
+
+bool near(const WorldPoint& p, double x, double y)
+{
+    return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
+}
+
+// A plotter whose drawing area is exactly the world square (0,0) ... (12,12):
+// 100 logical units per world unit.
+void twelveUnitArea(RecordingPlotter& plotter)
+{
+    plotter.SetWindow(WorldPoint{0, 0}, WorldPoint{12, 12});
+    plotter.SetViewport(LogicalPoint{0, -1200}, LogicalPoint{1200, 0});
+    plotter.BeginPlot();
+}
+
+QRgb bandColour(int band)
+{
+    const BandColor& c = kBandColors[band];
+    return viewertest::storedBandColour(c.red, c.green, c.blue);
+}
+
+} // namespace
+
+class DrawingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultFactor_data()
+    {
+        QTest::addColumn<double>("maxDisp");
+        QTest::addColumn<double>("factor");
+        // Drawing area 12 x 12 world units, so v = 1.2 / maxDisp.
+        QTest::newRow("v = 600") << 0.002 << 600.0;
+        QTest::newRow("v = 347") << 1.2 / 347 << 300.0;
+        QTest::newRow("v = 9.6") << 0.125 << 10.0;
+        QTest::newRow("v = 1500") << 0.0008 << 2000.0;
+        QTest::newRow("v = 0.6") << 2.0 << 1.0;
+        QTest::newRow("v = 0.3") << 4.0 << 0.0;
+        QTest::newRow("v = 0.07") << 1.2 / 0.07 << 0.1;
+        QTest::newRow("v = 0.03") << 40.0 << 0.0;
+        QTest::newRow("no displacement") << 0.0 << 0.0;
+    }
+
+    void defaultFactor()
+    {
+        QFETCH(double, maxDisp);
+        QFETCH(double, factor);
+        for (int which = 0; which < 4; ++which) { // the largest magnitude in +ux, -ux, +uy, -uy
+            CConData data = squareData(1.0);
+            double& u = which < 2 ? data.nodes[2].ux : data.nodes[2].uy;
+            u = which % 2 ? -maxDisp : maxDisp;
+            data.nodes[1].ux = maxDisp / 2;
+            RecordingPlotter plotter;
+            twelveUnitArea(plotter);
+            data.computeDefaultFactor(plotter);
+            QCOMPARE(data.options.factorKnown, 1);
+            QVERIFY(std::fabs(data.options.factor - factor) <= 1e-12 * factor);
+            QCOMPARE(data.options.defaultFactor, data.options.factor);
+        }
+    }
+
+    void factorIsFiniteForAnEmptyArea()
+    {
+        CConData data = squareData(1.0);
+        data.nodes[2].ux = 0.5;
+        RecordingPlotter plotter;
+        plotter.SetWindow(WorldPoint{0, 0}, WorldPoint{1, 1});
+        plotter.SetDrawArea(LogicalPoint{5, 5}, LogicalPoint{5, 5});
+        data.computeDefaultFactor(plotter);
+        QCOMPARE(data.options.factor, 0.0);
+    }
+
+    // The first repaint works the factor out and the pane learns it; a
+    // second pane with no factor takes the document's; a pane's own factor
+    // is kept.
+    void panesLearnTheFactor()
+    {
+        CConData data = squareData(1.0);
+        data.nodes[2].ux = 0.002;
+        CConOptions first, second, own;
+        own.factorKnown = 1;
+        own.factor = 5.0;
+        RecordingPlotter area;
+        twelveUnitArea(area);
+        data.draw(first, area);
+        QCOMPARE(first.factorKnown, 1);
+        QCOMPARE(first.factor, 600.0);
+        QCOMPARE(first.defaultFactor, 600.0);
+
+        RecordingPlotter plotter; // another drawing area: no new factor
+        data.draw(second, plotter);
+        QCOMPARE(second.factor, 600.0);
+        data.draw(own, plotter);
+        QCOMPARE(own.factor, 5.0);
+        QCOMPARE(data.options.factor, 5.0);
+    }
+
+    // Bands first, then the outline over them; with no component only the
+    // mesh, which is then forced on in the pane's own options.
+    void bandsThenMeshAndNoComponentShowsTheMesh()
+    {
+        CConData data = squareData(1.0, {0, 1, 2, 3});
+        CConOptions options;
+        options.showMesh = 1;
+        RecordingPlotter plotter;
+        data.draw(options, plotter);
+        QVERIFY(!plotter.fills.empty());
+        QCOMPARE(plotter.path.size(), std::size_t(1));
+        QCOMPARE(data.options.minValue, 0.0);
+        QCOMPARE(data.options.maxValue, 3.0);
+
+        options.showMesh = 0;
+        RecordingPlotter bandsOnly;
+        data.draw(options, bandsOnly);
+        QVERIFY(!bandsOnly.fills.empty());
+        QVERIFY(bandsOnly.path.empty());
+
+        options.component = -1;
+        RecordingPlotter meshOnly;
+        data.draw(options, meshOnly);
+        QVERIFY(meshOnly.fills.empty());
+        QCOMPARE(meshOnly.path.size(), std::size_t(1));
+        QCOMPARE(options.showMesh, 1);
+    }
+
+    void emptyDocumentDrawsNothing()
+    {
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/zero.con"));
+        CConOptions options;
+        RecordingPlotter plotter;
+        doc.DrawPlot(options, plotter);
+        doc.DrawLegend(options, plotter);
+        QVERIFY(plotter.path.empty() && plotter.fills.empty() && plotter.texts.empty());
+        QCOMPARE(options.factorKnown, 0);
+    }
+
+    // Six- and eight-node elements are outlined through their corners;
+    // node numbers go to every node, element numbers to the corner mean.
+    void outlinesAndLabels()
+    {
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/quadratic.con"));
+        CConOptions options;
+        options.deformed = 0;
+        options.component = -1;
+        options.nodeNumbers = 1;
+        options.elementNumbers = 1;
+        RecordingPlotter plotter;
+        doc.DrawPlot(options, plotter);
+
+        QCOMPARE(plotter.path.size(), std::size_t(2));
+        const std::vector<WorldPoint>& quad = plotter.path[0];
+        QCOMPARE(quad.size(), std::size_t(5));
+        QVERIFY(near(quad[0], 0, 0) && near(quad[1], 2, 0) && near(quad[2], 2, 2) && near(quad[3], 0, 2)
+                && near(quad[4], 0, 0));
+        const std::vector<WorldPoint>& tri = plotter.path[1];
+        QCOMPARE(tri.size(), std::size_t(4));
+        QVERIFY(near(tri[0], 2, 0) && near(tri[1], 4, 0) && near(tri[2], 2, 2) && near(tri[3], 2, 0));
+
+        QCOMPARE(plotter.textStrings(),
+                 (QStringList{"1", "1", "2", "3", "4", "5", "6", "7", "8", "2", "2", "9", "3", "11", "10", "6"}));
+        QVERIFY(near(plotter.texts[0].at, 1, 1));           // element 1 at its corner mean
+        QVERIFY(near(plotter.texts[9].at, 8 / 3.0, 2 / 3.0)); // element 2
+        QVERIFY(near(plotter.texts[14].at, 3, 1));          // node 10, a mid-side node
+    }
+
+    // On the deformed shape the outline, the labels and the bands all move
+    // with factor x displacement.
+    void deformedPositions()
+    {
+        CConData data = squareData(1.0, {0, 1, 2, 3}, 3);
+        data.nodes[1].ux = 0.5;
+        data.nodes[2].uy = -0.25;
+        CConOptions options;
+        options.factorKnown = 1;
+        options.factor = 2.0;
+        options.elementNumbers = 1;
+        RecordingPlotter plotter;
+        data.draw(options, plotter);
+        QVERIFY(near(plotter.path[0][1], 2, 0));
+        QVERIFY(near(plotter.path[0][2], 1, 0.5));
+        QVERIFY(near(plotter.texts[0].at, 1, 0.5 / 3));
+        bool bandReachesDeformedNode = false;
+        for (const auto& fill : plotter.fills)
+            for (const WorldPoint& p : fill.points)
+                bandReachesDeformedNode = bandReachesDeformedNode || near(p, 2, 0);
+        QVERIFY(bandReachesDeformedNode);
+
+        options.deformed = 0;
+        RecordingPlotter flat;
+        data.draw(options, flat);
+        QVERIFY(near(flat.path[0][1], 1, 0));
+    }
+
+    // Rendered: one value everywhere fills the element in the top band's
+    // red; a field rising from left to right runs from blue to red; the
+    // outline is black over the bands.
+    void renderedBands()
+    {
+        CConData flat = squareData(10.0, {4, 4, 4, 4});
+        ImagePlot plot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
+        loadBandColors(plot.plotter);
+        CConOptions options;
+        options.showMesh = 0;
+        plot.plotter.BeginPlot();
+        flat.draw(options, plot.plotter);
+        QCOMPARE(plot.pixel(50, 50), bandColour(9));
+        QCOMPARE(plot.pixel(5, 95), bandColour(9));
+
+        CConData ramp = squareData(10.0, {0, 10, 10, 0});
+        ImagePlot rampPlot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
+        loadBandColors(rampPlot.plotter);
+        options.showMesh = 1;
+        rampPlot.plotter.BeginPlot();
+        ramp.draw(options, rampPlot.plotter);
+        rampPlot.finish();
+        for (int band = 0; band < 10; ++band)
+            QCOMPARE(rampPlot.pixel(10 * band + 5, 50), bandColour(band));
+        QCOMPARE(rampPlot.pixel(0, 50), 0u); // the left edge of the outline
+    }
+
+    // Repaints reuse the banding buffers and the level array.
+    void repaintsAllocateNothingForBanding()
+    {
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/quadratic.con"));
+        CConOptions options;
+        options.showMesh = 0;
+        RecordingPlotter warmUp;
+        doc.DrawPlot(options, warmUp);
+        CGraDCPlotter plotter(0); // no device: only the plot data's own work
+        doc.DrawPlot(options, plotter);
+        const long before = viewertest::allocationCount();
+        for (int i = 0; i < 100; ++i)
+            doc.DrawPlot(options, plotter);
+        QCOMPARE(viewertest::allocationCount() - before, 0L);
+    }
+};
+
+VIEWER_TEST_CLASS(DrawingTest);
+#include "DrawingTest.moc"
