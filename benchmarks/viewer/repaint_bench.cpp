@@ -83,9 +83,30 @@ void fullRepaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));
 }
 
+// The same repaint with no device context attached: the plot data's own work
+// (positions, banding, world-to-logical conversion) without rasterising.
+void repaintWithoutDevice(benchmark::State& state)
+{
+    CConData data = generatedMesh();
+    CGraDCPlotter plotter(1);
+    double xmin, xmax, ymin, ymax;
+    data.computeBounds(xmin, xmax, ymin, ymax);
+    plotter.SetModelExtents((xmin + xmax) / 2, (ymin + ymax) / 2, xmax - xmin, ymax - ymin);
+    plotter.SetViewport(LogicalPoint{0, -833}, LogicalPoint{1249, -1});
+    CConOptions options;
+    options.showMesh = state.range(0);
+    for (auto _ : state) {
+        plotter.BeginPlot();
+        data.draw(options, plotter);
+        plotter.EndPlot();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));
+}
+
 } // namespace
 
 BENCHMARK(fullRepaint)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(repaintWithoutDevice)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
