@@ -1,0 +1,385 @@
+#include "PlotterDrawingTest.h"
+
+#include "CGraDCPlotter.h"
+#include "DeviceContext.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr QRgb white = 0xFFFFFFFF;
+constexpr QRgb black = 0xFF000000;
+
+// A 200 x 200 pixel image at 96 dpi, white.
+QImage canvas()
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(white);
+    return image;
+}
+
+// A plotter in fixed mode whose world window (0, 0) ... (1, 1) covers the
+// whole image, prepared as a view prepares it.
+void prepare(CGraDCPlotter& plotter, DeviceContext& dc)
+{
+    const LogicalPoint corner = dc.DeviceToLogical(dc.HorizontalResolution(), dc.VerticalResolution());
+    plotter.SetViewport(LogicalPoint{0, corner.y}, LogicalPoint{corner.x - 1, -1});
+    plotter.SetWindow(WorldPoint{0, 0}, WorldPoint{1, 1});
+    plotter.AttachDC(&dc);
+    plotter.BeginPlot();
+}
+
+QPoint devicePointOf(const CGraDCPlotter& plotter, const DeviceContext& dc, WorldPoint w)
+{
+    LogicalPoint l;
+    plotter.WorldToLogical(w, l);
+    return dc.LogicalToDevice(l);
+}
+
+int countPixels(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+class CountingPlotter : public CGraDCPlotter {
+public:
+    CountingPlotter() : CGraDCPlotter(0) {}
+    void UpdatePen() override { ++pens; CGraDCPlotter::UpdatePen(); }
+    void UpdateBrush() override { ++brushes; CGraDCPlotter::UpdateBrush(); }
+    void UpdateFont() override { ++fonts; CGraDCPlotter::UpdateFont(); }
+    int pens = 0;
+    int brushes = 0;
+    int fonts = 0;
+};
+
+} // namespace
+
+void PlotterDrawingTest::paletteStartsWithStandardColoursAndFillOffset()
+{
+    const CGraDCPlotter p(0);
+    QCOMPARE(p.PaletteEntry(0), qRgb(0, 0, 0));
+    QCOMPARE(p.PaletteEntry(7), qRgb(192, 192, 192));
+    QCOMPARE(p.PaletteEntry(12), qRgb(0, 0, 255));
+    QCOMPARE(p.PaletteEntry(15), qRgb(255, 255, 255));
+    QCOMPARE(p.PaletteEntry(16), qRgb(170, 170, 170));
+    QCOMPARE(p.PaletteEntry(17), qRgb(0, 0, 0));
+    QCOMPARE(p.PaletteEntry(255), qRgb(0, 0, 0));
+    QCOMPARE(p.FillOffset(), 100);
+    QCOMPARE(p.CurrentBrush().colour, p.PaletteEntry(100));
+}
+
+void PlotterDrawingTest::setColorKeepsLowByteOfTruncatedFraction_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("byte");
+    QTest::newRow("one") << 1.0 << 255;
+    QTest::newRow("half truncates") << 0.5 << 127;
+    QTest::newRow("band colour 64/255") << 64.0 / 255.0 << 64;
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("above one wraps") << 2.0 << 254;
+}
+
+void PlotterDrawingTest::setColorKeepsLowByteOfTruncatedFraction()
+{
+    QFETCH(double, fraction);
+    QFETCH(int, byte);
+    CGraDCPlotter p(0);
+    QCOMPARE(p.SetColor(20, fraction, 0.0, 1.0), 20);
+    QCOMPARE(p.PaletteEntry(20), qRgb(byte, 0, 255));
+    p.SetFillEntry(3, 0.0, fraction, 0.0);
+    QCOMPARE(p.PaletteEntry(103), qRgb(0, byte, 0));
+}
+
+void PlotterDrawingTest::drawingObjectsRecreatedOnlyOnChange()
+{
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CountingPlotter p;
+    p.SetFillEntry(3, 1.0, 0.0, 0.0);
+    prepare(p, dc);
+    QCOMPARE(p.brushes, 1);   // BeginPlot creates each object once
+    QCOMPARE(p.pens, 1);
+    QCOMPARE(p.fonts, 1);
+
+    QCOMPARE(p.SetFillColor(0), 0);   // the current index
+    QCOMPARE(p.brushes, 1);
+    QCOMPARE(p.SetFillColor(3), 0);
+    QCOMPARE(p.brushes, 2);
+    QCOMPARE(dc.Brush().colour, qRgb(255, 0, 0));
+    p.SetFillColor(3);
+    QCOMPARE(p.brushes, 2);
+
+    p.SetLineColor(0);
+    p.SetLineStyle(CGraPlotter::Solid);
+    p.SetLabelColor(0);
+    QCOMPARE(p.pens, 1);
+    QCOMPARE(p.fonts, 1);
+    p.SetLineStyle(CGraPlotter::Dashed);
+    QCOMPARE(p.pens, 2);
+    QCOMPARE(dc.Pen().style, PenStyle::Dash);
+    p.SetLineStyle(7);   // unknown codes draw solid
+    QCOMPARE(dc.Pen().style, PenStyle::Solid);
+    p.SetLabelColor(9);
+    QCOMPARE(p.fonts, 2);
+    QCOMPARE(dc.TextColour(), qRgb(255, 0, 0));
+}
+
+void PlotterDrawingTest::colourIndicesStoredWithoutDeviceContext()
+{
+    CGraDCPlotter p(0);
+    QCOMPARE(p.SetFillColor(4), 0);
+    QCOMPARE(p.SetLineColor(2), 0);
+    QCOMPARE(p.FillColor(), 4);
+    QCOMPARE(p.LineColor(), 2);
+    // Nothing to draw on: the objects stay as they were.
+    QCOMPARE(p.CurrentBrush().colour, p.PaletteEntry(100));
+    QCOMPARE(p.CurrentPen().colour, p.PaletteEntry(0));
+}
+
+void PlotterDrawingTest::attachResetsColourIndices()
+{
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CGraDCPlotter p(0);
+    p.SetFillColor(5);
+    p.SetLineColor(3);
+    p.SetLabelColor(2);
+    QCOMPARE(p.AttachDC(&dc), static_cast<DeviceContext*>(nullptr));
+    QCOMPARE(p.FillColor(), 0);
+    QCOMPARE(p.LineColor(), 0);
+    QCOMPARE(p.LabelColor(), 0);
+    QCOMPARE(p.AttachDC(nullptr), &dc);
+}
+
+void PlotterDrawingTest::textAlignmentCodes_data()
+{
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("v");
+    QTest::addColumn<int>("align");      // TextHAlign
+    QTest::addColumn<int>("valign");     // TextVAlign
+    QTest::addColumn<bool>("centred");   // text y offset = centring offset
+    const int left = int(TextHAlign::Left);
+    const int centre = int(TextHAlign::Centre);
+    const int right = int(TextHAlign::Right);
+    const int top = int(TextVAlign::Top);
+    const int baseline = int(TextVAlign::Baseline);
+    QTest::newRow("legend (4, 8)") << 4 << 8 << left << baseline << true;
+    QTest::newRow("mesh labels (8, 8)") << 8 << 8 << centre << baseline << true;
+    QTest::newRow("pass defaults (4, 1)") << 4 << 1 << left << top << false;
+    QTest::newRow("right wins (0x14, 2)") << 0x14 << 2 << right << baseline << false;
+    QTest::newRow("left and centre bits (12, 9)") << 12 << 9 << left << top << false;
+    QTest::newRow("no bits (0, 0)") << 0 << 0 << left << top << false;
+}
+
+void PlotterDrawingTest::textAlignmentCodes()
+{
+    QFETCH(int, h);
+    QFETCH(int, v);
+    QFETCH(int, align);
+    QFETCH(int, valign);
+    QFETCH(bool, centred);
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CGraDCPlotter p(0);
+    prepare(p, dc);
+    p.SetLabelAlign(h, v);
+    QCOMPARE(int(dc.HorizontalTextAlign()), align);
+    QCOMPARE(int(dc.VerticalTextAlign()), valign);
+    // An eighth of 96 dpi is 12; the offset is 12 / 2 - 12 / 8 = 5.
+    QCOMPARE(p.CentringOffset(), 5);
+    QCOMPARE(p.TextYOffset(), centred ? 5 : 0);
+}
+
+void PlotterDrawingTest::labelFontIsMonospaceOfAnEighthInch()
+{
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CGraDCPlotter p(0);
+    prepare(p, dc);
+    QCOMPARE(dc.Font().face, QStringLiteral("Lucida Console"));
+    QCOMPARE(dc.Font().height, 12);
+    QFont resolved(dc.FontFamilyInUse());
+    QVERIFY2(QFontInfo(resolved).fixedPitch(), qPrintable(dc.FontFamilyInUse()));
+    qInfo("label face in use: %s", qPrintable(dc.FontFamilyInUse()));
+}
+
+void PlotterDrawingTest::filledPolygonHasFillColourAndNoOutline()
+{
+    QImage image = canvas();
+    {
+        DeviceContext dc(image);
+        CGraDCPlotter p(0);
+        p.SetFillEntry(2, 0.0, 0.5, 1.0);
+        prepare(p, dc);
+        p.SetFillColor(2);
+        CGraPointList square;
+        square.Add(0.25, 0.25);
+        square.Add(0.75, 0.25);
+        square.Add(0.75, 0.75);
+        square.Add(0.25, 0.75);
+        p.FillPolygon(square, 1);
+        p.EndPlot();
+    }
+    const QRgb fill = qRgb(0, 127, 255);
+    QCOMPARE(image.pixel(100, 100), fill);
+    QCOMPARE(image.pixel(10, 10), white);
+    QCOMPARE(countPixels(image, black), 0);   // no outline in the line colour
+    // About a quarter of the image, edges excepted.
+    const int filled = countPixels(image, fill);
+    QVERIFY2(filled > 95 * 95 && filled < 105 * 105, qPrintable(QString::number(filled)));
+}
+
+void PlotterDrawingTest::linesAreBlackAndOnePixelWide()
+{
+    QImage image = canvas();
+    QPoint from;
+    QPoint to;
+    {
+        DeviceContext dc(image);
+        CGraDCPlotter p(0);
+        p.SetFillEntry(0, 1.0, 1.0, 0.0);
+        prepare(p, dc);
+        CGraPointList square;
+        square.Add(0.25, 0.25);
+        square.Add(0.75, 0.25);
+        square.Add(0.75, 0.75);
+        square.Add(0.25, 0.75);
+        p.FillPolygon(square);
+        p.MoveTo(WorldPoint{0.25, 0.25});
+        p.LineTo(WorldPoint{0.75, 0.25}, 1);
+        from = devicePointOf(p, dc, WorldPoint{0.25, 0.25});
+        to = devicePointOf(p, dc, WorldPoint{0.75, 0.25});
+        QCOMPARE(p.CurrentPoint().x, 0.75);
+    }
+    QCOMPARE(from.y(), to.y());
+    const int mid = (from.x() + to.x()) / 2;
+    QCOMPARE(image.pixel(from), black);
+    QCOMPARE(image.pixel(mid, from.y()), black);
+    QVERIFY(image.pixel(mid, from.y() - 1) != black);
+    QVERIFY(image.pixel(mid, from.y() + 1) != black);
+    QCOMPARE(countPixels(image, black), to.x() - from.x());   // the end pixel is left out
+}
+
+void PlotterDrawingTest::fillPolygonXYMatchesFillPolygon()
+{
+    const double xs[] = {0.1, 0.9, 0.4};
+    const double ys[] = {0.1, 0.3, 0.95};
+    QImage viaList = canvas();
+    QImage viaArrays = canvas();
+    for (QImage* image : {&viaList, &viaArrays}) {
+        DeviceContext dc(*image);
+        CGraDCPlotter p(0);
+        prepare(p, dc);
+        p.SetFillEntry(1, 0.0, 1.0, 0.0);
+        p.SetFillColor(1);
+        if (image == &viaList) {
+            CGraPointList triangle(3);
+            for (int i = 0; i < 3; ++i)
+                triangle[i] = WorldPoint{xs[i], ys[i]};
+            p.FillPolygon(triangle);
+        } else {
+            p.FillPolygonXY(3, xs, ys);
+        }
+    }
+    QVERIFY(countPixels(viaList, qRgb(0, 255, 0)) > 1000);
+    QCOMPARE(viaArrays, viaList);
+}
+
+void PlotterDrawingTest::textHasOpaqueWhiteBackground()
+{
+    QImage image = canvas();
+    image.fill(qRgb(0, 0, 255));
+    {
+        DeviceContext dc(image);
+        CGraDCPlotter p(0);
+        prepare(p, dc);
+        p.SetLabelAlign(8, 8);
+        p.TextAt(QStringLiteral("88"), WorldPoint{0.5, 0.5});
+    }
+    QVERIFY(countPixels(image, white) > 20);   // the background behind the characters
+    QVERIFY(countPixels(image, black) > 10);   // the characters
+    // Centred horizontally on the point's column (device x 100).
+    int leftmost = 200;
+    int rightmost = -1;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (image.pixel(x, y) != qRgb(0, 0, 255)) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    QVERIFY2(std::abs((leftmost + rightmost) / 2 - 100) <= 1, qPrintable(QString("%1..%2").arg(leftmost).arg(rightmost)));
+}
+
+void PlotterDrawingTest::invertedRubberBandDrawnTwiceLeavesImageUnchanged()
+{
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CGraDCPlotter p(0);
+    prepare(p, dc);
+    p.SetFillEntry(0, 0.2, 0.6, 0.4);
+    p.FillPolygonXY(3, std::array<double, 3>{0.0, 1.0, 0.0}.data(), std::array<double, 3>{0.0, 0.0, 1.0}.data());
+    const QImage before = image.copy();
+
+    const LogicalRect first{20, -20, 120, -90};
+    const LogicalRect second{30, -10, 150, -150};
+    p.RubberBand(&first, nullptr);
+    QVERIFY(image != before);
+    const QPoint corner = dc.LogicalToDevice(LogicalPoint{first.right, first.top});
+    QCOMPARE(image.pixel(corner), ~before.pixel(corner) | 0xFF000000);   // corners inverted too
+    QCOMPARE(p.XorMode(), 0);
+    QVERIFY(!dc.InvertMode());   // the drawing mode is restored
+
+    p.RubberBand(&second, &first);
+    p.RubberBand(nullptr, &second);
+    QCOMPARE(image, before);
+}
+
+void PlotterDrawingTest::rubberLineInvertsAndRestores()
+{
+    QImage image = canvas();
+    DeviceContext dc(image);
+    CGraDCPlotter p(0);
+    prepare(p, dc);
+    const QImage before = image.copy();
+    const LogicalSegment line{10, -10, 150, -120};
+    p.RubberLine(&line, nullptr);
+    QVERIFY(countPixels(image, black) > 100);   // white inverted is black
+    p.RubberLine(nullptr, &line);
+    QCOMPARE(image, before);
+}
+
+void PlotterDrawingTest::circleIsClosedRing()
+{
+    QImage image = canvas();
+    {
+        DeviceContext dc(image);
+        CGraDCPlotter p(0);
+        prepare(p, dc);
+        p.Circle(WorldPoint{0.5, 0.5}, WorldPoint{0.75, 0.5});
+    }
+    // A ring of radius about 50 pixels around (100, 100): on all four sides.
+    auto anyBlackNear = [&](int x, int y) {
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (image.pixel(x + dx, y + dy) == black)
+                    return true;
+        return false;
+    };
+    QVERIFY(anyBlackNear(150, 100));
+    QVERIFY(anyBlackNear(50, 100));
+    QVERIFY(anyBlackNear(100, 50));
+    QVERIFY(anyBlackNear(100, 150));
+    QCOMPARE(image.pixel(100, 100), white);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class PlotterDrawingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void paletteStartsWithStandardColoursAndFillOffset();
+    void setColorKeepsLowByteOfTruncatedFraction_data();
+    void setColorKeepsLowByteOfTruncatedFraction();
+    void drawingObjectsRecreatedOnlyOnChange();
+    void colourIndicesStoredWithoutDeviceContext();
+    void attachResetsColourIndices();
+    void textAlignmentCodes_data();
+    void textAlignmentCodes();
+    void labelFontIsMonospaceOfAnEighthInch();
+    void filledPolygonHasFillColourAndNoOutline();
+    void linesAreBlackAndOnePixelWide();
+    void fillPolygonXYMatchesFillPolygon();
+    void textHasOpaqueWhiteBackground();
+    void invertedRubberBandDrawnTwiceLeavesImageUnchanged();
+    void rubberLineInvertsAndRestores();
+    void circleIsClosedRing();
+};
