@@ -1,0 +1,85 @@
+#pragma once
+// Runs a built console program of the toolset in a fresh temporary
+// directory with a given console input, and reads back what it wrote.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace testsupport {
+
+struct ProgramRun {
+    int status = -1;
+    std::string console; // standard output
+    std::string errors;  // standard error
+};
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class ConsoleProgramTest : public ::testing::Test {
+protected:
+    explicit ConsoleProgramTest(std::string program) : program_(std::move(program)) {}
+
+    void SetUp() override
+    {
+        const std::string stem = std::filesystem::path(program_).filename().string();
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_test_XXXXXX")).string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+
+    // The console files live one level up so that the run directory holds
+    // only what the program and the test put there.
+    ProgramRun run(const std::string& consoleInput)
+    {
+        const auto in = dir_.string() + ".in";
+        const auto out = dir_.string() + ".out";
+        const auto err = dir_.string() + ".err";
+        writeFile(in, consoleInput);
+        const std::string command = "cd '" + dir_.string() + "' && '" + program_ + "' < '" + in + "' > '" + out +
+                                    "' 2> '" + err + "'";
+        const int raw = std::system(command.c_str());
+        ProgramRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.console = readFile(out);
+        result.errors = readFile(err);
+        std::filesystem::remove(in);
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+        return result;
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string program_;
+};
+
+} // namespace testsupport
