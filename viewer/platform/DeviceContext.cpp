@@ -7,6 +7,8 @@
 #include <QPaintDevice>
 #include <QPen>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -40,6 +42,7 @@ DeviceContext::DeviceContext(QPaintDevice& device, Kind kind)
         dpiX_ = 96;
     if (dpiY_ <= 0)
         dpiY_ = 96;
+    paintable_ = QRect(0, 0, device_.width(), device_.height());
     if (painter_.begin(&device_)) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -91,6 +94,8 @@ void DeviceContext::LineTo(const LogicalPoint& p)
     current_ = p;
     if (!painter_.isActive() || pen_.style == PenStyle::None || from == to)
         return;
+    if (!mayTouch(QRect(from, to).normalized()))
+        return;
     painter_.drawLine(from, to);
 }
 
@@ -99,8 +104,20 @@ void DeviceContext::FillPolygon(const LogicalPoint* points, int count)
     if (!painter_.isActive() || count < 3)
         return;
     devicePoints_.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        devicePoints_[static_cast<std::size_t>(i)] = LogicalToDevice(points[i]);
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+        const QPoint d = LogicalToDevice(points[i]);
+        devicePoints_[static_cast<std::size_t>(i)] = d;
+        left = std::min(left, d.x());
+        right = std::max(right, d.x());
+        top = std::min(top, d.y());
+        bottom = std::max(bottom, d.y());
+    }
+    if (!mayTouch(QRect(QPoint(left, top), QPoint(right, bottom))))
+        return;
     painter_.save();
     painter_.setPen(Qt::NoPen);
     painter_.drawPolygon(devicePoints_.data(), count, Qt::OddEvenFill);
@@ -210,14 +227,20 @@ bool DeviceContext::SetInvertMode(bool invert)
 
 void DeviceContext::SetClipRect(const QRect& deviceRect)
 {
-    if (painter_.isActive())
-        painter_.setClipRect(deviceRect);
+    SetClipRegion(QRegion(deviceRect));
 }
 
 void DeviceContext::SetClipRegion(const QRegion& deviceRegion)
 {
+    paintable_ = QRect(0, 0, device_.width(), device_.height()) & deviceRegion.boundingRect();
     if (painter_.isActive())
         painter_.setClipRegion(deviceRegion);
+}
+
+bool DeviceContext::mayTouch(const QRect& bounds) const
+{
+    // One pixel of slack for pen width and rasterisation at the edges.
+    return bounds.adjusted(-1, -1, 1, 1).intersects(paintable_);
 }
 
 void DeviceContext::FillDeviceRect(const QRect& deviceRect, QRgb colour)

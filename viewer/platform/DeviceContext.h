@@ -89,6 +89,9 @@ private:
     void applyPen();
     void applyBrush();
     void applyCompositionMode();
+    // False when a shape with these device bounds cannot touch a pixel that
+    // may be painted, so it can be skipped without a painter call.
+    bool mayTouch(const QRect& bounds) const;
 
     QPaintDevice& device_;
     QPainter painter_;
@@ -105,5 +108,6 @@ private:
     QRgb textColour_ = qRgb(0, 0, 0);
     QRgb background_ = qRgb(255, 255, 255);
     bool invert_ = false;
+    QRect paintable_;            // surface, narrowed by the clip
     std::vector<QPoint> devicePoints_;
 };
