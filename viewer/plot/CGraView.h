@@ -74,6 +74,10 @@ public:
     // of the window: same centre and zoom, fitted to the page.
     void PrintPage(QPrinter& printer);
     bool OnPreparePrinting(QPrinter& printer);
+    // The printer that the print commands use, kept by the application so
+    // that its print setup applies; without one each command uses the
+    // system's default printer.
+    void SetPrinter(QPrinter* printer) { printer_ = printer; }
     // The picture as last drawn (for saving or checking).
     const QImage& Picture();
 
@@ -133,4 +137,5 @@ private:
     bool pictureDirty_ = true;
     int clientDCs_ = 0;          // client contexts open on the picture
     QPoint pendingScroll_;
+    QPrinter* printer_ = nullptr;
 };

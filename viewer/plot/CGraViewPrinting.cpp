@@ -34,21 +34,22 @@ bool CGraView::OnPreparePrinting(QPrinter& printer)
 
 void CGraView::OnFilePrint()
 {
-    QPrinter printer;
+    QPrinter own;
+    QPrinter& printer = printer_ != nullptr ? *printer_ : own;
     if (OnPreparePrinting(printer))
         PrintPage(printer);
 }
 
 void CGraView::OnFilePrintDirect()
 {
-    QPrinter printer;
-    PrintPage(printer);
+    QPrinter own;
+    PrintPage(printer_ != nullptr ? *printer_ : own);
 }
 
 void CGraView::OnFilePrintPreview()
 {
-    QPrinter printer;
-    QPrintPreviewDialog dialog(&printer, this);
+    QPrinter own;
+    QPrintPreviewDialog dialog(printer_ != nullptr ? printer_ : &own, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* page) { PrintPage(*page); });
     dialog.exec();
 }
