@@ -3,8 +3,11 @@
 #include <ostream>
 #include <vector>
 
+class feDof;
 class feMaterial;
 class feNode;
+class feStress;
+class utlMatrix;
 
 // An element: its id, its material and its nodes in local order. The nodes
 // and the material belong to the model and are shared with other elements;
@@ -29,6 +32,21 @@ public:
 
     // Two displacement DOFs per node.
     virtual int getNumDofs() const = 0;
+    // Span of the equation numbers of the element's DOFs, largest minus
+    // smallest plus one; a prescribed DOF counts with its equation -1.
+    virtual int getBandwidth() const = 0;
+    // Fills the element stiffness matrix and, in the same order (x, y of the
+    // first node, x, y of the second, ...), the DOFs its rows refer to.
+    virtual void computeStiffness(utlMatrix& Ke, feDof** dofs) const = 0;
+    // Stresses at the integration points from the current DOF values.
+    virtual void computeStresses() = 0;
+    // Stresses at the nodes, one record per node in local order.
+    virtual void getNodalStresses(feStress* out) const = 0;
+    // Result line of the report: id, material id, stresses at the centre.
+    virtual std::ostream& printResults(std::ostream& out) const = 0;
+    // Smallest Jacobian determinant over the integration points: zero or
+    // negative for an element that is distorted or listed clockwise.
+    virtual double getMinJacobian() const = 0;
 
 private:
     int id_;

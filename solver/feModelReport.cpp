@@ -52,3 +52,25 @@ void feModel::printInput(std::ostream& out) const
 
     out << '\n';
 }
+
+void feModel::printResults(std::ostream& out) const
+{
+    using numfmt::I;
+    out << "\n\n"
+           " ******************** Results *************************************\n"
+           "\n"
+        << "     Equations = " << I(equations_) << "    Bandwidth = " << I(bandwidth_) << '\n';
+
+    sectionHeading(out, " ********************* Element Data *******************************");
+    out << "                  (Stresses at element center)\n"
+           "   ID  Material   SigXX         SigYY         SigZZ         SigXY\n";
+    for (const auto& element : elements_)
+        element->printResults(out);
+
+    sectionHeading(out, " ********************** Nodal Data ********************************");
+    out << "    ID          X              Y             UX            UY \n";
+    for (const auto& node : nodes_)
+        node->printResults(out);
+
+    out << "\n ***** End of results ***** \n";
+}

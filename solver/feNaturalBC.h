@@ -2,7 +2,9 @@
 
 #include <ostream>
 
+class feDof;
 class feNode;
+class utlVector;
 
 // A constant pressure on a three-node element edge, nodes listed end,
 // middle, end. A positive pressure acts towards the left of the direction of
@@ -20,6 +22,12 @@ public:
     double getPressure() const { return pressure_; }
 
     std::ostream& print(std::ostream& out) const;
+
+    // Equivalent nodal forces of the pressure, f = integral of N^T t over the
+    // edge, into f (6 entries) with their DOFs (x, y of the first end, the
+    // middle and the second end) into dofs. The traction t is the unit
+    // tangent turned a quarter turn anticlockwise, times the pressure.
+    virtual void computeLoads(utlVector& f, feDof** dofs) const;
 
 private:
     feNode* nodes_[3];

@@ -3,13 +3,20 @@
 #include "feElement.h"
 #include "feStress.h"
 
-// Eight-node serendipity quadrilateral in plane stress of unit thickness.
-// Local nodes run corner, mid-side, corner, ... anticlockwise, at natural
-// coordinates (r, s):
+// Eight-node serendipity quadrilateral in plane stress of unit thickness,
+// integrated with the 3 x 3 Gauss rule:
+//
+//   Ke = sum over i, j of  B^T D B  detJ  w_i w_j   at (r, s) = (g_i, g_j)
+//
+// with B the strain-displacement matrix (strains xx, yy, zz, xy, engineering
+// shear) and D the material's constitutive matrix. Local nodes run corner,
+// mid-side, corner, ... anticlockwise, at natural coordinates (r, s):
 //
 //   node  0   1   2   3   4   5   6   7
 //   r    -1   0   1   1   1   0  -1  -1
 //   s    -1  -1  -1   0   1   1   1   0
+//
+// Element DOF 2k + d is DOF d (0 = x, 1 = y) of local node k.
 class feQuad8 : public feElement {
 public:
     static constexpr int kNumNodes = 8;
@@ -21,6 +28,20 @@ public:
     }
 
     int getNumDofs() const override { return kNumDofs; }
+    int getBandwidth() const override;
+    void computeStiffness(utlMatrix& Ke, feDof** dofs) const override;
+    void computeStresses() override;
+    // A least-squares plane through the nine Gauss-point values of each
+    // component, evaluated at the nodes.
+    void getNodalStresses(feStress* out) const override;
+    std::ostream& printResults(std::ostream& out) const override;
+    double getMinJacobian() const override;
+
+    // Fills the 4 x 16 matrix B at (r, s) and returns the Jacobian
+    // determinant of the map from (r, s) to (x, y) through detJ.
+    void computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const;
+
+    const feStress& getGaussStress(int i, int j) const { return gaussStress_[i][j]; }
 
 private:
     // Stresses at the 3 x 3 Gauss points, [i][j] with i along r and j along

@@ -10,10 +10,12 @@
 
 #include "consoleprompt.h"
 #include "feModel.h"
+#include "feSystem.h"
 
 int main()
 {
     feModel model;
+    feSystem system;
     std::ifstream input;
     std::ofstream report;
     std::ofstream contour;
@@ -27,5 +29,14 @@ int main()
     input.close();
 
     model.printInput(report);
+    // A fault in the analysis ends the process without unwinding: the echo
+    // must be in the file by then.
+    report.flush();
+    system.analyze(model, report);
+    model.printResults(report);
+    model.writeContourFile(contour);
+
+    contour.close();
+    report.close();
     return 0;
 }

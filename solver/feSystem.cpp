@@ -1,0 +1,184 @@
+#include "feSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "fatal.h"
+#include "feModel.h"
+#include "feQuad8.h"
+#include "systemMemory.h"
+#include "utlMatrix.h"
+#include "utlVector.h"
+
+namespace {
+
+// A pivot of the elimination that has shrunk below this fraction of its
+// original diagonal entry means that the stiffness matrix is singular up to
+// rounding: a rigid-body motion or mechanism that nothing restrains. Such a
+// pivot is rounding noise of order n machine epsilons (at most n eps / 4 in
+// unrestrained meshes of up to 6,400 equations); a supported cantilever of
+// length 1,000 times its depth still stays above 1e-11. Below the bound the
+// results would carry fewer than four correct digits.
+double singularPivotRatio(int equations)
+{
+    return std::max(1e-12, 4.0 * equations * std::numeric_limits<double>::epsilon());
+}
+
+constexpr int kMaxElementDofs = feQuad8::kNumDofs;
+
+} // namespace
+
+feSystem::feSystem() = default;
+feSystem::~feSystem() = default;
+
+void feSystem::analyze(feModel& model, std::ostream& report)
+{
+    fixPrescribedDofs(model);
+    numberEquations(model);
+    computeBandwidth(model);
+    checkElementGeometry(model);
+    allocateStorage();
+    addLoads(model);
+    assemble(model, report);
+    solve();
+    scatterSolution(model);
+    computeStresses(model);
+}
+
+void feSystem::fixPrescribedDofs(feModel& model)
+{
+    for (int i = 0; i < model.getNumEssentialBCs(); ++i) {
+        const feEssentialBC& bc = model.getEssentialBC(i);
+        feDof& dof = bc.getNode().getDof(bc.getDirection());
+        dof.deactivate();
+        dof.setValue(bc.getValue());
+    }
+}
+
+void feSystem::numberEquations(feModel& model)
+{
+    int next = 0;
+    for (int i = 0; i < model.getNumNodes(); ++i)
+        for (int d = 0; d < 2; ++d)
+            next = model.getNode(i).getDof(d).assignEquation(next);
+    equations_ = next;
+    model.setEquations(equations_);
+}
+
+void feSystem::computeBandwidth(feModel& model)
+{
+    bandwidth_ = 0;
+    for (int i = 0; i < model.getNumElements(); ++i) {
+        const int width = model.getElement(i).getBandwidth();
+        if (width > bandwidth_)
+            bandwidth_ = width;
+    }
+    model.setBandwidth(bandwidth_);
+}
+
+void feSystem::checkElementGeometry(const feModel& model) const
+{
+    for (int i = 0; i < model.getNumElements(); ++i) {
+        const feElement& element = model.getElement(i);
+        if (!(element.getMinJacobian() > 0.0))
+            fatal::fail("Element " + std::to_string(element.getId()) +
+                        " is distorted or its nodes are not listed anticlockwise (Jacobian not positive).");
+    }
+}
+
+void feSystem::allocateStorage()
+{
+    const auto available = systemMemory::available();
+    if (available && systemMemory::denseMatrixBytes(equations_) > *available)
+        fatal::fail("allocation failure utlMatrix");
+    stiffness_ = std::make_unique<utlMatrix>(equations_, equations_);
+    load_ = std::make_unique<utlVector>(equations_);
+    solution_ = std::make_unique<utlVector>(equations_);
+}
+
+void feSystem::addLoads(const feModel& model)
+{
+    load_->Zero();
+    for (int i = 0; i < model.getNumPointBCs(); ++i) {
+        const fePointBC& bc = model.getPointBC(i);
+        const int direction = bc.getDirection();
+        if (direction != 0 && direction != 1)
+            continue;
+        const feDof& dof = bc.getNode().getDof(direction);
+        if (dof.isActive())
+            load_->AddCoeff(dof.getEquation(), bc.getValue());
+    }
+
+    utlVector f(6);
+    feDof* dofs[6];
+    for (int i = 0; i < model.getNumNaturalBCs(); ++i) {
+        model.getNaturalBC(i).computeLoads(f, dofs);
+        for (int k = 0; k < 6; ++k) {
+            // Only an edge whose three nodes coincide has no direction.
+            if (!std::isfinite(f.GetCoeff(k)))
+                fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
+            if (dofs[k]->isActive())
+                load_->AddCoeff(dofs[k]->getEquation(), f.GetCoeff(k));
+        }
+    }
+}
+
+void feSystem::assemble(const feModel& model, std::ostream& report)
+{
+    utlMatrix Ke(kMaxElementDofs, kMaxElementDofs);
+    feDof* dofs[kMaxElementDofs];
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        const feElement& element = model.getElement(e);
+        element.computeStiffness(Ke, dofs);
+        if (e == 0) {
+            report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
+            Ke.Print(report);
+            // A fault further on ends the process without unwinding; what the
+            // report holds so far must reach the file.
+            report.flush();
+        }
+        const int n = element.getNumDofs();
+        for (int a = 0; a < n; ++a) {
+            if (!dofs[a]->isActive())
+                continue;
+            const int p = dofs[a]->getEquation();
+            for (int b = 0; b < n; ++b) {
+                if (dofs[b]->isActive())
+                    stiffness_->AddCoeff(p, dofs[b]->getEquation(), Ke.GetCoeff(a, b));
+                else
+                    load_->AddCoeff(p, -dofs[b]->getValue() * Ke.GetCoeff(a, b));
+            }
+        }
+    }
+}
+
+void feSystem::solve()
+{
+    stiffness_->Solve(*load_, *solution_);
+    const utlPivotStats& pivots = stiffness_->GetPivotStats();
+    bool finite = !pivots.nonFinite;
+    for (int i = 0; finite && i < equations_; ++i)
+        finite = std::isfinite(solution_->GetCoeff(i));
+    if (!finite || pivots.minRatio < singularPivotRatio(equations_))
+        fatal::fail("The stiffness matrix is singular or nearly so: the model is not restrained "
+                    "enough (too few prescribed displacements).");
+}
+
+void feSystem::scatterSolution(feModel& model) const
+{
+    for (int i = 0; i < model.getNumNodes(); ++i) {
+        for (int d = 0; d < 2; ++d) {
+            feDof& dof = model.getNode(i).getDof(d);
+            if (dof.isActive())
+                dof.setValue(solution_->GetCoeff(dof.getEquation()));
+        }
+    }
+}
+
+void feSystem::computeStresses(feModel& model) const
+{
+    for (int i = 0; i < model.getNumElements(); ++i)
+        model.getElement(i).computeStresses();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+class feModel;
+class utlMatrix;
+class utlVector;
+
+// The global equation system K u = F of a model: prescribed DOFs leave the
+// equations, the free ones are numbered node by node (x before y), the
+// element matrices are assembled into a dense K with the prescribed values
+// moved to the right-hand side, and the solution goes back into the DOFs.
+class feSystem {
+public:
+    feSystem();
+    virtual ~feSystem();
+    feSystem(const feSystem&) = delete;
+    feSystem& operator=(const feSystem&) = delete;
+
+    // Runs the whole analysis; writes the first element's stiffness matrix
+    // into the report. A model that cannot be solved (a distorted element, a
+    // singular system, a matrix beyond the machine's memory) ends the run
+    // with its message before any result exists.
+    void analyze(feModel& model, std::ostream& report);
+
+    int getEquations() const { return equations_; }
+    int getBandwidth() const { return bandwidth_; }
+
+private:
+    void fixPrescribedDofs(feModel& model);
+    void numberEquations(feModel& model);
+    void computeBandwidth(feModel& model);
+    void checkElementGeometry(const feModel& model) const;
+    void allocateStorage();
+    void addLoads(const feModel& model);
+    void assemble(const feModel& model, std::ostream& report);
+    void solve();
+    void scatterSolution(feModel& model) const;
+    void computeStresses(feModel& model) const;
+
+    std::unique_ptr<utlMatrix> stiffness_;
+    std::unique_ptr<utlVector> load_;
+    std::unique_ptr<utlVector> solution_;
+    int equations_ = 0;
+    int bandwidth_ = 0;
+};
