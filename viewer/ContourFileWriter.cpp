@@ -41,12 +41,12 @@ public:
     void text(const std::string& s) { out_ += s; }
 
     // Ends a line that the reader must take through its fixed buffer.
-    bool endLine()
+    void endLine()
     {
-        const bool fits = out_.size() - lineStart_ <= kMaxLine;
+        if (out_.size() - lineStart_ > kMaxLine)
+            fail("A line of the data does not fit the 1023 characters a contour file allows.");
         out_ += '\n';
         lineStart_ = out_.size();
-        return fits;
     }
 
     // Ends a line that the reader takes whole. A text ending in CR needs CR LF
@@ -59,20 +59,32 @@ public:
         lineStart_ = out_.size();
     }
 
+    // Hands complete lines to the device once enough have gathered (or
+    // always); false once anything has failed.
     bool flush(bool always)
     {
-        if (!always && out_.size() < kFlushSize)
-            return true;
-        const bool ok = device_.write(out_.data(), qint64(out_.size())) == qint64(out_.size());
-        out_.clear();
-        lineStart_ = 0;
-        return ok;
+        if (failure_.empty() && (always || out_.size() >= kFlushSize)) {
+            if (device_.write(out_.data(), qint64(out_.size())) != qint64(out_.size()))
+                fail("The file could not be written.");
+            out_.clear();
+            lineStart_ = 0;
+        }
+        return failure_.empty();
     }
 
+    const std::string& failure() const { return failure_; }
+
 private:
+    void fail(const char* reason)
+    {
+        if (failure_.empty())
+            failure_ = reason;
+    }
+
     QIODevice& device_;
     std::string out_;
     std::size_t lineStart_ = 0;
+    std::string failure_;
 };
 
 } // namespace
@@ -83,8 +95,6 @@ bool ContourFileWriter::write(const CConData& data, QIODevice& device, std::stri
         error = "The document holds no contour data.";
         return false;
     }
-    const std::string tooLong = "A line of the data does not fit the 1023 characters a contour file allows.";
-    const std::string writeFailed = "The file could not be written.";
     const int nc = data.nComponents();
     Output out(device);
 
@@ -103,14 +113,9 @@ bool ContourFileWriter::write(const CConData& data, QIODevice& device, std::stri
         out.number(node.y);
         out.number(node.ux);
         out.number(node.uy);
-        if (!out.endLine()) {
-            error = tooLong;
-            return false;
-        }
-        if (!out.flush(false)) {
-            error = writeFailed;
-            return false;
-        }
+        out.endLine();
+        if (!out.flush(false))
+            break;
     }
     for (const ConElement& element : data.elements) {
         out.integer(element.nNodes);
@@ -120,18 +125,13 @@ bool ContourFileWriter::write(const CConData& data, QIODevice& device, std::stri
         for (int j = 0; j < element.nNodes; ++j) {
             for (int c = 0; c < nc; ++c)
                 out.number(element.value(j, c, nc));
-            if (!out.endLine()) {
-                error = tooLong;
-                return false;
-            }
+            out.endLine();
         }
-        if (!out.flush(false)) {
-            error = writeFailed;
-            return false;
-        }
+        if (!out.flush(false))
+            break;
     }
     if (!out.flush(true)) {
-        error = writeFailed;
+        error = out.failure();
         return false;
     }
     return true;

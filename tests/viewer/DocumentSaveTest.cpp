@@ -134,6 +134,24 @@ private slots:
         QCOMPARE(contents(other), before);
     }
 
+    // 80 components of 17 digits make value lines of about 2000 characters,
+    // which the reader's fixed buffer would split: no such file is written.
+    void linesTooLongForTheReaderAreRefused()
+    {
+        QTemporaryDir dir;
+        CVistramDoc doc;
+        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        CConData& data = doc.data();
+        data.componentNames.assign(80, "S");
+        for (ConElement& e : data.elements)
+            e.values.assign(std::size_t(e.nNodes) * 80, 1.0 / 3.0);
+        QString error;
+        const QString path = dir.filePath("long.con");
+        QVERIFY(!doc.OnSaveDocument(path, &error));
+        QVERIFY(error.contains("1023"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     void unwritablePlaceLeavesNoFile()
     {
         CVistramDoc doc;
