@@ -20,7 +20,7 @@ namespace {
 // pivot is rounding noise of order n machine epsilons (at most n eps / 4 in
 // unrestrained meshes of up to 6,400 equations); a supported cantilever of
 // length 1,000 times its depth still stays above 1e-11. Below the bound the
-// results would carry fewer than four correct digits.
+// condition number exceeds roughly 1e12 and few digits of a result are right.
 double singularPivotRatio(int equations)
 {
     return std::max(1e-12, 4.0 * equations * std::numeric_limits<double>::epsilon());
