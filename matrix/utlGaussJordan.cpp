@@ -27,24 +27,57 @@
 // that may hold −0 take every update in full; the flag is kept conservatively:
 // a difference x − y is −0 only if x is −0 (exact cancellation gives +0), so
 // −0 appears only in the input and through the division of a pivot row, where
-// it is looked for. Non-finite multipliers and pivot rows also take every
-// update in full, so infinities and NaNs spread exactly as in the plain loop.
+// it is looked for. Rows with a NaN in the input take every update as well,
+// so that a signalling NaN turns quiet at the same operation. Non-finite
+// multipliers and pivot rows also take every update in full, so infinities
+// and NaNs spread exactly as in the plain loop.
 
 namespace {
 
 constexpr int kPanel = 16;
+// How much of the next row to fetch ahead: rows are separate buffers, so no
+// hardware prefetcher can guess where the next one starts.
+constexpr int kPrefetchEntries = 256;
 
 bool isNegativeZero(double v)
 {
     return v == 0.0 && std::signbit(v);
 }
 
-// r[k] := (((r[k] − f0·p0[k]) − f1·p1[k]) − f2·p2[k]) − f3·p3[k]: four
-// consecutive updates of one row, each entry loaded and stored once.
-void subtract4(double* __restrict r, const double* __restrict p0, const double* __restrict p1,
-               const double* __restrict p2, const double* __restrict p3, double f0, double f1,
-               double f2, double f3, int from, int to)
+// r[k] := ((r[k] − f[0]·p[0][k]) − f[1]·p[1][k]) − …: consecutive updates of
+// one row with the pivot rows p[0], p[1], …, each entry loaded and stored once.
+void subtract8(double* __restrict r, const double* const* p, const double* f, int from, int to)
 {
+    const double* __restrict p0 = p[0];
+    const double* __restrict p1 = p[1];
+    const double* __restrict p2 = p[2];
+    const double* __restrict p3 = p[3];
+    const double* __restrict p4 = p[4];
+    const double* __restrict p5 = p[5];
+    const double* __restrict p6 = p[6];
+    const double* __restrict p7 = p[7];
+    const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3], f4 = f[4], f5 = f[5], f6 = f[6], f7 = f[7];
+    for (int k = from; k < to; ++k) {
+        double v = r[k];
+        v -= f0 * p0[k];
+        v -= f1 * p1[k];
+        v -= f2 * p2[k];
+        v -= f3 * p3[k];
+        v -= f4 * p4[k];
+        v -= f5 * p5[k];
+        v -= f6 * p6[k];
+        v -= f7 * p7[k];
+        r[k] = v;
+    }
+}
+
+void subtract4(double* __restrict r, const double* const* p, const double* f, int from, int to)
+{
+    const double* __restrict p0 = p[0];
+    const double* __restrict p1 = p[1];
+    const double* __restrict p2 = p[2];
+    const double* __restrict p3 = p[3];
+    const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
     for (int k = from; k < to; ++k) {
         double v = r[k];
         v -= f0 * p0[k];
@@ -72,7 +105,7 @@ utlPivotStats utlGaussJordan::run()
 {
     stats = utlPivotStats{};
     scanRows();
-    updates.reserve(kPanel);
+    pending.reserve(n);
 
     for (int j0 = 0; j0 < n; j0 += kPanel) {
         const int j1 = std::min(j0 + kPanel, n);
@@ -82,45 +115,68 @@ utlPivotStats utlGaussJordan::run()
             divideByPivot(j);
         }
 
-        const bool panelFinite =
-            std::all_of(pivotFinite.begin() + j0, pivotFinite.begin() + j1, [](unsigned char f) { return f != 0; });
-        for (int i = 0; i < n; ++i) {
-            if (i == j0) {
-                i = j1 - 1;
-                continue;
-            }
-            // Every multiplier of the panel is +0 for this row.
-            if (panelFinite && lead[i] >= j1 && !mayHoldNegativeZero[i])
-                continue;
-            applySteps(i, j0, j1, j1);
-        }
+        updateOtherRows(j0, j1);
         for (int i = j0; i < j1; ++i)
             applySteps(i, i + 1, j1, j1);
     }
     return stats;
 }
 
+// Applies the panel's updates to every row outside it, in any row order.
+void utlGaussJordan::updateOtherRows(int j0, int j1)
+{
+    bool panelFinite = true;
+    int panelReach = j1;
+    for (int t = j0; t < j1; ++t) {
+        panelFinite = panelFinite && pivotFinite[t];
+        panelReach = std::max(panelReach, pivotEnd[t]);
+    }
+    pending.clear();
+    for (int i = 0; i < n; ++i) {
+        if (i >= j0 && i < j1)
+            continue;
+        // Every multiplier of the panel is +0 for this row.
+        if (panelFinite && lead[i] >= j1 && !takesEveryUpdate[i])
+            continue;
+        pending.push_back(i);
+    }
+
+    const int ahead = std::min(panelReach - j0, kPrefetchEntries);
+    const std::size_t count = pending.size();
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r + 1 < count) {
+            const double* next = a[pending[r + 1]] + j0;
+            for (int k = 0; k < ahead; k += 8)
+                __builtin_prefetch(next + k, 1);
+        }
+        applySteps(pending[r], j0, j1, j1);
+    }
+}
+
 void utlGaussJordan::scanRows()
 {
     lead.assign(n, n);
-    mayHoldNegativeZero.assign(n, 0);
+    takesEveryUpdate.assign(n, 0);
     pivotFinite.assign(n, 0);
     pivotEnd.assign(n, n);
     originalDiagonal.resize(n);
     for (int i = 0; i < n; ++i) {
         const double* row = a[i];
-        bool negativeZero = isNegativeZero(b.GetCoeff(i));
+        const double bi = b.GetCoeff(i);
+        bool full = isNegativeZero(bi) || std::isnan(bi);
         int first = n;
         for (int k = 0; k < n; ++k) {
-            if (row[k] != 0.0) {
+            const double v = row[k];
+            if (v != 0.0) {
                 if (first == n)
                     first = k;
-            } else if (std::signbit(row[k])) {
-                negativeZero = true;
+                full = full || std::isnan(v);
+            } else if (std::signbit(v)) {
+                full = true;
             }
         }
         lead[i] = first;
-        mayHoldNegativeZero[i] = negativeZero;
+        takesEveryUpdate[i] = full;
         originalDiagonal[i] = row[i];
     }
 }
@@ -156,7 +212,7 @@ void utlGaussJordan::divideByPivot(int j)
     pivotFinite[j] = finite;
     pivotEnd[j] = end;
     lead[j] = first;
-    mayHoldNegativeZero[j] = negativeZero;
+    takesEveryUpdate[j] = negativeZero;
 }
 
 void utlGaussJordan::recordPivot(int j, double p)
@@ -178,9 +234,11 @@ void utlGaussJordan::recordPivot(int j, double p)
 void utlGaussJordan::applySteps(int i, int first, int last, int panelEnd)
 {
     double* row = a[i];
-    const bool skipsExact = !mayHoldNegativeZero[i];
+    const bool skipsExact = !takesEveryUpdate[i];
     int reach = panelEnd;
-    updates.clear();
+    const double* pivotRows[kPanel];
+    double factors[kPanel];
+    int count = 0;
 
     // Inside the panel's columns each multiplier depends on the updates before
     // it, so these go one pivot at a time.
@@ -194,19 +252,20 @@ void utlGaussJordan::applySteps(int i, int first, int last, int panelEnd)
         lead[i] = std::min(lead[i], t);
         const int end = skipsExact && std::isfinite(f) ? pivotEnd[t] : n;
         reach = std::max(reach, end);
-        updates.push_back({p, f});
+        pivotRows[count] = p;
+        factors[count] = f;
+        ++count;
     }
 
-    // Right of the panel all multipliers are known: the updates go four at a
+    // Right of the panel all multipliers are known: the updates go eight at a
     // time over each entry. Past a pivot row's own end its update subtracts
     // only ±0 from a row without −0, so running every update to the farthest
     // end changes nothing.
-    const Update* u = updates.data();
-    const int count = static_cast<int>(updates.size());
     int s = 0;
+    for (; s + 8 <= count; s += 8)
+        subtract8(row, pivotRows + s, factors + s, panelEnd, reach);
     for (; s + 4 <= count; s += 4)
-        subtract4(row, u[s].pivotRow, u[s + 1].pivotRow, u[s + 2].pivotRow, u[s + 3].pivotRow, u[s].f,
-                  u[s + 1].f, u[s + 2].f, u[s + 3].f, panelEnd, reach);
+        subtract4(row, pivotRows + s, factors + s, panelEnd, reach);
     for (; s < count; ++s)
-        subtract1(row, u[s].pivotRow, u[s].f, panelEnd, reach);
+        subtract1(row, pivotRows[s], factors[s], panelEnd, reach);
 }

@@ -21,14 +21,10 @@ public:
     utlPivotStats run();
 
 private:
-    struct Update {
-        const double* pivotRow;
-        double f;
-    };
-
     void scanRows();
     void divideByPivot(int j);
     void recordPivot(int j, double p);
+    void updateOtherRows(int j0, int j1);
     void applySteps(int i, int first, int last, int panelEnd);
 
     double* const* a;
@@ -39,13 +35,14 @@ private:
     // is nonzero (a lower bound of the row's first such nonzero).
     std::vector<int> lead;
     // Per row: the row (in the columns still to be updated) or its entry of b
-    // may hold −0; such a row always takes the full update.
-    std::vector<unsigned char> mayHoldNegativeZero;
+    // may hold −0, or held a NaN in the input; such a row takes every update
+    // in full.
+    std::vector<unsigned char> takesEveryUpdate;
     // Per pivot row, after its division: its entries from the diagonal on and
     // its entry of b are finite; one past its last nonzero entry.
     std::vector<unsigned char> pivotFinite;
     std::vector<int> pivotEnd;
     std::vector<double> originalDiagonal;
-    std::vector<Update> updates;
+    std::vector<int> pending;
     utlPivotStats stats;
 };
