@@ -1,9 +1,27 @@
 #include "feNode.h"
 
+#include <new>
+
+#include "fatal.h"
 #include "numfmt.h"
 
 using numfmt::I;
 using numfmt::R;
+
+feNode::feNode(int id) : id_(id)
+{
+    createDof(0);
+    createDof(1);
+}
+
+void feNode::createDof(int index)
+{
+    if (dofs_[index])
+        return;
+    dofs_[index].reset(new (std::nothrow) feDof);
+    if (!dofs_[index])
+        fatal::fail("createDof: Unable to allocate memory.", fatal::Stream::Err);
+}
 
 std::ostream& feNode::print(std::ostream& out) const
 {
@@ -12,6 +30,6 @@ std::ostream& feNode::print(std::ostream& out) const
 
 std::ostream& feNode::printResults(std::ostream& out) const
 {
-    return out << I(id_, 6) << R(x_, 14) << R(y_, 14) << "   " << R(dofs_[0].getValue()) << "   "
-               << R(dofs_[1].getValue()) << '\n';
+    return out << I(id_, 6) << R(x_, 14) << R(y_, 14) << "   " << R(dofs_[0]->getValue()) << "   "
+               << R(dofs_[1]->getValue()) << '\n';
 }

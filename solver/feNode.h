@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 
 #include "feDof.h"
@@ -8,7 +9,8 @@
 // displacement and DOF 1 the y displacement, which it owns.
 class feNode {
 public:
-    explicit feNode(int id) : id_(id) {}
+    // Creates DOF 0, then DOF 1.
+    explicit feNode(int id);
     virtual ~feNode() = default;
     feNode(const feNode&) = delete;
     feNode& operator=(const feNode&) = delete;
@@ -22,17 +24,26 @@ public:
         y_ = y;
     }
 
-    feDof& getDof(int index) { return dofs_[index]; }
-    const feDof& getDof(int index) const { return dofs_[index]; }
+    // Creates DOF `index` (0 or 1) unless it exists already.
+    void createDof(int index);
+    bool hasDof(int index) const { return dofs_[index] != nullptr; }
+    feDof& getDof(int index) { return *dofs_[index]; }
+    const feDof& getDof(int index) const { return *dofs_[index]; }
 
     // Echo line of the node section.
     std::ostream& print(std::ostream& out) const;
     // Result line: coordinates and the two displacements.
     std::ostream& printResults(std::ostream& out) const;
 
+protected:
+    // A node born without DOFs, for talmerion, whose elements create them
+    // through createDof.
+    struct WithoutDofs {};
+    feNode(int id, WithoutDofs) : id_(id) {}
+
 private:
     int id_;
     double x_ = 0.0;
     double y_ = 0.0;
-    feDof dofs_[2];
+    std::unique_ptr<feDof> dofs_[2];
 };
