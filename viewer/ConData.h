@@ -55,8 +55,9 @@ public:
     // of the copy's component; left as they are when there is none.
     void computeRange();
 
-    // Takes a pane's options (see ConData.cpp); writes back into them what
-    // the pane learns from the document.
+    // Takes a pane's options as the copy. A pane without a factor learns the
+    // document's automatic one, and with no component its mesh is switched
+    // on; both are written back into the pane's own options.
     bool setOptions(CConOptions& given);
 
     // One repaint of the contour pane: bands, then mesh and labels.
