@@ -67,8 +67,8 @@ void utlBandMatrix::Solve(utlVector& b, utlVector& x)
         const double* pivotRow = data[j];
         for (int k = j + 1; k < e; ++k) {
             const double f = pivotRow[k - j] / pivotRow[0];
-            double* row = data[k];
-            const double* p = pivotRow + (k - j);
+            double* __restrict row = data[k];
+            const double* __restrict p = pivotRow + (k - j);
             for (int l = 0; l < e - k; ++l)
                 row[l] -= f * p[l];
             b.AddCoeff(k, -f * b.GetCoeff(j));
