@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target varnoki talmerion Vistram
+cmake --build build -j "$(nproc)"
 
 mkdir -p run
 cd run
