@@ -69,6 +69,17 @@ TEST(BandMatrix, StoresTheUpperBandAndReadsTheLowerAsItsMirror)
     EXPECT_EQ(A.GetCoeff(3, 4), 0.0);
 }
 
+TEST(BandMatrix, SizesBelowOneGiveAnEmptyMatrixThatStillReportsItsSolve)
+{
+    for (auto [n, w] : {std::pair{0, 3}, {5, 0}, {-2, 2}}) {
+        utlBandMatrix A(n, w);
+        EXPECT_EQ(A.GetRows(), 0) << n << ", " << w;
+        EXPECT_EQ(A.GetCols(), 0) << n << ", " << w;
+        utlVector none;
+        EXPECT_EQ(solveQuietly(A, none, none), "Gauss Decomposition\nGauss Backsubstitution\n");
+    }
+}
+
 TEST(BandMatrix, PrintWritesTheBandStorage)
 {
     utlBandMatrix A(2, 2);
