@@ -9,7 +9,6 @@
 #include "feNode.h"
 #include "numfmt.h"
 #include "utlMatrix.h"
-#include "utlVector.h"
 
 namespace {
 
@@ -66,9 +65,19 @@ Jacobian jacobian(const feElement& element, const double dNr[kNodes], const doub
     return J;
 }
 
+// The 4 x 4 constitutive matrix of the element's material as plain numbers.
+void constitutive(const feMaterial& material, double D[kStrains][kStrains])
+{
+    utlMatrix m(kStrains, kStrains);
+    material.getDMatrix(m);
+    for (int i = 0; i < kStrains; ++i)
+        for (int k = 0; k < kStrains; ++k)
+            D[i][k] = m.GetCoeff(i, k);
+}
+
 } // namespace
 
-void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const
+void feQuad8::strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const
 {
     double dNr[kNodes];
     double dNs[kNodes];
@@ -76,15 +85,26 @@ void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) con
     const Jacobian J = jacobian(*this, dNr, dNs);
     detJ = J.det();
 
-    B.Zero();
+    for (int i = 0; i < kStrains; ++i)
+        for (int a = 0; a < kDofs; ++a)
+            B[i][a] = 0.0;
     for (int k = 0; k < kNodes; ++k) {
         const double dNx = (J.j22 * dNr[k] - J.j12 * dNs[k]) / detJ;
         const double dNy = (-J.j21 * dNr[k] + J.j11 * dNs[k]) / detJ;
-        B.SetCoeff(0, 2 * k, dNx);
-        B.SetCoeff(1, 2 * k + 1, dNy);
-        B.SetCoeff(3, 2 * k, dNy);
-        B.SetCoeff(3, 2 * k + 1, dNx);
+        B[0][2 * k] = dNx;
+        B[1][2 * k + 1] = dNy;
+        B[3][2 * k] = dNy;
+        B[3][2 * k + 1] = dNx;
     }
+}
+
+void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const
+{
+    double b[kStrains][kDofs];
+    strainDisplacement(r, s, b, detJ);
+    for (int i = 0; i < kStrains; ++i)
+        for (int a = 0; a < kDofs; ++a)
+            B.SetCoeff(i, a, b[i][a]);
 }
 
 double feQuad8::getMinJacobian() const
@@ -119,29 +139,42 @@ int feQuad8::getBandwidth() const
     return hi - lo + 1;
 }
 
+// Every sum below runs in the order of the matrix library's products, from
+// 0.0 and one term at a time, D B as D.Mult(B), B^T (D B) as Bt.Mult(DB),
+// so the element matrix is the one those products give, to the last bit;
+// plain arrays only spare the per-entry virtual calls.
 void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
 {
-    utlMatrix B(kStrains, kDofs);
-    utlMatrix D(kStrains, kStrains);
-    utlMatrix DB(kStrains, kDofs);
-    utlMatrix Bt(kDofs, kStrains);
-    utlMatrix K(kDofs, kDofs);
+    double D[kStrains][kStrains];
+    constitutive(getMaterial(), D);
+    double sum[kDofs][kDofs] = {};
     const feGaussRule rule;
-    Ke.Zero();
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
+            double B[kStrains][kDofs];
             double detJ = 0.0;
-            computeBMatrix(rule.getPoint(i), rule.getPoint(j), B, detJ);
-            getMaterial().getDMatrix(D);
-            D.Mult(B, DB);
-            Bt.Trans(B);
-            Bt.Mult(DB, K);
+            strainDisplacement(rule.getPoint(i), rule.getPoint(j), B, detJ);
+            double DB[kStrains][kDofs];
+            for (int m = 0; m < kStrains; ++m)
+                for (int b = 0; b < kDofs; ++b) {
+                    double v = 0.0;
+                    for (int k = 0; k < kStrains; ++k)
+                        v += B[k][b] * D[m][k];
+                    DB[m][b] = v;
+                }
             const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
-            for (int k = 0; k < kDofs; ++k)
-                for (int l = 0; l < kDofs; ++l)
-                    Ke.AddCoeff(k, l, K.GetCoeff(k, l) * factor);
+            for (int a = 0; a < kDofs; ++a)
+                for (int b = 0; b < kDofs; ++b) {
+                    double v = 0.0;
+                    for (int k = 0; k < kStrains; ++k)
+                        v += DB[k][b] * B[k][a];
+                    sum[a][b] += v * factor;
+                }
         }
     }
+    for (int a = 0; a < kDofs; ++a)
+        for (int b = 0; b < kDofs; ++b)
+            Ke.SetCoeff(a, b, sum[a][b]);
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);
@@ -150,25 +183,35 @@ void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
 
 void feQuad8::computeStresses()
 {
-    utlVector u(kDofs);
+    double u[kDofs];
     for (int n = 0; n < getNumNodes(); ++n) {
-        u.SetCoeff(2 * n, getNode(n).getDof(0).getValue());
-        u.SetCoeff(2 * n + 1, getNode(n).getDof(1).getValue());
+        u[2 * n] = getNode(n).getDof(0).getValue();
+        u[2 * n + 1] = getNode(n).getDof(1).getValue();
     }
-    utlMatrix B(kStrains, kDofs);
-    utlMatrix D(kStrains, kStrains);
-    utlVector strain(kStrains);
-    utlVector stress(kStrains);
+    double D[kStrains][kStrains];
+    constitutive(getMaterial(), D);
     const feGaussRule rule;
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
+            double B[kStrains][kDofs];
             double detJ = 0.0;
-            computeBMatrix(rule.getPoint(i), rule.getPoint(j), B, detJ);
-            getMaterial().getDMatrix(D);
-            B.Mult(u, strain);
-            D.Mult(strain, stress);
-            gaussStress_[i][j] = feStress(stress.GetCoeff(0), stress.GetCoeff(1), stress.GetCoeff(2),
-                                          stress.GetCoeff(3));
+            strainDisplacement(rule.getPoint(i), rule.getPoint(j), B, detJ);
+            // strain = B u and stress = D strain, as B.Mult(u) and D.Mult(strain).
+            double strain[kStrains];
+            for (int m = 0; m < kStrains; ++m) {
+                double v = 0.0;
+                for (int a = 0; a < kDofs; ++a)
+                    v += B[m][a] * u[a];
+                strain[m] = v;
+            }
+            double stress[kStrains];
+            for (int m = 0; m < kStrains; ++m) {
+                double v = 0.0;
+                for (int k = 0; k < kStrains; ++k)
+                    v += D[m][k] * strain[k];
+                stress[m] = v;
+            }
+            gaussStress_[i][j] = feStress(stress[0], stress[1], stress[2], stress[3]);
         }
     }
 }

@@ -44,6 +44,9 @@ public:
     const feStress& getGaussStress(int i, int j) const { return gaussStress_[i][j]; }
 
 private:
+    // computeBMatrix into a plain array, for the element's own loops.
+    void strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const;
+
     // Stresses at the 3 x 3 Gauss points, [i][j] with i along r and j along
     // s; [1][1] is the centre.
     feStress gaussStress_[3][3];

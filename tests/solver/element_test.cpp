@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "element_fixture.h"
@@ -83,6 +85,66 @@ TEST(Quad8, StrainEnergyOfAUniformStrainIsExact)
         for (int k = 0; k < 16; ++k)
             energy += u.GetCoeff(k) * Ku.GetCoeff(k);
         EXPECT_NEAR(energy, shoelaceArea(c) * density, 1e-12 * shoelaceArea(c) * density * 1e3);
+    }
+}
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The element's own loops must give, to the last bit (signs of zeros
+// included), what its formula gives through the matrix library's products:
+// Ke = sum of (B^T (D B)) detJ w_i w_j, stress = D (B u).
+TEST(Quad8, StiffnessAndStressesAreThoseOfTheMatrixProducts)
+{
+    ElementFixture f(kSkewed, 2.1e5, 0.3);
+    f.nodes[3]->setCoords(2.25, 1.0); // a curved edge
+    f.displace([](double x, double y) { return std::array<double, 2>{1e-3 * x * y - 2e-4 * y, -3e-4 * x * x}; });
+    const feMaterial& material = f.element->getMaterial();
+    const feGaussRule rule;
+
+    utlMatrix expected(16, 16);
+    utlMatrix B(4, 16), D(4, 4), DB(4, 16), Bt(16, 4), K(16, 16);
+    utlVector u(16), strain(4), stress(4);
+    for (int k = 0; k < 16; ++k)
+        u.SetCoeff(k, f.nodes[k / 2]->getDof(k % 2).getValue());
+    feStress expectedStress[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            double detJ = 0.0;
+            f.element->computeBMatrix(rule.getPoint(i), rule.getPoint(j), B, detJ);
+            material.getDMatrix(D);
+            D.Mult(B, DB);
+            Bt.Trans(B);
+            Bt.Mult(DB, K);
+            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
+            for (int a = 0; a < 16; ++a)
+                for (int b = 0; b < 16; ++b)
+                    expected.AddCoeff(a, b, K.GetCoeff(a, b) * factor);
+            B.Mult(u, strain);
+            D.Mult(strain, stress);
+            expectedStress[i][j] = feStress(stress.GetCoeff(0), stress.GetCoeff(1), stress.GetCoeff(2),
+                                            stress.GetCoeff(3));
+        }
+    }
+
+    const Stiffness s(f);
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b)
+            EXPECT_EQ(bits(s.K.GetCoeff(a, b)), bits(expected.GetCoeff(a, b))) << a << "," << b;
+    f.element->computeStresses();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const feStress& got = f.element->getGaussStress(i, j);
+            const feStress& want = expectedStress[i][j];
+            EXPECT_EQ(bits(got.getSigXX()), bits(want.getSigXX())) << i << j;
+            EXPECT_EQ(bits(got.getSigYY()), bits(want.getSigYY())) << i << j;
+            EXPECT_EQ(bits(got.getSigZZ()), bits(want.getSigZZ())) << i << j;
+            EXPECT_EQ(bits(got.getSigXY()), bits(want.getSigXY())) << i << j;
+        }
     }
 }
 
