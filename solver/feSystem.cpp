@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "fatal.h"
 #include "feModel.h"
 #include "feQuad8.h"
+#include "feSparseCholesky.h"
+#include "feSparseStiffness.h"
 #include "systemMemory.h"
 #include "utlMatrix.h"
 #include "utlVector.h"
@@ -28,9 +32,20 @@ double singularPivotRatio(int equations)
 
 constexpr int kMaxElementDofs = feQuad8::kNumDofs;
 
+[[noreturn]] void failSingular()
+{
+    fatal::fail("The stiffness matrix is singular or nearly so: the model is not restrained "
+                "enough (too few prescribed displacements).");
+}
+
+[[noreturn]] void failSparseMemory()
+{
+    fatal::fail("Not enough memory to factorize the stiffness matrix.");
+}
+
 } // namespace
 
-feSystem::feSystem() = default;
+feSystem::feSystem(feSolverKind kind) : kind_(kind) {}
 feSystem::~feSystem() = default;
 
 void feSystem::analyze(feModel& model, std::ostream& report)
@@ -39,7 +54,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     numberEquations(model);
     computeBandwidth(model);
     checkElementGeometry(model);
-    allocateStorage();
+    allocateStorage(model);
     addLoads(model);
     assemble(model, report);
     solve();
@@ -88,12 +103,21 @@ void feSystem::checkElementGeometry(const feModel& model) const
     }
 }
 
-void feSystem::allocateStorage()
+void feSystem::allocateStorage(const feModel& model)
 {
-    const auto available = systemMemory::available();
-    if (available && systemMemory::denseMatrixBytes(equations_) > *available)
-        fatal::fail("allocation failure utlMatrix");
-    stiffness_ = std::make_unique<utlMatrix>(equations_, equations_);
+    used_ = resolveSolverKind(kind_, equations_);
+    if (used_ == feSolverKind::Dense) {
+        const auto available = systemMemory::available();
+        if (available && systemMemory::denseMatrixBytes(equations_) > *available)
+            fatal::fail("allocation failure utlMatrix");
+        stiffness_ = std::make_unique<utlMatrix>(equations_, equations_);
+    } else {
+        try {
+            sparse_ = std::make_unique<feSparseStiffness>(model, equations_);
+        } catch (const std::bad_alloc&) {
+            failSparseMemory();
+        }
+    }
     load_ = std::make_unique<utlVector>(equations_);
     solution_ = std::make_unique<utlVector>(equations_);
 }
@@ -145,25 +169,63 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
                 continue;
             const int p = dofs[a]->getEquation();
             for (int b = 0; b < n; ++b) {
-                if (dofs[b]->isActive())
-                    stiffness_->AddCoeff(p, dofs[b]->getEquation(), Ke.GetCoeff(a, b));
-                else
+                if (!dofs[b]->isActive())
                     load_->AddCoeff(p, -dofs[b]->getValue() * Ke.GetCoeff(a, b));
+                else if (stiffness_)
+                    stiffness_->AddCoeff(p, dofs[b]->getEquation(), Ke.GetCoeff(a, b));
             }
         }
+        if (sparse_)
+            sparse_->addElement(Ke, dofs, n);
     }
 }
 
 void feSystem::solve()
 {
+    if (used_ == feSolverKind::Dense)
+        solveDense();
+    else
+        solveSparse();
+    checkSolution();
+}
+
+void feSystem::solveDense()
+{
     stiffness_->Solve(*load_, *solution_);
     const utlPivotStats& pivots = stiffness_->GetPivotStats();
-    bool finite = !pivots.nonFinite;
-    for (int i = 0; finite && i < equations_; ++i)
-        finite = std::isfinite(solution_->GetCoeff(i));
-    if (!finite || pivots.minRatio < singularPivotRatio(equations_))
-        fatal::fail("The stiffness matrix is singular or nearly so: the model is not restrained "
-                    "enough (too few prescribed displacements).");
+    if (pivots.nonFinite || pivots.minRatio < singularPivotRatio(equations_))
+        failSingular();
+}
+
+void feSystem::solveSparse()
+{
+    feSparseCholesky cholesky;
+    switch (cholesky.factorize(*sparse_)) {
+    case feSparseCholesky::Outcome::Factorized:
+        break;
+    case feSparseCholesky::Outcome::NotPositiveDefinite:
+        failSingular();
+    case feSparseCholesky::Outcome::OutOfMemory:
+        failSparseMemory();
+    }
+    if (cholesky.getMinPivotRatio() < singularPivotRatio(equations_))
+        failSingular();
+    const auto n = static_cast<std::size_t>(equations_);
+    std::vector<double> b(n);
+    std::vector<double> x(n);
+    for (int i = 0; i < equations_; ++i)
+        b[static_cast<std::size_t>(i)] = load_->GetCoeff(i);
+    if (!cholesky.solve(b.data(), x.data()))
+        failSparseMemory();
+    for (int i = 0; i < equations_; ++i)
+        solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
+}
+
+void feSystem::checkSolution() const
+{
+    for (int i = 0; i < equations_; ++i)
+        if (!std::isfinite(solution_->GetCoeff(i)))
+            failSingular();
 }
 
 void feSystem::scatterSolution(feModel& model) const

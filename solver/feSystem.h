@@ -3,17 +3,25 @@
 #include <memory>
 #include <ostream>
 
+#include "feSolverKind.h"
+
 class feModel;
+class feSparseStiffness;
 class utlMatrix;
 class utlVector;
 
 // The global equation system K u = F of a model: prescribed DOFs leave the
 // equations, the free ones are numbered node by node (x before y), the
-// element matrices are assembled into a dense K with the prescribed values
-// moved to the right-hand side, and the solution goes back into the DOFs.
+// element matrices are assembled into K with the prescribed values moved to
+// the right-hand side, and the solution goes back into the DOFs.
+//
+// K is either the dense matrix solved by Gauss-Jordan elimination or, for
+// large models, the upper triangle of its nonzero entries solved by sparse
+// Cholesky factorization (see feSolverKind); everything before and after
+// the solve is the same on both paths.
 class feSystem {
 public:
-    feSystem();
+    explicit feSystem(feSolverKind kind = feSolverKind::Auto);
     virtual ~feSystem();
     feSystem(const feSystem&) = delete;
     feSystem& operator=(const feSystem&) = delete;
@@ -26,20 +34,28 @@ public:
 
     int getEquations() const { return equations_; }
     int getBandwidth() const { return bandwidth_; }
+    // The path the last analysis took (auto resolved); auto before any.
+    feSolverKind getSolverUsed() const { return used_; }
 
 private:
     void fixPrescribedDofs(feModel& model);
     void numberEquations(feModel& model);
     void computeBandwidth(feModel& model);
     void checkElementGeometry(const feModel& model) const;
-    void allocateStorage();
+    void allocateStorage(const feModel& model);
     void addLoads(const feModel& model);
     void assemble(const feModel& model, std::ostream& report);
     void solve();
+    void solveDense();
+    void solveSparse();
+    void checkSolution() const;
     void scatterSolution(feModel& model) const;
     void computeStresses(feModel& model) const;
 
-    std::unique_ptr<utlMatrix> stiffness_;
+    feSolverKind kind_;
+    feSolverKind used_ = feSolverKind::Auto;
+    std::unique_ptr<utlMatrix> stiffness_;         // dense path
+    std::unique_ptr<feSparseStiffness> sparse_;    // sparse path
     std::unique_ptr<utlVector> load_;
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;

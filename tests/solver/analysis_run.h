@@ -17,30 +17,64 @@ struct Analysis {
     std::unique_ptr<feModel> model = std::make_unique<feModel>();
     std::string report; // what analyze wrote (the stiffness block)
     std::string fatal;  // the message that ended the analysis, if any
+    feSolverKind solverUsed = feSolverKind::Auto;
 
     double u(int nodeId, int direction) const { return model->getNode(nodeId - 1).getDof(direction).getValue(); }
 };
 
-inline Analysis analyze(const std::string& text)
+inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto)
 {
     fatal::ScopedThrowingHandler throwing;
     Analysis result;
     std::istringstream in(text);
     std::ostringstream report;
+    feSystem system(kind);
     try {
         result.model->read(in);
-        feSystem system;
         system.analyze(*result.model, report);
     } catch (const fatal::Error& e) {
         result.fatal = e.message;
     }
     result.report = report.str();
+    result.solverUsed = system.getSolverUsed();
     return result;
 }
 
-inline Analysis analyze(const modelgen::Model& model)
+inline Analysis analyze(const modelgen::Model& model, feSolverKind kind = feSolverKind::Auto)
 {
-    return analyze(modelgen::toText(model));
+    return analyze(modelgen::toText(model), kind);
+}
+
+// The report and the contour file of a whole run, in memory.
+struct RunFiles {
+    std::string report;
+    std::string contour;
+    std::string fatal;
+    feSolverKind solverUsed = feSolverKind::Auto;
+};
+
+inline RunFiles runFiles(const std::string& text, feSolverKind kind)
+{
+    fatal::ScopedThrowingHandler throwing;
+    RunFiles files;
+    std::istringstream in(text);
+    std::ostringstream report;
+    std::ostringstream contour;
+    feModel model;
+    feSystem system(kind);
+    try {
+        model.read(in);
+        model.printInput(report);
+        system.analyze(model, report);
+        model.printResults(report);
+        model.writeContourFile(contour);
+    } catch (const fatal::Error& e) {
+        files.fatal = e.message;
+    }
+    files.report = report.str();
+    files.contour = contour.str();
+    files.solverUsed = system.getSolverUsed();
+    return files;
 }
 
 // 1-based id of the node at (x, y), 0 if there is none.

@@ -123,12 +123,14 @@ TEST(GlobalSystem, CantileversFollowBeamTheory)
     };
     const double h = 1.0, E = 2.1e5, nu = 0.3, P = 1.0;
     for (const auto& c : cases) {
-        const Model m = modelgen::cantilever(c.nx, c.ny, c.L, h, E, nu, P);
-        const auto run = analyze(m);
-        ASSERT_EQ(run.fatal, "") << c.L;
-        const double expected = beamDeflection(c.L, h, E, nu, P);
-        const double tip = -run.u(nodeAt(m, c.L, 0.0), 1);
-        EXPECT_NEAR(tip, expected, c.tolerance * expected) << "L/h = " << c.L;
+        for (feSolverKind kind : {feSolverKind::Dense, feSolverKind::Sparse}) {
+            const Model m = modelgen::cantilever(c.nx, c.ny, c.L, h, E, nu, P);
+            const auto run = analyze(m, kind);
+            ASSERT_EQ(run.fatal, "") << c.L << " " << solverKindName(kind);
+            const double expected = beamDeflection(c.L, h, E, nu, P);
+            const double tip = -run.u(nodeAt(m, c.L, 0.0), 1);
+            EXPECT_NEAR(tip, expected, c.tolerance * expected) << "L/h = " << c.L << " " << solverKindName(kind);
+        }
     }
 }
 
@@ -282,19 +284,21 @@ TEST(GlobalSystem, RefusesModelsThatCannotBeSolved)
         {"an edge pressure on one point", pointEdge.text(), "Edge pressure 1 acts on an edge of zero length."},
     };
     for (const auto& c : cases) {
-        const auto run = analyze(c.text);
-        EXPECT_EQ(run.fatal, c.message) << c.what;
-        // Nothing reaches the DOFs: they keep what they held before the solve.
-        for (int i = 0; i < run.model->getNumNodes(); ++i)
-            EXPECT_TRUE(std::isfinite(run.model->getNode(i).getDof(1).getValue())) << c.what;
+        for (feSolverKind kind : {feSolverKind::Dense, feSolverKind::Sparse}) {
+            const auto run = analyze(c.text, kind);
+            EXPECT_EQ(run.fatal, c.message) << c.what << " " << solverKindName(kind);
+            // Nothing reaches the DOFs: they keep what they held before the solve.
+            for (int i = 0; i < run.model->getNumNodes(); ++i)
+                EXPECT_TRUE(std::isfinite(run.model->getNode(i).getDof(1).getValue())) << c.what;
+        }
     }
 }
 
-TEST(GlobalSystem, RefusesAMatrixBeyondTheMachinesMemory)
+TEST(GlobalSystem, RefusesADenseMatrixBeyondTheMachinesMemory)
 {
     // About a million equations: the dense matrix would take 8 TB.
     const Model strip = modelgen::cantilever(100000, 1, 400000.0, 1.0, 1000.0, 0.25, 1.0);
-    const auto run = analyze(strip);
+    const auto run = analyze(strip, feSolverKind::Dense);
     EXPECT_EQ(run.model->getEquations(), 1000000);
     EXPECT_EQ(run.fatal, "allocation failure utlMatrix");
     EXPECT_EQ(run.report, "");

@@ -1,0 +1,180 @@
+#include "feSparseCholesky.h"
+
+#include <cholmod.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "feSparseStiffness.h"
+#include "systemMemory.h"
+
+// CHOLMOD's workspace and the factor of the last factorization.
+struct feSparseCholesky::Library {
+    cholmod_common common;
+    cholmod_factor* factor = nullptr;
+    int equations = 0;
+
+    Library()
+    {
+        cholmod_start(&common);
+        // The program reports faults in its own words; the library stays quiet.
+        common.print = 0;
+        common.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    ~Library()
+    {
+        if (factor)
+            cholmod_free_factor(&factor, &common);
+        cholmod_finish(&common);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+namespace {
+
+// CHOLMOD's own parallel loops (copying and assembling supernodes) always ask
+// for four OpenMP threads, whatever the machine has; on two cores shared with
+// other work their start-up and wake-ups cost more than they save, while the
+// dense kernels inside (BLAS) keep their own threads. For the object's life no
+// parallel region becomes active, so those loops run on the calling thread.
+class SerialOpenMpRegions {
+public:
+    SerialOpenMpRegions() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~SerialOpenMpRegions() { omp_set_max_active_levels(levels_); }
+    SerialOpenMpRegions(const SerialOpenMpRegions&) = delete;
+    SerialOpenMpRegions& operator=(const SerialOpenMpRegions&) = delete;
+
+private:
+    int levels_;
+};
+
+// K's upper triangle as CHOLMOD sees it, on the stiffness's own arrays:
+// nothing is copied, and CHOLMOD only reads them.
+cholmod_sparse viewOf(const feSparseStiffness& K)
+{
+    cholmod_sparse A;
+    std::memset(&A, 0, sizeof A);
+    A.nrow = A.ncol = static_cast<std::size_t>(K.getEquations());
+    A.nzmax = static_cast<std::size_t>(K.getNonZeros());
+    A.p = const_cast<int*>(K.colStart().data());
+    A.i = const_cast<int*>(K.rowIndex().data());
+    A.x = const_cast<double*>(K.values().data());
+    A.stype = 1;
+    A.itype = CHOLMOD_INT;
+    A.xtype = CHOLMOD_REAL;
+    A.dtype = CHOLMOD_DOUBLE;
+    A.sorted = 1;
+    A.packed = 1;
+    return A;
+}
+
+} // namespace
+
+feSparseCholesky::feSparseCholesky() : library_(std::make_unique<Library>()) {}
+
+feSparseCholesky::~feSparseCholesky() = default;
+
+feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K)
+{
+    cholmod_common& c = library_->common;
+    library_->equations = K.getEquations();
+    minPivotRatio_ = 1.0;
+    if (K.getEquations() == 0)
+        return Outcome::Factorized;
+
+    const SerialOpenMpRegions serial;
+    cholmod_sparse A = viewOf(K);
+    cholmod_factor*& L = library_->factor;
+    if (L)
+        cholmod_free_factor(&L, &c);
+    L = cholmod_analyze(&A, &c);
+    if (!L) {
+        minPivotRatio_ = 0.0;
+        return Outcome::OutOfMemory;
+    }
+    // With overcommitted memory a factor too large for the machine would be
+    // granted and the process killed while filling it: refuse it up front.
+    factorNonZeros_ = std::max(c.lnz, static_cast<double>(L->xsize));
+    const auto available = systemMemory::available();
+    if (available && factorNonZeros_ * sizeof(double) > static_cast<double>(*available)) {
+        minPivotRatio_ = 0.0;
+        return Outcome::OutOfMemory;
+    }
+
+    const int ok = cholmod_factorize(&A, L, &c);
+    if (c.status == CHOLMOD_OUT_OF_MEMORY) {
+        minPivotRatio_ = 0.0;
+        return Outcome::OutOfMemory;
+    }
+    if (!ok || c.status == CHOLMOD_NOT_POSDEF || L->minor < L->n) {
+        minPivotRatio_ = 0.0;
+        return Outcome::NotPositiveDefinite;
+    }
+    recordPivots(K);
+    return Outcome::Factorized;
+}
+
+void feSparseCholesky::recordPivots(const feSparseStiffness& K)
+{
+    const cholmod_factor* L = library_->factor;
+    const auto* perm = static_cast<const int*>(L->Perm);
+    const auto* x = static_cast<const double*>(L->x);
+    double smallest = 1.0;
+    bool first = true;
+    auto record = [&](int column, double pivot) {
+        const double original = K.diagonal(perm[column]);
+        const double ratio = std::isfinite(pivot) && std::isfinite(original) && original != 0.0
+                                 ? std::abs(pivot) / std::abs(original)
+                                 : 0.0;
+        smallest = first ? ratio : std::min(smallest, ratio);
+        first = false;
+    };
+    if (L->is_super) {
+        // Supernode s holds columns super[s] ... super[s + 1] - 1 as a dense
+        // column-major block of pi[s + 1] - pi[s] rows starting at x[px[s]].
+        const auto* super = static_cast<const int*>(L->super);
+        const auto* pi = static_cast<const int*>(L->pi);
+        const auto* px = static_cast<const int*>(L->px);
+        for (std::size_t s = 0; s < L->nsuper; ++s) {
+            const int rows = pi[s + 1] - pi[s];
+            for (int k = super[s]; k < super[s + 1]; ++k) {
+                const int local = k - super[s];
+                const double l = x[px[s] + local + static_cast<std::ptrdiff_t>(local) * rows];
+                record(k, l * l);
+            }
+        }
+    } else {
+        // Simplicial: the diagonal entry leads each column; it is L(j, j) of
+        // L L^T or D(j) of L D L^T.
+        const auto* p = static_cast<const int*>(L->p);
+        for (int k = 0; k < static_cast<int>(L->n); ++k) {
+            const double d = x[p[k]];
+            record(k, L->is_ll ? d * d : d);
+        }
+    }
+    minPivotRatio_ = smallest;
+}
+
+bool feSparseCholesky::solve(const double* b, double* x)
+{
+    const int n = library_->equations;
+    if (n == 0)
+        return true;
+    cholmod_dense B;
+    std::memset(&B, 0, sizeof B);
+    B.nrow = B.d = B.nzmax = static_cast<std::size_t>(n);
+    B.ncol = 1;
+    B.x = const_cast<double*>(b);
+    B.xtype = CHOLMOD_REAL;
+    B.dtype = CHOLMOD_DOUBLE;
+    const SerialOpenMpRegions serial;
+    cholmod_dense* X = cholmod_solve(CHOLMOD_A, library_->factor, &B, &library_->common);
+    if (!X)
+        return false;
+    std::copy_n(static_cast<const double*>(X->x), n, x);
+    cholmod_free_dense(&X, &library_->common);
+    return true;
+}

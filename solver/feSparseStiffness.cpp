@@ -1,0 +1,113 @@
+#include "feSparseStiffness.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "fatal.h"
+#include "feModel.h"
+#include "utlMatrixBase.h"
+
+namespace {
+
+// The equation numbers of an element's active DOFs, in element DOF order
+// (x, y of each node in turn).
+void activeEquations(const feElement& element, std::vector<int>& eqs)
+{
+    eqs.clear();
+    for (int k = 0; k < element.getNumNodes(); ++k)
+        for (int d = 0; d < 2; ++d) {
+            const feDof& dof = element.getNode(k).getDof(d);
+            if (dof.isActive())
+                eqs.push_back(dof.getEquation());
+        }
+}
+
+} // namespace
+
+feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations)
+{
+    const auto n = static_cast<std::size_t>(std::max(equations, 0));
+    std::vector<int> eqs;
+
+    // Count, with repeats, the coupled rows p <= q of every column q ...
+    std::vector<std::int64_t> start(n + 1, 0);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        activeEquations(model.getElement(e), eqs);
+        for (int q : eqs)
+            for (int p : eqs)
+                if (p <= q)
+                    ++start[static_cast<std::size_t>(q) + 1];
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        start[j + 1] += start[j];
+
+    // ... list them ...
+    std::vector<int> rows(static_cast<std::size_t>(start[n]));
+    std::vector<std::int64_t> next(start.begin(), start.end() - 1);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        activeEquations(model.getElement(e), eqs);
+        for (int q : eqs)
+            for (int p : eqs)
+                if (p <= q)
+                    rows[static_cast<std::size_t>(next[static_cast<std::size_t>(q)]++)] = p;
+    }
+
+    // ... then sort each column and keep each row once, compacting in place.
+    colStart_.assign(n + 1, 0);
+    std::int64_t kept = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto first = rows.begin() + start[j];
+        const auto last = rows.begin() + start[j + 1];
+        std::sort(first, last);
+        const auto unique = std::unique(first, last);
+        const auto count = unique - first;
+        std::copy(first, unique, rows.begin() + kept);
+        kept += count;
+        if (kept > INT_MAX)
+            fatal::fail("The stiffness matrix has too many nonzero entries for the sparse solver.");
+        colStart_[j + 1] = static_cast<int>(kept);
+    }
+    rows.resize(static_cast<std::size_t>(kept));
+    rows.shrink_to_fit();
+    rowIndex_ = std::move(rows);
+    values_.assign(rowIndex_.size(), 0.0);
+}
+
+long long feSparseStiffness::find(int p, int q) const
+{
+    const auto first = rowIndex_.begin() + colStart_[static_cast<std::size_t>(q)];
+    const auto last = rowIndex_.begin() + colStart_[static_cast<std::size_t>(q) + 1];
+    const auto at = std::lower_bound(first, last, p);
+    if (at == last || *at != p)
+        return -1;
+    return at - rowIndex_.begin();
+}
+
+void feSparseStiffness::addElement(const utlMatrixBase& Ke, feDof* const* dofs, int n)
+{
+    for (int a = 0; a < n; ++a) {
+        if (!dofs[a]->isActive())
+            continue;
+        const int p = dofs[a]->getEquation();
+        for (int b = 0; b < n; ++b) {
+            if (!dofs[b]->isActive())
+                continue;
+            const int q = dofs[b]->getEquation();
+            if (p > q)
+                continue;
+            const long long at = find(p, q);
+            // The pattern comes from the same DOFs; a miss would be a fault
+            // of the program, never of the model.
+            if (at < 0)
+                fatal::fail("Element DOFs outside the sparse stiffness pattern.");
+            values_[static_cast<std::size_t>(at)] += Ke.GetCoeff(a, b);
+        }
+    }
+}
+
+double feSparseStiffness::entry(int p, int q) const
+{
+    const long long at = find(p, q);
+    return at < 0 ? 0.0 : values_[static_cast<std::size_t>(at)];
+}

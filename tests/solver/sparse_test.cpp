@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "analysis_run.h"
+#include "dense_assembly.h"
+#include "feSolverKind.h"
+#include "feSparseStiffness.h"
+#include "modelgen.h"
+#include "printed_numbers.h"
+#include "program_run.h"
+#include "utlMatrix.h"
+
+namespace {
+
+using modelgen::Model;
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A bar of four elements held in x at its left end and pulled to 0.01 at its
+// right end, with one corner held in y: prescribed non-zero displacements.
+Model pulledBar()
+{
+    Model m = modelgen::cantilever(4, 1, 4.0, 1.0, 1000.0, 0.25, 0.0);
+    m.loads.clear();
+    m.essentials.clear();
+    for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+        if (m.nodes[n][0] == 0.0)
+            m.essentials.push_back({int(n) + 1, 0, 0.0});
+        if (m.nodes[n][0] == 4.0)
+            m.essentials.push_back({int(n) + 1, 0, 0.01});
+    }
+    m.essentials.push_back({solvertest::nodeAt(m, 0.0, 0.0), 1, 0.0});
+    return m;
+}
+
+struct NamedModel {
+    const char* what;
+    std::string text;
+};
+
+std::vector<NamedModel> testModels()
+{
+    return {
+        {"plate in tension (edge pressure, prescribed y)", solvertest::dataFile("plate_tension.txt")},
+        {"two elements (point loads, edge pressure)", solvertest::dataFile("two_elements.txt")},
+        {"cantilever 20 x 2", modelgen::toText(modelgen::cantilever(20, 2, 10.0, 1.0, 2.1e5, 0.3, 1.0))},
+        {"plate with a hole (pressures)", modelgen::toText(modelgen::plateWithHole(6, 8, 1.0, 10.0, 2.1e5, 0.3, 1.0))},
+        {"thick cylinder (internal pressure)", modelgen::toText(modelgen::thickCylinder(4, 6, 1.0, 2.0, 2.1e5, 0.3, 1.0))},
+        {"bar pulled by a prescribed displacement", modelgen::toText(pulledBar())},
+    };
+}
+
+TEST(SparseStiffness, UpperTriangleIsTheDenseAssemblyBitForBit)
+{
+    for (const auto& m : testModels()) {
+        const solvertest::DenseSystem dense = solvertest::assembleDense(m.text);
+        feSparseStiffness sparse(*dense.model, dense.equations);
+        utlMatrix Ke(16, 16);
+        feDof* dofs[16];
+        for (int e = 0; e < dense.model->getNumElements(); ++e) {
+            dense.model->getElement(e).computeStiffness(Ke, dofs);
+            sparse.addElement(Ke, dofs, 16);
+        }
+        ASSERT_EQ(sparse.getEquations(), dense.equations) << m.what;
+        long long coupled = 0;
+        for (int q = 0; q < dense.equations; ++q) {
+            for (int p = 0; p <= q; ++p) {
+                const double want = dense.K[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
+                ASSERT_EQ(bits(sparse.entry(p, q)), bits(want)) << m.what << " (" << p << ", " << q << ")";
+                coupled += want != 0.0;
+            }
+            EXPECT_EQ(sparse.diagonal(q), dense.K[static_cast<std::size_t>(q)][static_cast<std::size_t>(q)]);
+        }
+        // Only the couplings: no entry beyond those an element touches.
+        EXPECT_GE(sparse.getNonZeros(), coupled) << m.what;
+        EXPECT_LE(sparse.getNonZeros(), coupled + coupled / 10) << m.what;
+    }
+}
+
+TEST(SparsePath, ReportAndContourFileAgreeWithTheDensePathToThePrintedDigits)
+{
+    for (const auto& m : testModels()) {
+        const auto dense = solvertest::runFiles(m.text, feSolverKind::Dense);
+        const auto sparse = solvertest::runFiles(m.text, feSolverKind::Sparse);
+        ASSERT_EQ(dense.fatal, "") << m.what;
+        ASSERT_EQ(sparse.fatal, "") << m.what;
+        EXPECT_EQ(dense.solverUsed, feSolverKind::Dense);
+        EXPECT_EQ(sparse.solverUsed, feSolverKind::Sparse);
+        EXPECT_EQ(solvertest::printedDifference(dense.report, sparse.report, 1e-9), "") << m.what;
+        EXPECT_EQ(solvertest::printedDifference(dense.contour, sparse.contour, 1e-9), "") << m.what;
+    }
+}
+
+TEST(SolverChoice, AutoIsDenseUpToTwoThousandEquations)
+{
+    const struct {
+        feSolverKind asked;
+        int equations;
+        feSolverKind taken;
+    } cases[] = {
+        {feSolverKind::Auto, 0, feSolverKind::Dense},
+        {feSolverKind::Auto, 2000, feSolverKind::Dense},
+        {feSolverKind::Auto, 2001, feSolverKind::Sparse},
+        {feSolverKind::Auto, 1000000, feSolverKind::Sparse},
+        {feSolverKind::Dense, 1000000, feSolverKind::Dense},
+        {feSolverKind::Sparse, 12, feSolverKind::Sparse},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveSolverKind(c.asked, c.equations), c.taken) << c.equations;
+
+    // A strip of 2,000 equations and one of 2,016.
+    EXPECT_EQ(solvertest::analyze(modelgen::cantilever(125, 2, 125.0, 2.0, 2.1e5, 0.3, 1.0)).solverUsed,
+              feSolverKind::Dense);
+    EXPECT_EQ(solvertest::analyze(modelgen::cantilever(126, 2, 126.0, 2.0, 2.1e5, 0.3, 1.0)).solverUsed,
+              feSolverKind::Sparse);
+}
+
+TEST(SolverChoice, NamesAreExactWords)
+{
+    const struct {
+        const char* word;
+        bool valid;
+        feSolverKind kind;
+    } cases[] = {
+        {"dense", true, feSolverKind::Dense},   {"sparse", true, feSolverKind::Sparse},
+        {"auto", true, feSolverKind::Auto},     {"Dense", false, feSolverKind::Auto},
+        {"", false, feSolverKind::Auto},        {"sparse ", false, feSolverKind::Auto},
+    };
+    for (const auto& c : cases) {
+        feSolverKind kind = feSolverKind::Auto;
+        EXPECT_EQ(parseSolverKind(c.word, kind), c.valid) << c.word;
+        EXPECT_EQ(kind, c.kind) << c.word;
+        if (c.valid) {
+            EXPECT_STREQ(solverKindName(kind), c.word);
+        }
+    }
+}
+
+} // namespace
