@@ -6,6 +6,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   libsuitesparse-dev
+  # An optimised BLAS for the dense kernels of the sparse factorization
+  # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.
+  libopenblas0-pthread
 )
 missing=()
 for p in "${packages[@]}"; do
