@@ -8,6 +8,7 @@
 #include "feQuad8.h"
 #include "meshreader.h"
 #include "modeltokens.h"
+#include "numfmt.h"
 
 using modelfile::ModelTokenReader;
 using modelfile::Place;
@@ -27,6 +28,7 @@ public:
     void addMaterial(int id, double e, double nu, double third) override
     {
         model_.materials_.push_back(std::make_unique<feElasticMaterial>(id, e, nu, third));
+        materialFaults_.push_back(materialFault(id, e, nu));
     }
 
     void createNode(int id) override { model_.nodes_[static_cast<std::size_t>(id - 1)] = std::make_unique<feNode>(id); }
@@ -34,6 +36,9 @@ public:
     void addElement(int id, int materialPosition,
                     const int (&nodeIds)[modelfile::kNodesPerElement]) override
     {
+        const std::string& fault = materialFaults_[static_cast<std::size_t>(materialPosition)];
+        if (!fault.empty())
+            fatal::fail(fault);
         feNode* nodes[modelfile::kNodesPerElement];
         for (int k = 0; k < modelfile::kNodesPerElement; ++k)
             nodes[k] = model_.nodes_[static_cast<std::size_t>(nodeIds[k] - 1)].get();
@@ -47,7 +52,22 @@ public:
     }
 
 private:
+    // The plane-stress matrix, with a = E / (1 - Nu^2), describes an elastic
+    // material only for E > 0 and -1 < Nu < 1 (Nu = +-1 divides by zero).
+    // Such a material is refused when an element selects it, before the
+    // singular-system check could blame the restraints for it.
+    static std::string materialFault(int id, double e, double nu)
+    {
+        const std::string name = "Material " + std::to_string(id);
+        if (!(e > 0.0))
+            return name + ": Young's modulus E = " + numfmt::real(e) + " is not positive.";
+        if (!(nu > -1.0 && nu < 1.0))
+            return name + ": Poisson's ratio Nu = " + numfmt::real(nu) + " is not between -1 and 1.";
+        return "";
+    }
+
     feModel& model_;
+    std::vector<std::string> materialFaults_; // by position, empty for a sound material
 };
 
 namespace {
