@@ -22,13 +22,27 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A token as it appears in a message: quoted, and shortened when long.
+// A token as it appears in a message: quoted, shortened when long, and with
+// every byte that is not printable ASCII written as \xNN, so that a binary
+// file gives a readable line (a NUL would otherwise cut the message short).
 std::string quoted(const std::string& token)
 {
     constexpr std::size_t kShown = 24;
-    if (token.size() <= kShown)
-        return "\"" + token + "\"";
-    return "\"" + token.substr(0, kShown) + "...\"";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (std::size_t i = 0; i < token.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
+        }
+    }
+    if (token.size() > kShown)
+        text += "...";
+    return text + "\"";
 }
 
 // Decimal or exponent notation: [+-] digits [. digits] [e [+-] digits], with
