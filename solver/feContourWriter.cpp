@@ -65,6 +65,25 @@ NodalAverages allocateAverages(std::size_t nodes)
     return averages;
 }
 
+// A value that overflowed (stresses near the largest double, or the squares
+// inside SIG1) would be written as inf or nan, which no reader of the file
+// takes for a number: the run stops before writing anything instead.
+void requireFiniteValues(const std::vector<std::unique_ptr<feNode>>& nodes, const NodalAverages& averages)
+{
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const feNode& node = *nodes[i];
+        const double xx = averages.sum[0][i];
+        const double yy = averages.sum[1][i];
+        const double xy = averages.sum[3][i];
+        const double values[] = {node.getX(), node.getY(), node.getDof(0).getValue(), node.getDof(1).getValue(),
+                                 xx, yy, averages.sum[2][i], xy, largestPrincipal(xx, yy, xy)};
+        for (double v : values)
+            if (!std::isfinite(v))
+                fatal::fail("The results at node " + std::to_string(node.getId()) +
+                            " are too large to be written: they are not finite numbers.");
+    }
+}
+
 void appendRealField(std::string& line, double value)
 {
     numfmt::appendReal(line, value, 12);
@@ -101,6 +120,7 @@ void feModel::writeContourFile(std::ostream& out) const
     for (std::size_t i = 0; i < nodeCount; ++i)
         for (auto& sum : averages.sum)
             sum[i] /= averages.count[i];
+    requireFiniteValues(nodes_, averages);
 
     std::string text = "%1%\n";
     text += std::to_string(kComponents) + " " + std::to_string(nodeCount) + " " + std::to_string(elements_.size()) +

@@ -93,4 +93,23 @@ TEST(ContourFile, AveragesSharedNodesAndAddsTheLargestPrincipalStress)
     }
 }
 
+TEST(ContourFile, ResultsThatOverflowStopTheRunBeforeAnythingIsWritten)
+{
+    // Stresses of 1e303 and 3e303 are finite, but the squares inside SIG1 are
+    // not: the file would hold inf, which the viewer cannot read.
+    const auto run = solvertest::analyze(
+        stackedTwoMaterials([](double x, double) { return 1e300 * x; }, [](double, double) { return 0.0; }));
+    ASSERT_EQ(run.fatal, "");
+    fatal::ScopedThrowingHandler throwing;
+    std::ostringstream out;
+    std::string fatal;
+    try {
+        run.model->writeContourFile(out);
+    } catch (const fatal::Error& e) {
+        fatal = e.message;
+    }
+    EXPECT_EQ(fatal, "The results at node 1 are too large to be written: they are not finite numbers.");
+    EXPECT_EQ(out.str(), "");
+}
+
 } // namespace
