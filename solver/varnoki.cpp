@@ -1,29 +1,98 @@
 // varnoki: two-dimensional linear elastic stress analysis of one model file.
 //
-// Asks for the model file, reads it, and writes the report "finite.out" and
-// the contour data file "finite.con" in the current directory. A fault ends
-// the run with its message and exit status 1; the files keep what was
-// written up to then.
+//   varnoki [OPTION]... [MODEL]
+//
+// Reads the model file MODEL, or asks for its name on the console when none
+// is given, and writes the report "finite.out" and the contour data file
+// "finite.con" into the current folder or the one given by --output-dir.
+// A fault ends the run with its message and exit status 1, the files keeping
+// what was written up to then; a command line that cannot be understood ends
+// it with status 2.
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <string>
 
-#include "consoleprompt.h"
+#include "commandline.h"
+#include "consolerun.h"
 #include "feModel.h"
+#include "feSolverKind.h"
 #include "feSystem.h"
 
-int main()
+namespace {
+
+const char* const kSolverVariable = "VARNOKI_SOLVER";
+
+cli::CommandLine varnokiCommandLine()
 {
+    cli::CommandLine commandLine(
+        "varnoki", TOOLSET_VERSION, "[MODEL]", 1,
+        "Two-dimensional linear elastic stress analysis of the model file MODEL:\n"
+        "writes the report \"finite.out\" and the contour data file \"finite.con\".\n"
+        "Without MODEL, asks for the model file's name on the console.\n",
+        "Environment:\n"
+        "  VARNOKI_SOLVER  the solver KIND when --solver is not given\n"
+        "\n"
+        "Exit status: 0 on success, 1 on a fault in the model or its analysis (the\n"
+        "message is written to the console), 2 on a command line not understood.\n");
+    commandLine.addOption({'o', "output-dir", "DIR",
+                           "write the output files into the folder DIR (which\n"
+                           "must exist) instead of the current one"});
+    commandLine.addOption({'s', "solver", "KIND",
+                           "how to solve the equations: dense (the full matrix\n"
+                           "by Gauss-Jordan elimination, for models of up to a\n"
+                           "few thousand equations), sparse (sparse Cholesky\n"
+                           "factorization, for large models) or auto (the\n"
+                           "default: dense up to 2,000 equations, sparse above)"});
+    return commandLine;
+}
+
+// The solver of --solver, else of the environment, else auto; an unknown
+// word turns the invocation into a usage error.
+feSolverKind chooseSolver(cli::Invocation& invocation)
+{
+    feSolverKind kind = feSolverKind::Auto;
+    std::string word;
+    std::string source;
+    if (invocation.has("solver")) {
+        word = invocation.value("solver");
+        source = "--solver";
+    } else if (const char* variable = std::getenv(kSolverVariable)) {
+        word = variable;
+        source = kSolverVariable;
+    } else {
+        return kind;
+    }
+    if (!parseSolverKind(word, kind)) {
+        invocation.action = cli::Invocation::Action::UsageError;
+        invocation.error = "unknown solver '" + word + "' in " + source + " (dense, sparse or auto)";
+    }
+    return kind;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const cli::CommandLine commandLine = varnokiCommandLine();
+    cli::Invocation invocation = commandLine.parse(argc, argv);
+    const feSolverKind solver =
+        invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
+    if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
+        return *status;
+    const console::OutputFolder folder(invocation.value("output-dir"));
+
     feModel model;
-    feSystem system;
+    feSystem system(solver);
     std::ifstream input;
     std::ofstream report;
     std::ofstream contour;
 
-    if (!console::openModelFile(std::cin, std::cout, input))
+    if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
-    report.open("finite.out");
-    contour.open("finite.con");
+    folder.create(report, "finite.out");
+    folder.create(contour, "finite.con");
 
     model.read(input);
     input.close();
@@ -36,7 +105,7 @@ int main()
     model.printResults(report);
     model.writeContourFile(contour);
 
-    contour.close();
-    report.close();
+    folder.close(contour, "finite.con");
+    folder.close(report, "finite.out");
     return 0;
 }

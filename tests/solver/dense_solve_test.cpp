@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bit_pattern.h"
 #include "dense_assembly.h"
 #include "modelgen.h"
 #include "utlMatrix.h"
@@ -12,12 +11,7 @@
 
 namespace {
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using solvertest::bits;
 
 // Gauss-Jordan elimination without pivoting, one pivot at a time over whole
 // rows: the order of operations that defines the dense solve's results.

@@ -2,16 +2,17 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <sstream>
 
+#include "bit_pattern.h"
 #include "element_fixture.h"
 #include "feGaussRule.h"
 #include "utlMatrix.h"
 #include "utlVector.h"
 
 namespace {
+
+using solvertest::bits;
 
 using solvertest::Corners;
 using solvertest::ElementFixture;
@@ -86,13 +87,6 @@ TEST(Quad8, StrainEnergyOfAUniformStrainIsExact)
             energy += u.GetCoeff(k) * Ku.GetCoeff(k);
         EXPECT_NEAR(energy, shoelaceArea(c) * density, 1e-12 * shoelaceArea(c) * density * 1e3);
     }
-}
-
-std::uint64_t bits(double v)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
 }
 
 // The element's own loops must give, to the last bit (signs of zeros

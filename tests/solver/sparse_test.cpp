@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "bit_pattern.h"
 #include "analysis_run.h"
 #include "dense_assembly.h"
 #include "feSolverKind.h"
@@ -15,14 +14,9 @@
 
 namespace {
 
-using modelgen::Model;
+using solvertest::bits;
 
-std::uint64_t bits(double v)
-{
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using modelgen::Model;
 
 // A bar of four elements held in x at its left end and pulled to 0.01 at its
 // right end, with one corner held in y: prescribed non-zero displacements.

@@ -67,15 +67,24 @@ protected:
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
 
     // The console files live one level up so that the run directory holds
-    // only what the program and the test put there.
-    ProgramRun run(const std::string& consoleInput)
+    // only what the program and the test put there. `environment` holds
+    // "NAME=value" entries set for the program alone.
+    ProgramRun run(const std::string& consoleInput, const std::vector<std::string>& arguments = {},
+                   const std::vector<std::string>& environment = {})
     {
         const auto in = dir_.string() + ".in";
         const auto out = dir_.string() + ".out";
         const auto err = dir_.string() + ".err";
         writeFile(in, consoleInput);
-        const std::string command = "cd '" + dir_.string() + "' && '" + program_ + "' < '" + in + "' > '" + out +
-                                    "' 2> '" + err + "'";
+        std::string command = "cd " + quoted(dir_.string()) + " && " + shellSetup;
+        for (const std::string& entry : environment) {
+            const auto equals = entry.find('=');
+            command += entry.substr(0, equals) + "=" + quoted(entry.substr(equals + 1)) + " ";
+        }
+        command += quoted(program_);
+        for (const std::string& argument : arguments)
+            command += " " + quoted(argument);
+        command += " < " + quoted(in) + " > " + quoted(out) + " 2> " + quoted(err);
         const int raw = std::system(command.c_str());
         ProgramRun result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -88,8 +97,20 @@ protected:
     }
 
     std::filesystem::path dir_;
+    // Shell commands run before the program, ending with "; " (for example
+    // "ulimit -v 400000; " to limit its memory).
+    std::string shellSetup;
 
 private:
+    // A word for the shell, whatever it holds.
+    static std::string quoted(const std::string& text)
+    {
+        std::string q = "'";
+        for (char c : text)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+
     std::string program_;
 };
 

@@ -1,0 +1,66 @@
+#include "consolerun.h"
+
+#include <ostream>
+#include <system_error>
+
+#include "consoleprompt.h"
+#include "fatal.h"
+
+namespace console {
+
+std::optional<int> answerWithoutRunning(const cli::CommandLine& commandLine, const cli::Invocation& invocation,
+                                        std::ostream& out, std::ostream& err)
+{
+    switch (invocation.action) {
+    case cli::Invocation::Action::Run:
+        return std::nullopt;
+    case cli::Invocation::Action::Help:
+        out << commandLine.helpText() << std::flush;
+        return 0;
+    case cli::Invocation::Action::Version:
+        out << commandLine.versionText() << std::flush;
+        return 0;
+    case cli::Invocation::Action::UsageError:
+        break;
+    }
+    err << commandLine.usageErrorText(invocation.error) << std::flush;
+    return cli::kUsageErrorStatus;
+}
+
+bool openModel(const std::vector<std::string>& operands, std::istream& in, std::ostream& out,
+               std::ifstream& file)
+{
+    if (operands.empty())
+        return openModelFile(in, out, file);
+    const std::string& name = operands.front();
+    // A directory opens on this platform but cannot be read as a model.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(name, ec))
+        file.open(name, std::ios::in);
+    if (!file.is_open())
+        fatal::fail("No such file.");
+    return true;
+}
+
+OutputFolder::OutputFolder(const std::string& folder) : folder_(folder)
+{
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder_, ec))
+        fatal::fail("No such output folder: " + folder);
+}
+
+void OutputFolder::create(std::ofstream& stream, const std::string& name) const
+{
+    stream.open(file(name), std::ios::out | std::ios::trunc);
+    if (!stream.is_open())
+        fatal::fail("Cannot create " + file(name).string() + ".");
+}
+
+void OutputFolder::close(std::ofstream& stream, const std::string& name) const
+{
+    stream.close();
+    if (!stream)
+        fatal::fail("Cannot write " + file(name).string() + ".");
+}
+
+} // namespace console

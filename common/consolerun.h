@@ -1,0 +1,45 @@
+#pragma once
+// What a console program's command line decides about its run: whether it
+// runs at all (--help, --version, a usage error), where the model file comes
+// from and into which folder the output files go.
+
+#include <filesystem>
+#include <fstream>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commandline.h"
+
+namespace console {
+
+// Answers --help and --version on `out` and a usage error on `err`; returns
+// the exit status when the program stops there, nothing when it runs.
+std::optional<int> answerWithoutRunning(const cli::CommandLine& commandLine, const cli::Invocation& invocation,
+                                        std::ostream& out, std::ostream& err);
+
+// Opens the model file named on the command line or, with none named, asks
+// for it on the console (openModelFile). A named file that cannot be read as
+// a model ends the run with "No such file.". False only when the console
+// input ended at the prompt.
+bool openModel(const std::vector<std::string>& operands, std::istream& in, std::ostream& out,
+               std::ifstream& file);
+
+// The folder the output files go into: the one named, or the current one.
+class OutputFolder {
+public:
+    // A named folder that does not exist ends the run.
+    explicit OutputFolder(const std::string& folder);
+
+    std::filesystem::path file(const std::string& name) const { return folder_ / name; }
+    // Creates or empties the file for writing; ends the run if it cannot.
+    void create(std::ofstream& stream, const std::string& name) const;
+    // Closes the file; ends the run if any of what was written to it was lost.
+    void close(std::ofstream& stream, const std::string& name) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+} // namespace console

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commandline.h"
+#include "modelgen.h"
+#include "printed_numbers.h"
+#include "program_run.h"
+
+namespace {
+
+using solvertest::dataFile;
+using solvertest::readFile;
+using solvertest::writeFile;
+using Arguments = std::vector<std::string>;
+
+const std::string kPrompt = "Enter file name (Cntrl Z to end)\n: ";
+
+std::string usageError(const std::string& error)
+{
+    return "varnoki: " + error + "\nTry 'varnoki --help' for more information.\n";
+}
+
+class CommandLineRun : public solvertest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeFile(path("plate.txt"), dataFile("plate_tension.txt"));
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+    void removeOutputs()
+    {
+        std::filesystem::remove(path("finite.out"));
+        std::filesystem::remove(path("finite.con"));
+    }
+};
+
+TEST_F(CommandLineRun, NamedModelRunsWithoutThePromptAndWritesTheSameFiles)
+{
+    const Arguments cases[] = {
+        {"plate.txt"},
+        {"--solver", "dense", "plate.txt"},
+        {"-sauto", "plate.txt"},
+        {"--", "plate.txt"},
+        {"--output-dir=.", "plate.txt"},
+    };
+    for (const auto& arguments : cases) {
+        removeOutputs();
+        const auto result = run("", arguments);
+        EXPECT_EQ(result.status, 0) << arguments.front();
+        EXPECT_EQ(result.console, "") << arguments.front();
+        EXPECT_EQ(result.errors, "") << arguments.front();
+        EXPECT_EQ(readFile(path("finite.out")), dataFile("plate_tension.out")) << arguments.front();
+        EXPECT_EQ(readFile(path("finite.con")), dataFile("plate_tension.con")) << arguments.front();
+    }
+}
+
+TEST_F(CommandLineRun, OutputFolderTakesBothFiles)
+{
+    std::filesystem::create_directory(path("out"));
+    const struct {
+        Arguments arguments;
+        std::string input;
+        std::string console;
+    } cases[] = {
+        {{"-o", "out", "plate.txt"}, "", ""},
+        {{"--output-dir", "out", "plate.txt"}, "", ""},
+        {{"-oout", "plate.txt"}, "", ""},
+        {{"--output-dir=out"}, "plate.txt\n", kPrompt}, // the prompt, then the folder
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path("out"));
+        std::filesystem::create_directory(path("out"));
+        const auto result = run(c.input, c.arguments);
+        EXPECT_EQ(result.status, 0) << c.arguments.front();
+        EXPECT_EQ(result.console, c.console) << c.arguments.front();
+        EXPECT_EQ(readFile(path("out/finite.out")), dataFile("plate_tension.out")) << c.arguments.front();
+        EXPECT_EQ(readFile(path("out/finite.con")), dataFile("plate_tension.con")) << c.arguments.front();
+        EXPECT_FALSE(exists("finite.out") || exists("finite.con")) << c.arguments.front();
+    }
+}
+
+TEST_F(CommandLineRun, FaultsOfTheRunEndWithStatusOne)
+{
+    std::filesystem::create_directory(path("folder"));
+    std::filesystem::create_directory(path("blocked"));
+    std::filesystem::create_directory(path("blocked/finite.out")); // no file can take its place
+    const struct {
+        Arguments arguments;
+        std::string console;
+    } cases[] = {
+        {{"missing.txt"}, "No such file."},
+        {{"folder"}, "No such file."},
+        {{"-o", "nowhere", "plate.txt"}, "No such output folder: nowhere"},
+        {{"-o", "plate.txt", "missing.txt"}, "No such output folder: plate.txt"},
+        {{"-o", "blocked", "plate.txt"}, "Cannot create blocked/finite.out."},
+    };
+    for (const auto& c : cases) {
+        const auto result = run("plate.txt\n", c.arguments);
+        EXPECT_EQ(result.status, 1) << c.console;
+        EXPECT_EQ(result.console, c.console);
+        EXPECT_EQ(result.errors, "") << c.console;
+        EXPECT_FALSE(exists("finite.out") || exists("finite.con")) << c.console;
+    }
+}
+
+TEST_F(CommandLineRun, LostWritesAreAFault)
+{
+    std::filesystem::create_directory(path("out"));
+    std::filesystem::create_symlink("/dev/full", path("out/finite.con"));
+    const auto result = run("", {"-o", "out", "plate.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.console, "Cannot write out/finite.con.");
+}
+
+TEST_F(CommandLineRun, UsageErrorsEndWithStatusTwoAndTouchNoFile)
+{
+    const struct {
+        Arguments arguments;
+        std::vector<std::string> environment;
+        std::string errors;
+    } cases[] = {
+        {{"--bogus"}, {}, usageError("unknown option '--bogus'")},
+        {{"-x", "plate.txt"}, {}, usageError("unknown option '-x'")},
+        {{"--solver", "fast", "plate.txt"}, {}, usageError("unknown solver 'fast' in --solver (dense, sparse or auto)")},
+        {{"plate.txt", "other.txt"}, {}, usageError("unexpected argument 'other.txt'")},
+        {{"plate.txt", "-o"}, {}, usageError("option '-o' needs a value (DIR)")},
+        {{"--help=yes"}, {}, usageError("option '--help' takes no value")},
+        {{}, {"VARNOKI_SOLVER=Sparse"}, usageError("unknown solver 'Sparse' in VARNOKI_SOLVER (dense, sparse or auto)")},
+    };
+    for (const auto& c : cases) {
+        const auto result = run("plate.txt\n", c.arguments, c.environment);
+        EXPECT_EQ(result.status, 2) << c.errors;
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(result.console, "") << c.errors;
+        EXPECT_FALSE(exists("finite.out") || exists("finite.con")) << c.errors;
+    }
+}
+
+TEST_F(CommandLineRun, HelpAndVersion)
+{
+    for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"-h"}, Arguments{"plate.txt", "--help"}}) {
+        const auto result = run("", arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.console.rfind("Usage: varnoki [OPTION]... [MODEL]\n", 0), 0u);
+        for (const char* documented : {"-o, --output-dir DIR", "-s, --solver KIND", "dense", "sparse", "auto",
+                                       "VARNOKI_SOLVER", "-h, --help", "-V, --version", "Exit status"})
+            EXPECT_NE(result.console.find(documented), std::string::npos) << documented;
+        EXPECT_FALSE(exists("finite.out"));
+    }
+    for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"-V"}}) {
+        const auto result = run("", arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.console, std::string("varnoki ") + TOOLSET_VERSION + "\n");
+    }
+}
+
+// A strip of 16,320 equations under a 1 GB address-space limit: its
+// dense matrix (2 GB) is refused up front, the sparse path needs little.
+TEST_F(CommandLineRun, SolverChoiceFromTheOptionOrTheEnvironment)
+{
+    writeFile(path("strip.txt"), modelgen::toText(modelgen::cantilever(480, 5, 384.0, 1.0, 2.1e5, 0.3, 1.0)));
+    shellSetup = "ulimit -v 1000000; ";
+    const std::string refused = "allocation failure utlMatrix";
+    const std::string oneThread = "OPENBLAS_NUM_THREADS=1";
+    const struct {
+        const char* what;
+        std::string input;
+        Arguments arguments;
+        std::vector<std::string> environment;
+        std::string console;
+    } cases[] = {
+        {"auto by default", "", {"strip.txt"}, {oneThread}, ""},
+        {"--solver dense", "", {"--solver", "dense", "strip.txt"}, {oneThread}, refused},
+        {"the environment", "", {"strip.txt"}, {oneThread, "VARNOKI_SOLVER=dense"}, refused},
+        {"the option before the environment", "", {"-s", "auto", "strip.txt"}, {oneThread, "VARNOKI_SOLVER=dense"}, ""},
+        {"the environment at the prompt", "strip.txt\n", {}, {oneThread, "VARNOKI_SOLVER=dense"}, kPrompt + refused},
+        {"sparse at the prompt", "strip.txt\n", {}, {oneThread, "VARNOKI_SOLVER=sparse"}, kPrompt},
+    };
+    for (const auto& c : cases) {
+        removeOutputs();
+        const auto result = run(c.input, c.arguments, c.environment);
+        const bool solved = c.console.find(refused) == std::string::npos;
+        EXPECT_EQ(result.console, c.console) << c.what;
+        EXPECT_EQ(result.status, solved ? 0 : 1) << c.what;
+        const std::string report = readFile(path("finite.out"));
+        EXPECT_EQ(report.find("     Equations = 16320    Bandwidth = 40\n") != std::string::npos, solved) << c.what;
+    }
+}
+
+TEST(CommandLine, OptionFormsOperandsAndValues)
+{
+    cli::CommandLine commandLine("prog", "1.0", "[MODEL]", 1, "", "");
+    commandLine.addOption({'o', "output-dir", "DIR", ""});
+    commandLine.addOption({'q', "quiet", "", ""});
+    using Action = cli::Invocation::Action;
+    const struct {
+        Arguments arguments;
+        Action action;
+        std::string operand; // the one operand, if any
+        std::string outputDir;
+    } cases[] = {
+        {{}, Action::Run, "", ""},
+        {{"-o", "d", "m"}, Action::Run, "m", "d"},
+        {{"-od", "m"}, Action::Run, "m", "d"},
+        {{"--output-dir=d", "m"}, Action::Run, "m", "d"},
+        {{"--output-dir", "-x", "m"}, Action::Run, "m", "-x"}, // a value may start with a dash
+        {{"-o", "a", "-o", "b"}, Action::Run, "", "b"},        // the last one counts
+        {{"-"}, Action::Run, "-", ""},                         // a lone dash is an operand
+        {{"--", "-o"}, Action::Run, "-o", ""},
+        {{"m", "-q"}, Action::Run, "m", ""},                   // options after the operand
+        {{"-V", "--help"}, Action::Help, "", ""},
+        {{"-q", "-V"}, Action::Version, "", ""},
+        {{"-qV"}, Action::UsageError, "", ""},                 // a flag takes no attached value
+        {{"--quiet=1"}, Action::UsageError, "", ""},
+        {{"--out", "d"}, Action::UsageError, "", ""},          // no abbreviations
+        {{"--help", "--bogus"}, Action::UsageError, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"prog"};
+        for (const std::string& a : c.arguments)
+            argv.push_back(a.c_str());
+        const cli::Invocation invocation = commandLine.parse(static_cast<int>(argv.size()), argv.data());
+        const std::string what = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(invocation.action, c.action) << what << " " << invocation.error;
+        if (c.action != Action::Run)
+            continue;
+        EXPECT_EQ(invocation.operands, c.operand.empty() ? Arguments{} : Arguments{c.operand}) << what;
+        EXPECT_EQ(invocation.value("output-dir"), c.outputDir) << what;
+    }
+}
+
+} // namespace
