@@ -1,0 +1,79 @@
+#pragma once
+// A Vistram application for one test: its own profile in a temporary
+// folder, no second-launch channel unless asked, and every message the user
+// would see in a box collected instead.
+
+#include "ChildFrame.h"
+#include "MainFrame.h"
+#include "UserMessage.h"
+#include "VistramApp.h"
+#include "VistramView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace apptest {
+
+QString dataFile(const QString& name);
+
+class TestApp {
+public:
+    explicit TestApp(const QStringList& arguments = {}, const QString& instanceName = QString());
+    ~TestApp();
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
+
+    bool started() const { return started_; }
+    CVistramApp& app() { return *app_; }
+    CMainFrame* frame() const { return app_->MainFrame(); }
+    CChildFrame* child() const { return frame() ? frame()->ActiveChild() : nullptr; }
+    CVistramView* view() const { return frame() ? frame()->ActiveView() : nullptr; }
+    QString profilePath() const { return dir_.filePath(QStringLiteral("Vistram.ini")); }
+    QString tempPath(const QString& name) const { return dir_.filePath(name); }
+
+    // The view's picture, drawn now if it was not up to date.
+    QImage picture();
+    // State of a command as the main frame's route gives it.
+    CCmdUI state(int id);
+
+    QStringList messages;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<CVistramApp> app_;
+    vistram::MessageHandler previous_;
+    bool started_ = false;
+};
+
+// Runs `act` on the next modal dialog of type Dialog (or popup menu, for
+// QMenu) once it shows; the dialog's exec() is running at that time.
+template <class Dialog>
+void whenShown(std::function<void(Dialog*)> act)
+{
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, act] {
+        QWidget* shown = std::is_base_of_v<QMenu, Dialog> ? QApplication::activePopupWidget()
+                                                            : QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<Dialog*>(shown); dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        } else if (++*ticks > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+// The visible entries of a menu as "text<TAB>shortcut" lines, "-" for a separator.
+QStringList menuLines(const QMenu* menu);
+
+} // namespace apptest

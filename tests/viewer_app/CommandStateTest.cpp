@@ -1,0 +1,229 @@
+// Enabling and check marks of the plot commands, refreshed wherever a
+// command can be seen or invoked: menus, the toolbar, accelerators and the
+// contour pane's popup. A disabled command does nothing, whoever invokes it.
+
+#include "AppFixture.h"
+#include "AppTestMain.h"
+
+#include "CommandIds.h"
+#include "VistramDoc.h"
+
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QTest>
+
+using apptest::dataFile;
+using apptest::TestApp;
+
+namespace {
+
+// "E" enabled, "-" disabled; "x" checked, " " not.
+QString stateCode(const CCmdUI& ui)
+{
+    return QString(ui.m_enabled ? 'E' : '-') + QString(ui.m_checked ? 'x' : ' ');
+}
+
+const int kPlotCommands[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION,   ID_VIEW_SHOWMESH, ID_VIEW_SMOOTHED,
+                             ID_VIEW_DEFORMED,  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS};
+
+QStringList statesOfPlotCommands(TestApp& t)
+{
+    QStringList states;
+    for (int id : kPlotCommands)
+        states << stateCode(t.state(id));
+    return states;
+}
+
+QMenu* viewMenu(CMainFrame* frame)
+{
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->text() == QLatin1String("&View"))
+            return action->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class CommandStateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Columns: Component, Deformation, Show Mesh, Smoothed, Deformed, Node Numbers, Element Numbers.
+    void plotCommandStates_data()
+    {
+        QTest::addColumn<int>("component");
+        QTest::addColumn<int>("showMesh");
+        QTest::addColumn<int>("nodeNumbers");
+        QTest::addColumn<QStringList>("states");
+        QTest::newRow("new window") << 0 << 1 << 0
+                                    << QStringList{"E ", "E ", "Ex", "E ", "Ex", "E ", "E "};
+        QTest::newRow("mesh off greys the numbers, keeping their marks")
+            << 0 << 0 << 1 << QStringList{"E ", "E ", "E ", "E ", "Ex", "-x", "- "};
+        QTest::newRow("no component greys mesh and smoothing")
+            << -1 << 1 << 0 << QStringList{"E ", "E ", "-x", "- ", "Ex", "E ", "E "};
+    }
+
+    void plotCommandStates()
+    {
+        QFETCH(int, component);
+        QFETCH(int, showMesh);
+        QFETCH(int, nodeNumbers);
+        QFETCH(QStringList, states);
+        TestApp t({dataFile("bent.con")});
+        t.picture(); // the first draw works out the magnification factor
+        CConOptions& options = t.view()->options;
+        options.component = component;
+        options.showMesh = showMesh;
+        options.nodeNumbers = nodeNumbers;
+        QCOMPARE(statesOfPlotCommands(t), states);
+    }
+
+    void noComponentKeepsTheMeshOn()
+    {
+        TestApp t({dataFile("bent.con")});
+        CConOptions& options = t.view()->options;
+        options.component = -1;
+        t.view()->OnShowMesh();
+        QCOMPARE(options.showMesh, 1);
+        // Even invoked as a command while greyed, nothing changes.
+        options.showMesh = 0;
+        QVERIFY(!t.frame()->ExecuteCommand(ID_VIEW_SHOWMESH));
+        QCOMPARE(options.showMesh, 0);
+        t.picture();
+        QCOMPARE(options.showMesh, 1); // the draw forces it in the pane's own options
+    }
+
+    void deformationNeedsAFactor()
+    {
+        TestApp t({dataFile("bent.con")});
+        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("- "));
+        t.picture();
+        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("E "));
+
+        // An empty document never gets one.
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.picture();
+        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("- "));
+        QCOMPARE(t.view()->options.factorKnown, 0);
+    }
+
+    void editCommandsAreDisabled()
+    {
+        TestApp t({dataFile("bent.con")});
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+            QVERIFY(!t.state(id).m_enabled);
+            QVERIFY(!t.frame()->Action(id)->isEnabled());
+        }
+    }
+
+    void documentCommandsNeedAWindow()
+    {
+        TestApp t;
+        for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, ID_VIEW_ZOOMIN, ID_VIEW_PAN, ID_WINDOW_NEW})
+            QVERIFY2(!t.state(id).m_enabled, qPrintable(QString::number(id)));
+        for (int id : {ID_FILE_OPEN, ID_FILE_NEW, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT})
+            QVERIFY2(t.state(id).m_enabled, qPrintable(QString::number(id)));
+    }
+
+    void menusShowTheStateWhenTheyOpen()
+    {
+        TestApp t({dataFile("bent.con")});
+        QMenu* menu = viewMenu(t.frame());
+        CConOptions& options = t.view()->options;
+        options.showMesh = 0;
+        options.elementNumbers = 1;
+        menu->popup(QPoint(0, 0));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!t.frame()->Action(ID_VIEW_SHOWMESH)->isChecked());
+        QVERIFY(!t.frame()->Action(ID_VIEW_ELEMENTNUMBERS)->isEnabled());
+        QVERIFY(t.frame()->Action(ID_VIEW_ELEMENTNUMBERS)->isChecked());
+        menu->hide();
+    }
+
+    void toolbarFollowsTheMouseMode()
+    {
+        TestApp t({dataFile("bent.con")});
+        QAction* pan = t.frame()->Action(ID_VIEW_PAN);
+        QAction* magnify = t.frame()->Action(ID_VIEW_MAGNIFY);
+        QTRY_VERIFY(pan->isEnabled()); // the document's window brought the view commands
+        pan->trigger();
+        QTRY_VERIFY(pan->isChecked());
+        // Changed without a command: the buttons follow all the same.
+        t.view()->OnMagnify();
+        QTRY_VERIFY(magnify->isChecked());
+        QVERIFY(!pan->isChecked());
+        t.view()->OnMagnify();
+        QTRY_VERIFY(!magnify->isChecked());
+    }
+
+    // An accelerator acts on the state of the moment, not on the state the
+    // actions had when last refreshed.
+    void acceleratorsSeeTheCurrentState()
+    {
+        TestApp t;
+        t.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame()));
+        QVERIFY(!t.frame()->Action(ID_FILE_PRINT)->isEnabled());
+        t.app().OpenDocumentFile(dataFile("bent.con")); // no event loop runs: the action is stale
+        bool dialogShown = false;
+        apptest::whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+            dialogShown = true;
+            dialog->reject();
+        });
+        QTest::keyClick(t.view(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(dialogShown);
+    }
+
+    void staleEnabledActionDoesNothing()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->UpdateCommands();
+        QAction* numbers = t.frame()->Action(ID_VIEW_NODENUMBERS);
+        QVERIFY(numbers->isEnabled());
+        t.view()->options.showMesh = 0;
+        numbers->trigger();
+        QCOMPARE(t.view()->options.nodeNumbers, 0);
+    }
+
+    void popupOffersFiveCommandsWithTheirState()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        CVistramView* view = t.view();
+        view->options.component = -1;
+        QStringList items;
+        QStringList states;
+        apptest::whenShown<QMenu>([&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                items << action->text();
+                states << QString(action->isEnabled() ? 'E' : '-') + QString(action->isChecked() ? 'x' : ' ');
+            }
+            QAction* deformed = menu->actions().last();
+            // Items are chosen with the right button too.
+            QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(deformed).center());
+        });
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(100, 100));
+        QCOMPARE(items, (QStringList{"Component...", "Deformation...", "Show Mesh", "Smoothed", "Deformed"}));
+        QCOMPARE(states, (QStringList{"E ", "E ", "-x", "- ", "Ex"}));
+        QCOMPARE(view->options.deformed, 0);
+    }
+
+    void popupActsOnThePaneItOpensIn()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* first = t.view();
+        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
+        t.frame()->ExecuteCommand(ID_WINDOW_TILE_HORZ);
+        QVERIFY(t.view() != first);
+        apptest::whenShown<QMenu>([](QMenu* menu) {
+            QAction* smoothed = menu->actions().at(3);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(smoothed).center());
+        });
+        QTest::mousePress(first->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QCOMPARE(t.view(), first);
+        QCOMPARE(first->options.smoothed, 1);
+    }
+};
+
+APP_TEST_CLASS(CommandStateTest);
+#include "CommandStateTest.moc"

@@ -1,0 +1,345 @@
+// The application shell: start-up with and without a file, the two menu
+// sets and the toolbar with their texts, the status bar, child windows per
+// document, new and refused documents, and the About box.
+
+#include "AppFixture.h"
+#include "AppTestMain.h"
+
+#include "AboutDlg.h"
+#include "CommandIds.h"
+#include "ConRanges.h"
+#include "VistramDoc.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+using apptest::dataFile;
+using apptest::menuLines;
+using apptest::TestApp;
+
+namespace {
+
+QStringList menuTitles(CMainFrame* frame)
+{
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+QMenu* menuOf(CMainFrame* frame, const QString& title)
+{
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithoutDocument()
+    {
+        TestApp t;
+        QVERIFY(t.started());
+        CMainFrame* frame = t.frame();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Vistram"));
+        QCOMPARE(menuTitles(frame), (QStringList{"&File", "&View", "&Help"}));
+        QCOMPARE(menuLines(menuOf(frame, "&File")),
+                 (QStringList{"&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
+        QCOMPARE(menuLines(menuOf(frame, "&View")), (QStringList{"&Toolbar", "&Status Bar"}));
+        QCOMPARE(menuLines(menuOf(frame, "&Help")), QStringList{"&About Vistram..."});
+        QVERIFY(frame->Children().isEmpty());
+        QCOMPARE(t.app().Documents().size(), 0);
+        QVERIFY(t.messages.isEmpty());
+    }
+
+    void documentMenusWhileAWindowIsActive()
+    {
+        TestApp t({dataFile("bent.con")});
+        QVERIFY(t.started());
+        CMainFrame* frame = t.frame();
+        QCOMPARE(menuTitles(frame), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
+        const QString recent = "&1 " + QFileInfo(dataFile("bent.con")).absoluteFilePath();
+        QCOMPARE(menuLines(menuOf(frame, "&File")),
+                 (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "-", "&Print...\tCtrl+P",
+                              "Print Pre&view", "P&rint Setup...", "-", recent, "-", "E&xit"}));
+        QCOMPARE(menuLines(menuOf(frame, "&Edit")),
+                 (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
+        QCOMPARE(menuLines(menuOf(frame, "&View")),
+                 (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
+                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "-", "Reset Zoom",
+                              "Zoom In", "Zoom Out", "Pan", "Magnify"}));
+        QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
+                 (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
+        QCOMPARE(menuLines(menuOf(frame, "&Help")), QStringList{"&About Vistram..."});
+
+        // Closing the last window brings back the menus without a document.
+        t.child()->close();
+        QTRY_COMPARE(menuTitles(frame), (QStringList{"&File", "&View", "&Help"}));
+        QTRY_COMPARE(t.app().Documents().size(), 0);
+    }
+
+    void acceleratorsOfTheCommands_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("new") << int(ID_FILE_NEW) << QStringList{"Ctrl+N"};
+        QTest::newRow("undo") << int(ID_EDIT_UNDO) << QStringList{"Ctrl+Z", "Alt+Backspace"};
+        QTest::newRow("cut") << int(ID_EDIT_CUT) << QStringList{"Ctrl+X", "Shift+Del"};
+        QTest::newRow("copy") << int(ID_EDIT_COPY) << QStringList{"Ctrl+C", "Ctrl+Ins"};
+        QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
+        QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
+        QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
+    }
+
+    void acceleratorsOfTheCommands()
+    {
+        QFETCH(int, id);
+        QFETCH(QStringList, keys);
+        TestApp t;
+        QStringList actual;
+        for (const QKeySequence& key : t.frame()->Action(id)->shortcuts())
+            actual << key.toString(QKeySequence::PortableText);
+        QCOMPARE(actual, keys);
+    }
+
+    void toolbarButtonsAndTips()
+    {
+        TestApp t({dataFile("bent.con")});
+        QToolBar* bar = t.frame()->ToolBar();
+        QStringList buttons;
+        for (QAction* action : bar->actions())
+            buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(buttons, (QStringList{"&Open...", "-", "&Print...", "-", "Zoom In", "Zoom Out", "Reset Zoom",
+                                       "Magnify", "Pan"}));
+
+        auto askForTip = [&](int id) {
+            QWidget* button = bar->widgetForAction(t.frame()->Action(id));
+            QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(button, &event);
+        };
+        // Reset Zoom has no tip (Qt would make one of its text); asked first,
+        // while no other tip shows.
+        askForTip(ID_VIEW_RESETZOOM);
+        QVERIFY(!QToolTip::isVisible());
+        const struct {
+            int id;
+            const char* tip;
+        } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},     {ID_VIEW_ZOOMIN, "Zoom in"},
+                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"}};
+        for (const auto& tip : tips) {
+            QVERIFY(!t.frame()->Action(tip.id)->icon().isNull());
+            askForTip(tip.id);
+            QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.tip));
+        }
+        QToolTip::hideText();
+    }
+
+    void statusBarShowsPromptsOrReady()
+    {
+        TestApp t;
+        CMainFrame* frame = t.frame();
+        QCOMPARE(frame->MessageText(), QStringLiteral("Ready"));
+        QStringList indicators;
+        for (QLabel* label : frame->Indicators())
+            indicators << label->text();
+        QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
+
+        // Highlighting a command shows its prompt; one without (Deformed) leaves "Ready".
+        const struct {
+            int id;
+            const char* shown;
+        } prompts[] = {{ID_VIEW_ZOOMIN, "Zoom in on on the model"},
+                       {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
+                       {ID_VIEW_DEFORMED, "Ready"},
+                       {ID_VIEW_RESETZOOM, "Ready"}};
+        for (const auto& prompt : prompts) {
+            QStatusTipEvent tip(frame->Action(prompt.id)->statusTip());
+            QApplication::sendEvent(frame, &tip);
+            QCOMPARE(frame->MessageText(), QString::fromLatin1(prompt.shown));
+        }
+    }
+
+    void fileOnCommandLineOpensMaximizedWithLegend()
+    {
+        TestApp t({dataFile("bent.con")});
+        QVERIFY(t.started());
+        QCOMPARE(t.frame()->Children().size(), 1);
+        CChildFrame* child = t.child();
+        QVERIFY(child->isMaximized());
+        QCOMPARE(child->windowTitle(), QStringLiteral("bent.con"));
+        QTRY_VERIFY(child->Splitter()->width() > 400);
+        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
+        QCOMPARE(child->Splitter()->widget(1), static_cast<QWidget*>(child->GetActiveView()));
+
+        // The legend keeps its width when the window grows.
+        const int viewWidth = child->GetActiveView()->width();
+        t.frame()->resize(t.frame()->width() + 300, t.frame()->height() + 100);
+        QTRY_VERIFY(child->GetActiveView()->width() >= viewWidth + 250);
+        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
+    }
+
+    void refusedFilesLeaveNoWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a contour file") << dataFile("refused.con") << "Unexpected file format.";
+        QTest::newRow("missing") << dataFile("missing.con")
+                                 << QFileInfo(dataFile("missing.con")).absoluteFilePath() +
+                                        "\nCannot find this file.\n"
+                                        "Please verify that the correct path and file name are given.";
+    }
+
+    void refusedFilesLeaveNoWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        TestApp t;
+        QVERIFY(!t.app().OpenDocumentFile(file));
+        QCOMPARE(t.messages, QStringList{message});
+        QVERIFY(t.frame()->Children().isEmpty());
+        QVERIFY(t.app().Documents().isEmpty());
+        QVERIFY(t.app().RecentFiles().Entries().isEmpty());
+    }
+
+    void commandLineFileThatDoesNotOpenEndsTheProgram()
+    {
+        TestApp t({dataFile("refused.con")});
+        QVERIFY(!t.started());
+        QCOMPARE(t.app().ExitCode(), 1);
+        QCOMPARE(t.messages, QStringList{"Unexpected file format."});
+    }
+
+    void zeroByteFileOpensAsEmptyDocument()
+    {
+        TestApp t;
+        CVistramDoc* document = t.app().OpenDocumentFile(dataFile("empty.con"));
+        QVERIFY(document);
+        QVERIFY(document->isEmpty());
+        QVERIFY(t.messages.isEmpty());
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("empty.con"));
+    }
+
+    void newDocumentsAreNamedFromVistra()
+    {
+        TestApp t;
+        t.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame()));
+        QTest::keyClick(t.frame(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(t.app().Documents().size(), 1);
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra1"));
+        QVERIFY(t.app().Documents().first()->isEmpty());
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra2"));
+        QCOMPARE(t.frame()->Children().size(), 2);
+    }
+
+    void openingAnOpenFileActivatesItsDocument()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramDoc* first = t.app().Documents().first();
+        CChildFrame* firstWindow = t.child();
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        QVERIFY(t.child() != firstWindow);
+        // Another spelling of the same path.
+        const QString samePath = QFileInfo(dataFile("bent.con")).absolutePath() + "/../data/bent.con";
+        QCOMPARE(t.app().OpenDocumentFile(samePath), first);
+        QCOMPARE(t.app().Documents().size(), 2);
+        QCOMPARE(t.frame()->Children().size(), 2);
+        QCOMPARE(t.child(), firstWindow);
+    }
+
+    void newWindowShowsTheSameDocumentWithItsOwnOptions()
+    {
+        TestApp t({dataFile("bent.con")});
+        CChildFrame* first = t.child();
+        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
+        CChildFrame* second = t.child();
+        QVERIFY(second != first);
+        QVERIFY(second->isMaximized());
+        QCOMPARE(second->GetDocument(), first->GetDocument());
+        QCOMPARE(first->windowTitle(), QStringLiteral("bent.con:1"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("bent.con:2"));
+
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        QCOMPARE(second->GetActiveView()->options.deformed, 0);
+        QCOMPARE(first->GetActiveView()->options.deformed, 1);
+
+        // The document stays while one of its windows is open.
+        second->close();
+        QTRY_COMPARE(first->windowTitle(), QStringLiteral("bent.con"));
+        QCOMPARE(t.frame()->Children().size(), 1);
+        QCOMPARE(t.app().Documents().size(), 1);
+        t.frame()->ExecuteCommand(ID_FILE_CLOSE);
+        QTRY_VERIFY(t.frame()->Children().isEmpty());
+        QTRY_VERIFY(t.app().Documents().isEmpty());
+    }
+
+    void windowArrangements()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.frame()->ExecuteCommand(ID_WINDOW_CASCADE);
+        for (CChildFrame* child : t.frame()->Children())
+            QVERIFY(!child->isMaximized());
+        t.frame()->ExecuteCommand(ID_WINDOW_TILE_HORZ);
+        const QList<CChildFrame*> children = t.frame()->Children();
+        QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
+
+        // Arrange Icons lines minimized windows up along the bottom.
+        for (CChildFrame* child : children)
+            child->showMinimized();
+        t.frame()->ExecuteCommand(ID_WINDOW_ARRANGE);
+        const int bottom = t.frame()->MdiArea()->viewport()->height();
+        QCOMPARE(children[0]->geometry().bottom() + 1, bottom);
+        QCOMPARE(children[1]->geometry().bottom() + 1, bottom);
+        QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
+    }
+
+    void toolbarAndStatusBarToggle()
+    {
+        TestApp t;
+        CMainFrame* frame = t.frame();
+        QVERIFY(t.state(ID_VIEW_TOOLBAR).m_checked);
+        frame->ExecuteCommand(ID_VIEW_TOOLBAR);
+        QVERIFY(frame->ToolBar()->isHidden());
+        QVERIFY(!t.state(ID_VIEW_TOOLBAR).m_checked);
+        frame->ExecuteCommand(ID_VIEW_STATUS_BAR);
+        QVERIFY(frame->statusBar()->isHidden());
+        QVERIFY(!t.state(ID_VIEW_STATUS_BAR).m_checked);
+    }
+
+    void aboutBox()
+    {
+        TestApp t;
+        QString title;
+        QStringList texts;
+        apptest::whenShown<CAboutDlg>([&](CAboutDlg* dialog) {
+            title = dialog->windowTitle();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        t.frame()->ExecuteCommand(ID_APP_ABOUT);
+        QCOMPARE(title, QStringLiteral("About Vistram"));
+        QVERIFY(texts.contains("Vistram Version 1.0"));
+        QCOMPARE(texts.size(), 2);
+    }
+};
+
+APP_TEST_CLASS(ShellTest);
+#include "ShellTest.moc"
