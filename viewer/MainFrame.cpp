@@ -48,6 +48,13 @@ CMainFrame::CMainFrame(CVistramApp* app) : app_(app)
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The child windows close with this window; nothing is left to update.
+    if (mdiArea_) {
+        mdiArea_->disconnect(this);
+        // Windows already closed but not yet deleted are no longer listed.
+        for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>())
+            window->disconnect(this);
+    }
 }
 
 bool CMainFrame::LoadFrame()
