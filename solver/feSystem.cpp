@@ -50,6 +50,10 @@ feSystem::~feSystem() = default;
 
 void feSystem::analyze(feModel& model, std::ostream& report)
 {
+    // The reader takes a file whose counts are all 0; such a model has
+    // nothing to solve, and a contour file of it would hold no mesh.
+    if (model.getNumElements() == 0)
+        fatal::fail("The model has no elements: there is nothing to analyse.");
     fixPrescribedDofs(model);
     numberEquations(model);
     computeBandwidth(model);

@@ -282,6 +282,7 @@ TEST(GlobalSystem, RefusesModelsThatCannotBeSolved)
         {"an element listed clockwise", clockwise.text(),
          "Element 2 is distorted or its nodes are not listed anticlockwise (Jacobian not positive)."},
         {"an edge pressure on one point", pointEdge.text(), "Edge pressure 1 acts on an edge of zero length."},
+        {"no elements", "Counts of 0\n0 0 0 1\n0 0 0\n", "The model has no elements: there is nothing to analyse."},
     };
     for (const auto& c : cases) {
         for (feSolverKind kind : {feSolverKind::Dense, feSolverKind::Sparse}) {
