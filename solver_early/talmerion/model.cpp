@@ -1,4 +1,5 @@
 // talmerion::feModel::read: the mesh through the shared model-file reader.
+#include "fatal.h"
 #include "meshreader.h"
 #include "modeltokens.h"
 #include "talmerion/model.h"
@@ -54,6 +55,10 @@ void feModel::read(std::istream& in)
     modelfile::ModelTokenReader tokens(in);
     MeshBuilder builder(*this);
     modelfile::readMesh(tokens, builder);
+    // The viewer refuses a mesh file without elements: no file rather than
+    // one that cannot be opened.
+    if (elements_.empty())
+        fatal::fail("The model has no elements: there is no mesh to write.");
 }
 
 } // namespace talmerion

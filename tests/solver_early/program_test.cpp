@@ -106,6 +106,7 @@ TEST_F(TalmerionRun, ReaderFaultEndsTheRunWithBothFilesEmpty)
         {replaced(model, "13 1.5 0.5\n", ""), "Unexpected end of file in node records (node 13)."},
         {replaced(replaced(model, " 13 2 2 1", " 14 2 2 1"), "13 1.5 0.5\n", "13 1.5 0.5\n14 9 9\n"),
          "Node 14 is not used by any element."},
+        {"Counts of 0\n0 0 0 1\n", "The model has no elements: there is no mesh to write."},
     };
     for (const auto& c : cases) {
         writeFile(path("MeshData.con"), "old contour");
