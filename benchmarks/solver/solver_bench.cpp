@@ -1,27 +1,47 @@
-// A whole varnoki analysis of a generated cantilever of 125 x 2 eight-node
-// elements (2,000 equations): reading, assembly, dense solve, stresses,
-// report and contour file, all in memory. A second benchmark times the two
-// files alone, to show that writing them does not weigh on the run.
+// Whole varnoki analyses of generated cantilever strips of eight-node
+// elements: read the model text, echo, assemble, solve, stresses, report and
+// contour file (both written to files, as the program does), on the dense
+// and the sparse path. A second benchmark times the two files alone, which
+// must not take longer than the solve.
 //
-// Peak resident memory of the process (getrusage) is reported as a counter.
+// Arguments: elements along, elements across, path (0 dense, 1 sparse).
+//   125 x 2    2,000 equations      357 x 4    9,996 equations
+//   180 x 45  49,320 equations      364 x 91 200,200 equations
+//
+// Peak resident memory of the process so far (getrusage) is reported as a
+// counter; it only grows, so run one size alone for its own peak, or time
+// the built program with /usr/bin/time -v (see benchmarks/solver/README.md).
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "feModel.h"
+#include "feSolverKind.h"
 #include "feSystem.h"
 #include "modelgen.h"
 
 namespace {
 
-const std::string& modelText()
+const std::string& modelText(int nx, int ny)
 {
-    static const std::string text = modelgen::toText(modelgen::cantilever(125, 2, 125.0, 2.0, 2.1e5, 0.3, 1.0));
+    static std::map<std::pair<int, int>, std::string> texts;
+    auto& text = texts[{nx, ny}];
+    if (text.empty())
+        text = modelgen::toText(modelgen::cantilever(nx, ny, 4.0 * nx / ny, 1.0, 2.1e5, 0.3, 1.0));
     return text;
+}
+
+feSolverKind kindOf(const benchmark::State& state)
+{
+    return state.range(2) == 0 ? feSolverKind::Dense : feSolverKind::Sparse;
 }
 
 double peakResidentMegabytes()
@@ -31,46 +51,54 @@ double peakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
+std::filesystem::path outputFile(const char* name)
+{
+    return std::filesystem::temp_directory_path() / (std::string("solver_bench_") + name);
+}
+
 void WholeAnalysis(benchmark::State& state)
 {
+    const std::string& text = modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int equations = 0;
     for (auto _ : state) {
-        std::istringstream in(modelText());
-        std::ostringstream report;
-        std::ostringstream contour;
+        std::istringstream in(text);
+        std::ofstream report(outputFile("finite.out"));
+        std::ofstream contour(outputFile("finite.con"));
         feModel model;
-        feSystem system;
+        feSystem system(kindOf(state));
         model.read(in);
         model.printInput(report);
         system.analyze(model, report);
         model.printResults(report);
         model.writeContourFile(contour);
         equations = model.getEquations();
-        benchmark::DoNotOptimize(contour.str().size());
     }
     state.counters["equations"] = equations;
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
-BENCHMARK(WholeAnalysis)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeAnalysis)->Args({125, 2, 0})->Args({125, 2, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeAnalysis)->Args({357, 4, 0})->Args({357, 4, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(WholeAnalysis)->Args({180, 45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeAnalysis)->Args({364, 91, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void ReportAndContourFile(benchmark::State& state)
 {
-    std::istringstream in(modelText());
+    std::istringstream in(modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     feModel model;
-    feSystem system;
+    feSystem system(kindOf(state));
     model.read(in);
     std::ostringstream discard;
     system.analyze(model, discard);
     for (auto _ : state) {
-        std::ostringstream report;
-        std::ostringstream contour;
+        std::ofstream report(outputFile("finite.out"));
+        std::ofstream contour(outputFile("finite.con"));
         model.printInput(report);
         model.printResults(report);
         model.writeContourFile(contour);
-        benchmark::DoNotOptimize(report.str().size() + contour.str().size());
     }
+    state.counters["equations"] = model.getEquations();
 }
-BENCHMARK(ReportAndContourFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportAndContourFile)->Args({125, 2, 0})->Args({364, 91, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,124 @@
+// The sparse solve alone, on one stiffness matrix assembled once: the
+// solver's feSparseCholesky (ordering, supernodal factorization, pivot check
+// and solve) against CHOLMOD called directly with its default settings
+// (cholmod_analyze, cholmod_factorize, cholmod_solve) on the same matrix and
+// load vector.
+//
+// Arguments: elements along and across a generated cantilever strip,
+// 180 x 45 (49,320 equations) and 364 x 91 (200,200 equations).
+
+#include <benchmark/benchmark.h>
+
+#include <cholmod.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "feModel.h"
+#include "feSparseCholesky.h"
+#include "feSparseStiffness.h"
+#include "modelgen.h"
+#include "utlMatrix.h"
+
+namespace {
+
+// A strip's global system, put together as the solver does: prescribed DOFs
+// out, equations numbered node by node, point loads, element matrices.
+struct StripSystem {
+    std::unique_ptr<feModel> model = std::make_unique<feModel>();
+    std::unique_ptr<feSparseStiffness> K;
+    std::vector<double> f;
+};
+
+const StripSystem& stripSystem(int nx, int ny)
+{
+    static std::map<std::pair<int, int>, StripSystem> systems;
+    StripSystem& s = systems[{nx, ny}];
+    if (s.K)
+        return s;
+    std::istringstream in(modelgen::toText(modelgen::cantilever(nx, ny, 4.0 * nx / ny, 1.0, 2.1e5, 0.3, 1.0)));
+    feModel& m = *s.model;
+    m.read(in);
+    for (int i = 0; i < m.getNumEssentialBCs(); ++i)
+        m.getEssentialBC(i).getNode().getDof(m.getEssentialBC(i).getDirection()).deactivate();
+    int equations = 0;
+    for (int i = 0; i < m.getNumNodes(); ++i)
+        for (int d = 0; d < 2; ++d)
+            equations = m.getNode(i).getDof(d).assignEquation(equations);
+    s.f.assign(static_cast<std::size_t>(equations), 0.0);
+    for (int i = 0; i < m.getNumPointBCs(); ++i)
+        s.f[static_cast<std::size_t>(m.getPointBC(i).getNode().getDof(m.getPointBC(i).getDirection()).getEquation())] +=
+            m.getPointBC(i).getValue();
+    s.K = std::make_unique<feSparseStiffness>(m, equations);
+    utlMatrix Ke(16, 16);
+    feDof* dofs[16];
+    for (int e = 0; e < m.getNumElements(); ++e) {
+        m.getElement(e).computeStiffness(Ke, dofs);
+        s.K->addElement(Ke, dofs, 16);
+    }
+    return s;
+}
+
+void SolverCholesky(benchmark::State& state)
+{
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<double> x(s.f.size());
+    for (auto _ : state) {
+        feSparseCholesky cholesky;
+        if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
+            state.SkipWithError("the factorization failed");
+        state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
+    }
+    state.counters["equations"] = static_cast<double>(s.f.size());
+    state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
+}
+BENCHMARK(SolverCholesky)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+
+void DirectCholmod(benchmark::State& state)
+{
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const feSparseStiffness& K = *s.K;
+    cholmod_sparse A;
+    std::memset(&A, 0, sizeof A);
+    A.nrow = A.ncol = static_cast<std::size_t>(K.getEquations());
+    A.nzmax = static_cast<std::size_t>(K.getNonZeros());
+    A.p = const_cast<int*>(K.colStart().data());
+    A.i = const_cast<int*>(K.rowIndex().data());
+    A.x = const_cast<double*>(K.values().data());
+    A.stype = 1;
+    A.itype = CHOLMOD_INT;
+    A.xtype = CHOLMOD_REAL;
+    A.dtype = CHOLMOD_DOUBLE;
+    A.sorted = 1;
+    A.packed = 1;
+    cholmod_dense B;
+    std::memset(&B, 0, sizeof B);
+    B.nrow = B.d = B.nzmax = s.f.size();
+    B.ncol = 1;
+    B.x = const_cast<double*>(s.f.data());
+    B.xtype = CHOLMOD_REAL;
+    B.dtype = CHOLMOD_DOUBLE;
+    for (auto _ : state) {
+        cholmod_common c;
+        cholmod_start(&c);
+        cholmod_factor* L = cholmod_analyze(&A, &c);
+        cholmod_factorize(&A, L, &c);
+        cholmod_dense* X = cholmod_solve(CHOLMOD_A, L, &B, &c);
+        benchmark::DoNotOptimize(X);
+        if (c.status != CHOLMOD_OK)
+            state.SkipWithError("the factorization failed");
+        state.counters["factor_nnz"] = c.lnz;
+        cholmod_free_dense(&X, &c);
+        cholmod_free_factor(&L, &c);
+        cholmod_finish(&c);
+    }
+}
+BENCHMARK(DirectCholmod)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
