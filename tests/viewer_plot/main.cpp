@@ -1,4 +1,5 @@
 // Runs every test class of the plotting layer in one headless application.
+#include "DirectRasterTest.h"
 #include "GraViewTest.h"
 #include "LowEnglishMappingTest.h"
 #include "PlotterDrawingTest.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     int failures = 0;
     {
         LowEnglishMappingTest t;
+        failures += QTest::qExec(&t, argc, argv);
+    }
+    {
+        DirectRasterTest t;
         failures += QTest::qExec(&t, argc, argv);
     }
     {

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPen>
 
@@ -33,6 +34,21 @@ int rayAngle16(double cx, double cy, const LogicalPoint& p)
     return static_cast<int>(std::lround(degrees * 16.0));
 }
 
+// The image whose memory the painter writes one uint32 per pixel, with no
+// scaling between the painter's pixels and the image's; else none.
+QImage* directImage(QPaintDevice& device)
+{
+    if (device.devType() != QInternal::Image)
+        return nullptr;
+    QImage& image = static_cast<QImage&>(device);
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (image.devicePixelRatio() != 1.0 || image.isNull())
+        return nullptr;
+    return &image;
+}
+
 } // namespace
 
 DeviceContext::DeviceContext(QPaintDevice& device, Kind kind)
@@ -43,11 +59,18 @@ DeviceContext::DeviceContext(QPaintDevice& device, Kind kind)
     if (dpiY_ <= 0)
         dpiY_ = 96;
     paintable_ = QRect(0, 0, device_.width(), device_.height());
+    // The image's own buffer is taken before the painter begins, so that
+    // both write the same memory even if the image was shared.
+    QImage* image = directImage(device_);
+    std::uint32_t* bits = image != nullptr ? reinterpret_cast<std::uint32_t*>(image->bits()) : nullptr;
     if (painter_.begin(&device_)) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painter_.setRenderHint(QPainter::TextAntialiasing, false);
         applyPen();
         applyBrush();
+        applyCompositionMode();
+        if (bits != nullptr)
+            raster_.emplace(bits, image->bytesPerLine() / 4, image->width(), image->height());
     }
 }
 
@@ -85,17 +108,24 @@ QPoint DeviceContext::LogicalToDevice(const LogicalPoint& p) const
 void DeviceContext::MoveTo(const LogicalPoint& p)
 {
     current_ = p;
+    currentDevice_ = LogicalToDevice(p);
 }
 
 void DeviceContext::LineTo(const LogicalPoint& p)
 {
-    const QPoint from = LogicalToDevice(current_);
+    const QPoint from = currentDevice_;
     const QPoint to = LogicalToDevice(p);
     current_ = p;
+    currentDevice_ = to;
     if (!painter_.isActive() || pen_.style == PenStyle::None || from == to)
         return;
     if (!mayTouch(QRect(from, to).normalized()))
         return;
+    if (linesInMemory()) {
+        raster_->Line(from, to, pen_.colour);
+        return;
+    }
+    preparePainterLines();
     painter_.drawLine(from, to);
 }
 
@@ -118,10 +148,12 @@ void DeviceContext::FillPolygon(const LogicalPoint* points, int count)
     }
     if (!mayTouch(QRect(QPoint(left, top), QPoint(right, bottom))))
         return;
-    painter_.save();
-    painter_.setPen(Qt::NoPen);
+    if (fillsInMemory()) {
+        raster_->FillPolygon(devicePoints_.data(), count, brush_.colour);
+        return;
+    }
+    preparePainterFill();
     painter_.drawPolygon(devicePoints_.data(), count, Qt::OddEvenFill);
-    painter_.restore();
 }
 
 void DeviceContext::Arc(const LogicalRect& bounds, const LogicalPoint& start, const LogicalPoint& end)
@@ -139,6 +171,7 @@ void DeviceContext::Arc(const LogicalRect& bounds, const LogicalPoint& start, co
     int span = rayAngle16(cx, cy, end) - from;
     while (span <= 0)
         span += 360 * 16;
+    preparePainterLines();
     painter_.drawArc(box, from, span);
 }
 
@@ -180,16 +213,20 @@ QRgb DeviceContext::SetTextColour(QRgb colour)
 DrawPen DeviceContext::SelectPen(const DrawPen& pen)
 {
     const DrawPen previous = pen_;
-    pen_ = pen;
-    applyPen();
+    if (!(pen == pen_)) {
+        pen_ = pen;
+        painterPenStale_ = true;
+    }
     return previous;
 }
 
 DrawBrush DeviceContext::SelectBrush(const DrawBrush& brush)
 {
     const DrawBrush previous = brush_;
-    brush_ = brush;
-    applyBrush();
+    if (brush.colour != brush_.colour) {
+        brush_ = brush;
+        painterBrushStale_ = true;
+    }
     return previous;
 }
 
@@ -219,10 +256,47 @@ QString DeviceContext::FontFamilyInUse() const
 bool DeviceContext::SetInvertMode(bool invert)
 {
     const bool previous = invert_;
-    invert_ = invert;
-    applyPen();
-    applyBrush();
+    if (invert != invert_) {
+        invert_ = invert;
+        painterPenStale_ = true;   // an inverting pen is white
+        applyCompositionMode();
+    }
     return previous;
+}
+
+bool DeviceContext::SetDirectRaster(bool enabled)
+{
+    const bool previous = directRaster_;
+    directRaster_ = enabled;
+    return previous;
+}
+
+bool DeviceContext::linesInMemory() const
+{
+    // A cosmetic pen is one device pixel wide; a wider one is the painter's.
+    return raster_ && directRaster_ && !invert_ && pen_.style == PenStyle::Solid
+        && (pen_.width <= 0 || lowenglish::logicalToDeviceX(pen_.width, dpiX_) == 0);
+}
+
+bool DeviceContext::fillsInMemory() const
+{
+    return raster_ && directRaster_ && !invert_;
+}
+
+void DeviceContext::preparePainterLines()
+{
+    if (painterPenStale_ || painterNoPen_)
+        applyPen();
+}
+
+void DeviceContext::preparePainterFill()
+{
+    if (!painterNoPen_) {
+        painter_.setPen(Qt::NoPen);
+        painterNoPen_ = true;
+    }
+    if (painterBrushStale_)
+        applyBrush();
 }
 
 void DeviceContext::SetClipRect(const QRect& deviceRect)
@@ -235,6 +309,8 @@ void DeviceContext::SetClipRegion(const QRegion& deviceRegion)
     paintable_ = QRect(0, 0, device_.width(), device_.height()) & deviceRegion.boundingRect();
     if (painter_.isActive())
         painter_.setClipRegion(deviceRegion);
+    if (raster_)
+        raster_->SetClip(deviceRegion);
 }
 
 bool DeviceContext::mayTouch(const QRect& bounds) const
@@ -268,7 +344,8 @@ void DeviceContext::applyPen()
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     painter_.setPen(pen);
-    applyCompositionMode();
+    painterPenStale_ = false;
+    painterNoPen_ = false;
 }
 
 void DeviceContext::applyBrush()
@@ -276,10 +353,12 @@ void DeviceContext::applyBrush()
     if (!painter_.isActive())
         return;
     painter_.setBrush(QColor::fromRgb(brush_.colour));
-    applyCompositionMode();
+    painterBrushStale_ = false;
 }
 
 void DeviceContext::applyCompositionMode()
 {
+    if (!painter_.isActive())
+        return;
     painter_.setCompositionMode(invert_ ? QPainter::RasterOp_NotDestination : QPainter::CompositionMode_SourceOver);
 }

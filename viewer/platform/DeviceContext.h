@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DrawingTools.h"
+#include "ImageRasterizer.h"
 #include "LogicalGeometry.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -20,6 +22,12 @@ class QPaintDevice;
 // LowEnglishMapping, and the painter draws without antialiasing, so pictures
 // are crisp and identical from run to run. The context owns its painter: it
 // begins on construction and ends on destruction.
+//
+// On a 32-bit image, solid one-pixel lines and filled polygons are written
+// straight into the image's memory (ImageRasterizer) with the pixels the
+// painter would give them; inverted drawing, other pens, text and arcs go
+// through the painter, in the order in which they are asked for. Selected
+// objects reach the painter only when a painter call needs them.
 class DeviceContext {
 public:
     enum class Kind { Display, Printer };
@@ -43,8 +51,8 @@ public:
     QPoint LogicalToDevice(const LogicalPoint& p) const;
     QPoint LogicalToDevice(int x, int y) const { return LogicalToDevice(LogicalPoint{x, y}); }
 
-    // Lines with the selected pen; LineTo leaves out its end pixel, so a
-    // closed outline covers each pixel once (which inverted drawing needs).
+    // Lines with the selected pen. Along its major axis a line covers the
+    // pixels from its lower end up to, not including, its higher end.
     void MoveTo(const LogicalPoint& p);
     void LineTo(const LogicalPoint& p);
     LogicalPoint CurrentPosition() const { return current_; }
@@ -85,7 +93,18 @@ public:
     void SetClipRegion(const QRegion& deviceRegion);
     void FillDeviceRect(const QRect& deviceRect, QRgb colour);
 
+    // Whether lines and fills may be written into the image's memory; off,
+    // everything goes through the painter. Returns the previous setting.
+    bool SetDirectRaster(bool enabled);
+    bool DirectRaster() const { return directRaster_; }
+    // True when the device is such an image and direct raster is on.
+    bool DrawsInMemory() const { return raster_.has_value() && directRaster_; }
+
 private:
+    bool linesInMemory() const;
+    bool fillsInMemory() const;
+    void preparePainterLines();
+    void preparePainterFill();
     void applyPen();
     void applyBrush();
     void applyCompositionMode();
@@ -99,6 +118,7 @@ private:
     int dpiX_;
     int dpiY_;
     LogicalPoint current_;
+    QPoint currentDevice_;
     DrawPen pen_;
     DrawBrush brush_;
     DrawFont font_;
@@ -110,4 +130,11 @@ private:
     bool invert_ = false;
     QRect paintable_;            // surface, narrowed by the clip
     std::vector<QPoint> devicePoints_;
+    std::optional<ImageRasterizer> raster_;   // only on a 32-bit image
+    bool directRaster_ = true;
+    // The painter's pen and brush lag behind the selected ones until a
+    // painter call needs them; fills run with no pen.
+    bool painterPenStale_ = false;
+    bool painterBrushStale_ = false;
+    bool painterNoPen_ = false;
 };
