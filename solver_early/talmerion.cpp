@@ -1,25 +1,47 @@
 // talmerion: the mesh of one model file, echoed and written as a contour
 // data file.
 //
-// Asks for the model file, reads it as far as its node records, and writes
-// the report "finite.out" and the contour data file "MeshData.con" in the
-// current directory; nothing is analysed and nothing more is written to the
-// console. A fault ends the run with its message and exit status 1; the
-// files keep what was written up to then.
+//   talmerion [OPTION]... [MODEL]
+//
+// Reads the model file MODEL, or asks for its name when none is given, as far
+// as its node records, and writes the report "finite.out" and the contour
+// data file "MeshData.con" into the current folder or the one given by
+// --output-dir; nothing is analysed and nothing more is written to the
+// console. A fault ends the run with its message and exit status 1, the files
+// keeping what was written up to then; a command line that cannot be
+// understood ends it with status 2.
 
 #include <fstream>
 #include <iostream>
 
-#include "consoleprompt.h"
+#include "commandline.h"
+#include "consolerun.h"
 #include "talmerion/model.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    cli::CommandLine commandLine(
+        "talmerion", TOOLSET_VERSION, "[MODEL]", 1,
+        "Reads the mesh of the model file MODEL and writes its echo \"finite.out\"\n"
+        "and the mesh-only contour data file \"MeshData.con\".\n"
+        "Without MODEL, asks for the model file's name on the console.\n",
+        "Exit status: 0 on success, 1 on a fault in the model (the message is\n"
+        "written to the console), 2 on a command line not understood.\n");
+    commandLine.addOption({'o', "output-dir", "DIR",
+                           "write the output files into the folder DIR (which\n"
+                           "must exist) instead of the current one"});
+    const cli::Invocation invocation = commandLine.parse(argc, argv);
+    if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
+        return *status;
+    const console::OutputFolder folder(invocation.value("output-dir"));
+
     std::ifstream input;
-    if (!console::openModelFile(std::cin, std::cout, input))
+    if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
-    std::ofstream report("finite.out");
-    std::ofstream contour("MeshData.con");
+    std::ofstream report;
+    std::ofstream contour;
+    folder.create(report, "finite.out");
+    folder.create(contour, "MeshData.con");
 
     talmerion::feModel model;
     model.read(input);
@@ -30,5 +52,7 @@ int main()
     // unwinding: the echo must be in its file by then.
     report.flush();
     model.writeContourFile(contour);
+    folder.close(contour, "MeshData.con");
+    folder.close(report, "finite.out");
     return 0;
 }
