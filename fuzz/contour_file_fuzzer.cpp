@@ -1,6 +1,8 @@
 // libFuzzer entry point for the contour data file.
 #include "contour_file_input.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzinput::ensureGuiApplication();
@@ -9,6 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzinput::runContourFile(data, size);
+    if (!fuzzinput::runContourFile(data, size))
+        std::abort(); // the written file reads back different data
     return 0;
 }

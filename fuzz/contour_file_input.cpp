@@ -108,22 +108,21 @@ void ensureGuiApplication()
     (void)application;
 }
 
-void runContourFile(const std::uint8_t* data, std::size_t size)
+bool runContourFile(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CConData first;
     if (!readContour(bytes, first))
-        return;
+        return true;
     draw(first);
 
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     std::string reason;
     if (!ContourFileWriter::write(first, written, reason))
-        return; // a line too long for the reader: refused, not written
+        return true; // a line too long for the reader: refused, not written
     CConData second;
-    if (!readContour(written.data(), second) || !sameData(first, second))
-        std::abort();
+    return readContour(written.data(), second) && sameData(first, second);
 }
 
 } // namespace fuzzinput

@@ -15,6 +15,7 @@ namespace fuzzinput {
 
 void ensureGuiApplication();
 
-void runContourFile(const std::uint8_t* data, std::size_t size);
+// False when a file that reads does not read back the same after writing.
+bool runContourFile(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzzinput

@@ -34,6 +34,10 @@ for f in "${seeds[@]}" fuzz/seeds/"$target"/*; do
 done
 
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Fontconfig keeps a few allocations until the process ends.
+export LSAN_OPTIONS="suppressions=$PWD/tests/hardening/lsan.supp"
 fuzzer="$build/fuzz/fuzz_$target"
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 -max_len=8192)
 nice -n 19 "$fuzzer" "${limits[@]}" -dict="fuzz/$target.dict" -max_total_time="$seconds" \

@@ -1,0 +1,25 @@
+#pragma once
+// Runs a built program in a directory with a given console input and a time
+// limit, and tells how it ended: its exit status, the signal that ended it,
+// or that it was stopped for running too long.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hardening {
+
+struct BoundedRun {
+    bool timedOut = false;
+    int signal = 0;  // the signal that ended the program, or 0
+    int status = -1; // its exit status when it ended by itself
+    std::string console;
+    std::string errors;
+};
+
+BoundedRun runBounded(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& consoleInput, const std::filesystem::path& directory,
+                      std::chrono::milliseconds limit);
+
+} // namespace hardening

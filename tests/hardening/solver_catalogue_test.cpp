@@ -1,0 +1,285 @@
+// Bad model files given to varnoki and talmerion. Each must end the run with
+// one clear message and the documented exit status, within a time limit and
+// without a signal or a sanitizer report, and must not leave an output file
+// that passes for the result of a run that failed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "bounded_run.h"
+#include "model_text.h"
+
+namespace {
+
+using hardening::ModelSections;
+
+constexpr std::chrono::seconds kTimeLimit{60};
+const std::string kPrompt = "Enter file name (Cntrl Z to end)\n: ";
+const std::string kEndOfResults = " ***** End of results ***** ";
+const std::string kStale = "left from an earlier run\n";
+
+// What a run shows: the message after the prompt (none for a normal run) and
+// the exit status.
+struct Outcome {
+    std::string message;
+    int status;
+};
+const Outcome kNormal{"", 0};
+
+Outcome fatal(const std::string& message)
+{
+    return {message, 1};
+}
+
+// A fault that is reported while the run goes on to its normal end.
+Outcome reported(const std::string& message)
+{
+    return {message, 0};
+}
+
+const std::string kCountRoom = "The counts in the count record need more records than the rest of the file holds.";
+const std::string kBoundaryRoom =
+    "The counts in the boundary-condition counts need more records than the rest of the file holds.";
+const std::string kSingular = "The stiffness matrix is singular or nearly so: the model is not restrained enough "
+                              "(too few prescribed displacements).";
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ModelSections changed(const std::function<void(ModelSections&)>& change)
+{
+    ModelSections m;
+    change(m);
+    return m;
+}
+
+struct BadModel {
+    const char* what;
+    std::string text;
+    Outcome varnoki;
+    Outcome talmerion;
+};
+
+std::vector<BadModel> catalogue()
+{
+    const ModelSections m;
+    const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0 \xff\xfe\n", 15);
+    return {
+        // The file cut after each section in turn.
+        {"empty file", "", fatal("Unexpected end of file in the count record."),
+         fatal("Unexpected end of file in the count record.")},
+        {"title only", m.firstSections(1), fatal("Unexpected end of file in the count record."),
+         fatal("Unexpected end of file in the count record.")},
+        {"ends after the counts", m.firstSections(2), fatal(kCountRoom), fatal(kCountRoom)},
+        {"ends after the materials", m.firstSections(3), fatal(kCountRoom), fatal(kCountRoom)},
+        {"ends after the elements", m.firstSections(4), fatal(kCountRoom), fatal(kCountRoom)},
+        {"ends after the nodes", m.firstSections(5), fatal(kSingular), kNormal},
+        {"ends after the boundary-condition counts", m.firstSections(6), fatal(kBoundaryRoom), kNormal},
+        {"ends after the prescribed displacements", m.firstSections(7), fatal(kBoundaryRoom), kNormal},
+        {"ends after the point loads", m.firstSections(8),
+         fatal("Unexpected end of file in natural BC records (record 1)."), kNormal},
+        {"the whole file", m.text(), kNormal, kNormal},
+        {"ends inside a node record", m.firstSections(4) + "1 0.0 0.0\n2 0.5" + std::string(100, ' '),
+         fatal("Unexpected end of file in node records (node 2)."),
+         fatal("Unexpected end of file in node records (node 2).")},
+        // Garbage.
+        {"binary bytes after the title", m.title + "\n" + binary,
+         fatal("Invalid integer \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\" in the count record."),
+         fatal("Invalid integer \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\" in the count record.")},
+        {"binary bytes without a line end", std::string("\0\x01\x02\xff garbage", 12),
+         fatal("Unexpected end of file in the count record."),
+         fatal("Unexpected end of file in the count record.")},
+        {"text where the counts belong", m.title + "\nnodes: 8, elements: 1\n",
+         fatal("Invalid integer \"nodes:\" in the count record."),
+         fatal("Invalid integer \"nodes:\" in the count record.")},
+        // Counts: huge, beyond 32 bits, negative, zero.
+        {"node count of 2^31 - 1", changed([](auto& s) { s.counts = " 2147483647 1 1 1"; }).text(),
+         fatal(kCountRoom), fatal(kCountRoom)},
+        {"element count beyond 32 bits", changed([](auto& s) { s.counts = " 8 4294967297 1 1"; }).text(),
+         fatal("Invalid integer \"4294967297\" in the count record."),
+         fatal("Invalid integer \"4294967297\" in the count record.")},
+        {"negative element count", changed([](auto& s) { s.counts = " 8 -1 1 1"; }).text(),
+         fatal("Negative element count in the count record."),
+         fatal("Negative element count in the count record.")},
+        {"all counts 0", "Counts of 0\n0 0 0 1\n0 0 0\n",
+         fatal("The model has no elements: there is nothing to analyse."),
+         fatal("The model has no elements: there is no mesh to write.")},
+        {"prescribed-displacement count of 2^31 - 1", changed([](auto& s) { s.bcCounts = "2147483647 2 1"; }).text(),
+         fatal(kBoundaryRoom), kNormal},
+        {"negative point-load count", changed([](auto& s) { s.bcCounts = "3 -2 1"; }).text(),
+         fatal("Negative point count in the boundary-condition counts."), kNormal},
+        // Ids out of range.
+        {"element names node 9", changed([](auto& s) { s.elements = "1 1  1 2 3 4 5 6 7 9"; }).text(),
+         fatal("Too large a node id."), fatal("Too large a node id.")},
+        {"element names node -1", changed([](auto& s) { s.elements = "1 1  1 2 3 4 5 6 7 -1"; }).text(),
+         fatal("Too small a node id."), fatal("Too small a node id.")},
+        {"element selects material 2", changed([](auto& s) { s.elements = "1 2  1 2 3 4 5 6 7 8"; }).text(),
+         fatal("Too large a material id."), fatal("Too large a material id.")},
+        {"element id 0", changed([](auto& s) { s.elements = "0 1  1 2 3 4 5 6 7 8"; }).text(),
+         fatal("Error in element numbering"), fatal("Error in element numbering")},
+        {"prescribed displacement on node 9", changed([](auto& s) { s.essentials = "1 1 UX 0\n2 1 UY 0\n3 9 UX 0"; }).text(),
+         fatal("Error in reading essential BCs"), kNormal},
+        {"point load on node 0", changed([](auto& s) { s.points = "1 0 FX 5.0\n2 5 FX 5.0"; }).text(),
+         fatal("Error in reading point BCs"), kNormal},
+        {"edge pressure on node 2147483647", changed([](auto& s) { s.naturals = "1 3 4 2147483647 -2.5"; }).text(),
+         fatal("Error in reading natural BCs"), kNormal},
+        // Numbers that are not finite, and results that overflow.
+        {"nan coordinate", changed([](auto& s) { s.nodes.replace(s.nodes.find("0.5 0.0"), 3, "nan"); }).text(),
+         fatal("Invalid real number \"nan\" in node records (node 2)."),
+         fatal("Invalid real number \"nan\" in node records (node 2).")},
+        {"infinite modulus", changed([](auto& s) { s.materials.replace(2, 5, "inf"); }).text(),
+         fatal("Invalid real number \"inf\" in material records (material 1)."),
+         fatal("Invalid real number \"inf\" in material records (material 1).")},
+        {"pressure beyond the largest double", changed([](auto& s) { s.naturals = "1 3 4 5 -1e999"; }).text(),
+         fatal("Invalid real number \"-1e999\" in natural BC records (record 1)."), kNormal},
+        {"pressure whose stresses overflow", changed([](auto& s) { s.naturals = "1 3 4 5 -1e308"; }).text(),
+         fatal("The results at node 1 are too large to be written: they are not finite numbers."), kNormal},
+        {"all nodes at one point",
+         changed([](auto& s) { s.nodes = "1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\n7 0 0\n8 0 0"; }).text(),
+         fatal("Element 1 is distorted or its nodes are not listed anticlockwise (Jacobian not positive)."),
+         kNormal},
+        // Over-long lines, tokens and words.
+        {"title line of a megabyte", changed([](auto& s) { s.title = std::string(1 << 20, 'T'); }).text(), kNormal,
+         kNormal},
+        {"coordinate of 100000 digits",
+         changed([](auto& s) { s.nodes.replace(s.nodes.find("0.5 0.0"), 3, std::string(100000, '9')); }).text(),
+         fatal("Invalid real number \"999999999999999999999999...\" in node records (node 2)."),
+         fatal("Invalid real number \"999999999999999999999999...\" in node records (node 2).")},
+        {"direction word of 5000 characters",
+         changed([](auto& s) { s.essentials = "1 1 " + std::string(5000, 'U') + " 0\n2 1 UY 0\n3 7 UX 0"; }).text(),
+         fatal("Direction word \"UUUUUUUUUUUUUUUUUUUUUUUU...\" is longer than three characters in essential BC "
+               "records (record 1)."),
+         kNormal},
+        // Not fatal: the record is reported and dropped, and the run goes on.
+        {"unknown direction word", changed([](auto& s) { s.points = "1 3 FX 5.0\n2 5 fx 5.0"; }).text(),
+         reported("Error in setting point BC's"), kNormal},
+    };
+}
+
+class BadModelFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hardening_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Runs the program on `text` as model.txt, in a directory whose output
+    // files hold what an earlier run left.
+    hardening::BoundedRun runOn(const std::string& program, const std::string& text,
+                                const std::vector<std::string>& outputs)
+    {
+        std::ofstream(dir_ / "model.txt", std::ios::binary) << text;
+        for (const std::string& name : outputs)
+            std::ofstream(dir_ / name, std::ios::binary) << kStale;
+        return hardening::runBounded(program, {}, "model.txt\n", dir_, kTimeLimit);
+    }
+
+    std::string output(const std::string& name) const { return readAll(dir_ / name); }
+
+    std::filesystem::path dir_;
+};
+
+// How a run ended, in one line for the failure messages.
+std::string ending(const hardening::BoundedRun& run)
+{
+    if (run.timedOut)
+        return "timed out";
+    if (run.signal != 0)
+        return "signal " + std::to_string(run.signal);
+    return "status " + std::to_string(run.status);
+}
+
+void expectEnding(const hardening::BoundedRun& run, const Outcome& expected, const std::string& what)
+{
+    EXPECT_EQ(ending(run), "status " + std::to_string(expected.status)) << what;
+    EXPECT_EQ(run.console, kPrompt + expected.message) << what;
+    EXPECT_EQ(run.errors, "") << what;
+}
+
+TEST_F(BadModelFiles, VarnokiEndsWithOneMessageAndNoContourFileThatPassesForAResult)
+{
+    for (const BadModel& c : catalogue()) {
+        const auto run = runOn(VARNOKI_PATH, c.text, {"finite.out", "finite.con"});
+        expectEnding(run, c.varnoki, c.what);
+        const std::string report = output("finite.out");
+        const std::string contour = output("finite.con");
+        if (c.varnoki.status == 0) {
+            EXPECT_NE(report.find(kEndOfResults), std::string::npos) << c.what;
+            EXPECT_EQ(contour.rfind("%1%\n5 8 1\n", 0), 0u) << c.what;
+        } else {
+            // Both files are emptied when the model opens; a fatal stop leaves
+            // the contour file empty and the report without its results.
+            EXPECT_EQ(report.find(kEndOfResults), std::string::npos) << c.what;
+            EXPECT_EQ(report.find(kStale), std::string::npos) << c.what;
+            EXPECT_EQ(contour, "") << c.what;
+        }
+    }
+}
+
+TEST_F(BadModelFiles, TalmerionEndsWithOneMessageAndNoMeshFileThatPassesForAResult)
+{
+    for (const BadModel& c : catalogue()) {
+        const auto run = runOn(TALMERION_PATH, c.text, {"finite.out", "MeshData.con"});
+        expectEnding(run, c.talmerion, c.what);
+        const std::string report = output("finite.out");
+        const std::string mesh = output("MeshData.con");
+        if (c.talmerion.status == 0) {
+            EXPECT_NE(report.find("Nodal Data"), std::string::npos) << c.what;
+            EXPECT_EQ(mesh.rfind("%1%\n1 8 1\nDUM\n", 0), 0u) << c.what;
+        } else {
+            // Every fault of talmerion comes while reading, before either file
+            // is written.
+            EXPECT_EQ(report, "") << c.what;
+            EXPECT_EQ(mesh, "") << c.what;
+        }
+    }
+}
+
+// Names that open no model file: the prompt says so and asks again; the end
+// of the console input then ends the run quietly, before any file is made.
+TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefusedAtThePrompt)
+{
+    std::filesystem::create_directory(dir_ / "folder");
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"a directory", "folder"},
+        {"a directory with a trailing slash", "folder/"},
+        {"a missing file", "missing.txt"},
+        {"a name of 5000 characters", std::string(5000, 'n')},
+        {"a path through a missing directory", "nowhere/model.txt"},
+    };
+    for (const char* program : {VARNOKI_PATH, TALMERION_PATH}) {
+        for (const auto& c : cases) {
+            const auto run = hardening::runBounded(program, {}, c.name + "\n", dir_, kTimeLimit);
+            EXPECT_EQ(ending(run), "status 0") << program << ": " << c.what;
+            EXPECT_EQ(run.console, kPrompt + "No such file.\n" + kPrompt) << program << ": " << c.what;
+            EXPECT_EQ(run.errors, "") << program << ": " << c.what;
+            for (const char* file : {"finite.out", "finite.con", "MeshData.con"})
+                EXPECT_FALSE(std::filesystem::exists(dir_ / file)) << program << ": " << c.what;
+        }
+    }
+}
+
+} // namespace
