@@ -163,6 +163,9 @@ TEST_F(CommandLineRun, HelpAndVersion)
 // dense matrix (2 GB) is refused up front, the sparse path needs little.
 TEST_F(CommandLineRun, SolverChoiceFromTheOptionOrTheEnvironment)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     writeFile(path("strip.txt"), modelgen::toText(modelgen::cantilever(480, 5, 384.0, 1.0, 2.1e5, 0.3, 1.0)));
     shellSetup = "ulimit -v 1000000; ";
     const std::string refused = "allocation failure utlMatrix";
