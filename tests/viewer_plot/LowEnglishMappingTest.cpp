@@ -79,4 +79,8 @@ void LowEnglishMappingTest::deviceContextUsesItsDevicesResolution()
     QCOMPARE(corner.x, 250);
     QCOMPARE(corner.y, -208);   // 208.33 units down: client points have y <= 0
     QCOMPARE(dc.LogicalToDevice(LogicalPoint{250, -208}), QPoint(300, 200));
+    // The context's own conversion rounds as the mapping does, halves and
+    // negative values included.
+    for (int v = -1000; v <= 1000; ++v)
+        QCOMPARE(dc.LogicalToDevice(LogicalPoint{v, v}), QPoint(logicalToDeviceX(v, 120), logicalToDeviceY(v, 96)));
 }

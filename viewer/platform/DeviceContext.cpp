@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,17 @@ int rayAngle16(double cx, double cy, const LogicalPoint& p)
     constexpr double degreesPerRadian = 57.29577951308232;
     const double degrees = std::atan2(p.y - cy, p.x - cx) * degreesPerRadian;
     return static_cast<int>(std::lround(degrees * 16.0));
+}
+
+// v * dpi / unitsPerInch rounded as lowenglish::mulDivRounded rounds it
+// (nearest, halves away from zero), with a divisor that the compiler knows:
+// this runs for every point drawn.
+int scaleToDevice(std::int64_t v, int dpi)
+{
+    constexpr std::int64_t units = lowenglish::unitsPerInch;
+    const std::int64_t product = v * dpi;
+    const std::int64_t q = product >= 0 ? (product + units / 2) / units : -((-product + units / 2) / units);
+    return static_cast<int>(q);
 }
 
 // The image whose memory the painter writes one uint32 per pixel, with no
@@ -102,7 +114,7 @@ LogicalPoint DeviceContext::DeviceToLogical(int x, int y) const
 
 QPoint DeviceContext::LogicalToDevice(const LogicalPoint& p) const
 {
-    return QPoint(lowenglish::logicalToDeviceX(p.x, dpiX_), lowenglish::logicalToDeviceY(p.y, dpiY_));
+    return QPoint(scaleToDevice(p.x, dpiX_), scaleToDevice(-static_cast<std::int64_t>(p.y), dpiY_));
 }
 
 void DeviceContext::MoveTo(const LogicalPoint& p)
@@ -119,7 +131,8 @@ void DeviceContext::LineTo(const LogicalPoint& p)
     currentDevice_ = to;
     if (!painter_.isActive() || pen_.style == PenStyle::None || from == to)
         return;
-    if (!mayTouch(QRect(from, to).normalized()))
+    if (!mayTouch(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
+                  std::max(from.y(), to.y())))
         return;
     if (linesInMemory()) {
         raster_->Line(from, to, pen_.colour);
@@ -146,7 +159,7 @@ void DeviceContext::FillPolygon(const LogicalPoint* points, int count)
         top = std::min(top, d.y());
         bottom = std::max(bottom, d.y());
     }
-    if (!mayTouch(QRect(QPoint(left, top), QPoint(right, bottom))))
+    if (!mayTouch(left, top, right, bottom))
         return;
     if (fillsInMemory()) {
         raster_->FillPolygon(devicePoints_.data(), count, brush_.colour);
@@ -313,10 +326,12 @@ void DeviceContext::SetClipRegion(const QRegion& deviceRegion)
         raster_->SetClip(deviceRegion);
 }
 
-bool DeviceContext::mayTouch(const QRect& bounds) const
+bool DeviceContext::mayTouch(int left, int top, int right, int bottom) const
 {
     // One pixel of slack for pen width and rasterisation at the edges.
-    return bounds.adjusted(-1, -1, 1, 1).intersects(paintable_);
+    return !paintable_.isEmpty() && std::int64_t(left) - 1 <= paintable_.right()
+        && std::int64_t(right) + 1 >= paintable_.left() && std::int64_t(top) - 1 <= paintable_.bottom()
+        && std::int64_t(bottom) + 1 >= paintable_.top();
 }
 
 void DeviceContext::FillDeviceRect(const QRect& deviceRect, QRgb colour)

@@ -108,9 +108,9 @@ private:
     void applyPen();
     void applyBrush();
     void applyCompositionMode();
-    // False when a shape with these device bounds cannot touch a pixel that
-    // may be painted, so it can be skipped without a painter call.
-    bool mayTouch(const QRect& bounds) const;
+    // False when a shape with these device bounds (edges included) cannot
+    // touch a pixel that may be painted, so it can be skipped.
+    bool mayTouch(int left, int top, int right, int bottom) const;
 
     QPaintDevice& device_;
     QPainter painter_;
