@@ -64,6 +64,14 @@ void PlotterTransformTest::worldToLogicalRounding_data()
     QTest::newRow("-2.5") << -2.5 << -2;
     QTest::newRow("-2.7") << -2.7 << -2;
     QTest::newRow("-0.7") << -0.7 << 0;
+    // Beyond the limit a point is held at it; NaN has no place, so 0.
+    const int limit = CGraWorldPlotter::kLogicalLimit;
+    QTest::newRow("just inside the limit") << limit - 1.5 << limit - 1;
+    QTest::newRow("1e30") << 1e30 << limit;
+    QTest::newRow("-1e30") << -1e30 << -limit;
+    QTest::newRow("infinity") << HUGE_VAL << limit;
+    QTest::newRow("-infinity") << -HUGE_VAL << -limit;
+    QTest::newRow("NaN") << std::nan("") << 0;
 }
 
 void PlotterTransformTest::worldToLogicalRounding()

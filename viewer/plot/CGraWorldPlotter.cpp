@@ -6,9 +6,20 @@ namespace {
 
 // s * w + o + 0.5 truncated toward zero: 2.5 -> 3, 2.7 -> 3, -2.3 -> -1,
 // -2.7 -> -2 (not a symmetric rounding; drawings depend on it staying so).
+// A huge magnification factor or zoom can put a point far beyond the int
+// range, where the conversion would be undefined; such points are held at
+// the logical limit, and a NaN goes to 0.
 int toLogical(double scaled)
 {
-    return static_cast<int>(scaled + 0.5);
+    constexpr double limit = CGraWorldPlotter::kLogicalLimit;
+    const double v = scaled + 0.5;
+    if (std::isnan(v))
+        return 0;
+    if (v >= limit)
+        return CGraWorldPlotter::kLogicalLimit;
+    if (v <= -limit)
+        return -CGraWorldPlotter::kLogicalLimit;
+    return static_cast<int>(v);
 }
 
 bool usable(double v)

@@ -19,6 +19,12 @@
 // (FitExtent).
 class CGraWorldPlotter : public CGraPlotter {
 public:
+    // Logical coordinates from WorldToLogical stay within +-kLogicalLimit
+    // (2^24 units, about 43 m): far enough that nothing visible moves, near
+    // enough that a device of 2400 dpi still converts them, and adds label
+    // offsets or circle radii to them, within int.
+    static constexpr int kLogicalLimit = 1 << 24;
+
     explicit CGraWorldPlotter(int fitted);
 
     void BeginPlot() override;
