@@ -65,6 +65,11 @@ void whenShown(std::function<void(Dialog*)> act)
             timer->stop();
             timer->deleteLater();
             act(dialog);
+            // A dialog the test failed to end must not hang the run.
+            QTimer::singleShot(3000, dialog, [dialog] {
+                if (dialog->isVisible())
+                    dialog->close();
+            });
         } else if (++*ticks > 500) {
             timer->stop();
             timer->deleteLater();

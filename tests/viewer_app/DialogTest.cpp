@@ -1,0 +1,251 @@
+// The "Contour Component" and "Magnification Factor" dialogs, run from the
+// contour pane and driven with keys and mouse clicks.
+
+#include "AppFixture.h"
+#include "AppTestMain.h"
+
+#include "CommandIds.h"
+#include "ComponentDlg.h"
+#include "ConRanges.h"
+#include "MagnifyDlg.h"
+#include "VistramDoc.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using apptest::dataFile;
+using apptest::TestApp;
+using apptest::whenShown;
+
+namespace {
+
+// A real double-click: the first click selects, the second one acts.
+void doubleClick(QListWidget* list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void click(QDialog* dialog, const char* button)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+}
+
+QPoint centreOf(QListWidget* list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+bool legendIsBlank(CConRanges* legend)
+{
+    const QImage image = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void componentListStartsWithNone()
+    {
+        TestApp t({dataFile("bent.con")});
+        QStringList entries;
+        int selected = -2;
+        whenShown<CComponentDlg>([&](CComponentDlg* dialog) {
+            for (int i = 0; i < dialog->m_list->count(); ++i)
+                entries << dialog->m_list->item(i)->text();
+            selected = dialog->m_list->currentRow();
+            QTest::mouseClick(dialog->m_list->viewport(), Qt::LeftButton, {}, centreOf(dialog->m_list, 2));
+            click(dialog, "ok");
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(entries, (QStringList{"NONE", "X", "Y"}));
+        QCOMPARE(selected, 1); // component 0
+        QCOMPARE(t.view()->options.component, 1);
+        // The document's copy follows at once: the next dialog offers "Y".
+        int count = 0, current = 0;
+        QStringList names;
+        t.app().Documents().first()->GetComponentInfo(count, current, names);
+        QCOMPARE(current, 1);
+    }
+
+    void choosingNoneShowsOnlyTheMesh()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* view = t.view();
+        view->options.showMesh = 0;
+        t.picture();
+        QVERIFY(!legendIsBlank(t.child()->Legend()));
+        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
+            // A double-click on an entry acts as OK.
+            doubleClick(dialog->m_list, 0);
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(view->options.component, -1);
+        QCOMPARE(view->options.showMesh, 1);
+        QVERIFY(legendIsBlank(t.child()->Legend()));
+
+        // A component again brings the legend back.
+        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
+            doubleClick(dialog->m_list, 1);
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(view->options.component, 0);
+        QVERIFY(!legendIsBlank(t.child()->Legend()));
+    }
+
+    // OK with nothing selected gives "none", never an index off the list.
+    void okWithoutSelection_data()
+    {
+        QTest::addColumn<bool>("emptyDocument");
+        QTest::addColumn<int>("preset");
+        QTest::newRow("selection cleared") << false << 0;
+        QTest::newRow("none was current") << false << -1;
+        QTest::newRow("empty document") << true << 0;
+    }
+
+    void okWithoutSelection()
+    {
+        QFETCH(bool, emptyDocument);
+        QFETCH(int, preset);
+        TestApp t(emptyDocument ? QStringList{} : QStringList{dataFile("bent.con")});
+        if (emptyDocument)
+            t.frame()->ExecuteCommand(ID_FILE_NEW);
+        else
+            t.app().Documents().first()->data().options.component = preset;
+        int rows = 0;
+        whenShown<CComponentDlg>([&](CComponentDlg* dialog) {
+            rows = dialog->m_list->count();
+            dialog->m_list->clearSelection();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(rows, emptyDocument ? 1 : 3);
+        QCOMPARE(t.view()->options.component, -1);
+    }
+
+    void componentCancelChangesNothing()
+    {
+        TestApp t({dataFile("bent.con")});
+        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
+            QTest::mouseClick(dialog->m_list->viewport(), Qt::LeftButton, {}, centreOf(dialog->m_list, 2));
+            click(dialog, "cancel");
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(t.view()->options.component, 0);
+        QCOMPARE(t.app().Documents().first()->data().options.component, 0);
+    }
+
+    void magnificationShowsFifteenDigitsAndResets()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        CConOptions& options = t.view()->options;
+        QVERIFY(options.defaultFactor > 0);
+        options.factor = 1.0 / 3.0;
+        QString shown, afterReset;
+        whenShown<CMagnifyDlg>([&](CMagnifyDlg* dialog) {
+            shown = dialog->m_edit->text();
+            click(dialog, "reset");
+            afterReset = dialog->m_edit->text();
+            QVERIFY(dialog->isVisible()); // Reset keeps the dialog open
+            click(dialog, "ok");
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        QCOMPARE(shown, QStringLiteral("0.333333333333333"));
+        QCOMPARE(afterReset, QString::asprintf("%.15g", options.defaultFactor));
+        QCOMPARE(options.factor, options.defaultFactor);
+    }
+
+    void magnificationRefusals_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message");
+        const QString number = QStringLiteral("Please enter a number.");
+        const QString range = QStringLiteral("Please enter a number between 0 and 1e+30.");
+        QTest::newRow("text") << "abc" << number;
+        QTest::newRow("empty") << "" << number;
+        QTest::newRow("trailing text") << "12x" << number;
+        QTest::newRow("not a number") << "nan" << number;
+        QTest::newRow("negative") << "-1" << range;
+        QTest::newRow("too large") << "2e30" << range;
+        QTest::newRow("infinite") << "inf" << range;
+    }
+
+    void magnificationRefusals()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        CConOptions& options = t.view()->options;
+        const CConOptions before = options;
+        bool stayedOpen = false;
+        QString selected;
+        whenShown<CMagnifyDlg>([&](CMagnifyDlg* dialog) {
+            dialog->m_edit->selectAll();
+            QTest::keyClicks(dialog->m_edit, entry);
+            if (entry.isEmpty())
+                QTest::keyClick(dialog->m_edit, Qt::Key_Delete);
+            click(dialog, "ok");
+            stayedOpen = dialog->isVisible();
+            selected = dialog->m_edit->selectedText();
+            click(dialog, "cancel");
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        QCOMPARE(t.messages, QStringList{message});
+        QVERIFY(stayedOpen);
+        QCOMPARE(selected, entry);
+        QCOMPARE(options.factor, before.factor);
+        QCOMPARE(options.deformed, before.deformed);
+    }
+
+    // OK turns the deformed shape on, even with the factor 0 (which draws
+    // the undeformed shape).
+    void magnificationOkTurnsDeformedOn()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        CConOptions& options = t.view()->options;
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        QCOMPARE(options.deformed, 0);
+        whenShown<CMagnifyDlg>([](CMagnifyDlg* dialog) {
+            dialog->m_edit->selectAll();
+            QTest::keyClicks(dialog->m_edit, " 0 ");
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        QCOMPARE(options.deformed, 1);
+        QCOMPARE(options.factor, 0.0);
+        QVERIFY(t.state(ID_VIEW_DEFORMED).m_checked);
+    }
+
+    void magnificationCancelChangesNothing()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        CConOptions& options = t.view()->options;
+        options.deformed = 0;
+        const double factor = options.factor;
+        whenShown<CMagnifyDlg>([](CMagnifyDlg* dialog) {
+            dialog->m_edit->selectAll();
+            QTest::keyClicks(dialog->m_edit, "7");
+            click(dialog, "cancel");
+        });
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        QCOMPARE(options.factor, factor);
+        QCOMPARE(options.deformed, 0);
+    }
+};
+
+APP_TEST_CLASS(DialogTest);
+#include "DialogTest.moc"
