@@ -7,6 +7,7 @@
 #include "VistramView.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QSplitter>
 
 CChildFrame::CChildFrame(CVistramDoc* document, QWidget* parent) : QMdiSubWindow(parent), document_(document)
@@ -37,6 +38,13 @@ void CChildFrame::OnCreateClient()
     splitter_->setStretchFactor(1, 1);
     setWidget(splitter_);
     setFocusProxy(view_);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit frameClosed(this);
 }
 
 void CChildFrame::InitialUpdateFrame()

@@ -38,6 +38,13 @@ public:
     void OnPrevPane();
     void OnUpdateNextPane(CCmdUI* ui);
 
+signals:
+    // The window has closed (it is deleted later).
+    void frameClosed(QObject* frame);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void OnCreateClient();
     void activatePane(int step);

@@ -161,18 +161,22 @@ CChildFrame* CVistramApp::CreateFrame(CVistramDoc* document)
     connect(view, &CVistramView::OptionsChanged, mainFrame_.get(), &CMainFrame::RequestCommandUpdate);
     connect(view, &CGraView::TrackerChanged, mainFrame_.get(), &CMainFrame::RequestCommandUpdate);
     frames_[document] << frame;
-    connect(frame, &QObject::destroyed, this, [this, document](QObject* f) { frameDestroyed(document, f); });
+    // A document closes with its last window: when that window closes, or
+    // when it goes without closing (with the main window).
+    connect(frame, &CChildFrame::frameClosed, this, [this, document](QObject* f) { frameGone(document, f); });
+    connect(frame, &QObject::destroyed, this, [this, document](QObject* f) { frameGone(document, f); });
     updateFrameTitles(document);
     mainFrame_->AddChild(frame);
     return frame;
 }
 
-void CVistramApp::frameDestroyed(CVistramDoc* document, QObject* frame)
+void CVistramApp::frameGone(CVistramDoc* document, QObject* frame)
 {
     auto it = frames_.find(document);
     if (it == frames_.end())
         return;
-    it->removeAll(frame);
+    if (it->removeAll(frame) == 0)
+        return;
     if (!it->isEmpty()) {
         updateFrameTitles(document);
         return;

@@ -76,7 +76,7 @@ private:
     void AddToRecentFileList(const QString& path);
     void saveRecentFiles();
     bool saveDocument(CVistramDoc* document, bool askForName);
-    void frameDestroyed(CVistramDoc* document, QObject* frame);
+    void frameGone(CVistramDoc* document, QObject* frame);
     void updateFrameTitles(CVistramDoc* document);
 
     Environment environment_;
