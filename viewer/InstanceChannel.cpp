@@ -44,20 +44,16 @@ bool CInstanceChannel::listen()
 {
     if (isListening())
         return true;
+    // Listening would silently replace the socket of a running instance,
+    // so ask first; a socket nobody answers on was left behind and goes.
+    if (someoneAnswers(name_))
+        return false;
+    QLocalServer::removeServer(name_);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name_)) {
-        // A socket left behind by an instance that ended without closing it
-        // is taken over; one that still answers belongs to a running instance.
-        if (server->serverError() != QAbstractSocket::AddressInUseError || someoneAnswers(name_)) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(name_);
-        if (!server->listen(name_)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, [this] {
