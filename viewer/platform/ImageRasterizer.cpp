@@ -45,6 +45,11 @@ int to26Dot6(double v)
     return static_cast<int>(v * 64.0);
 }
 
+bool holds(const QRect& r, int x, int y)
+{
+    return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom();
+}
+
 std::uint32_t opaque(QRgb colour)
 {
     return colour | 0xFF000000u;
@@ -74,10 +79,10 @@ void ImageRasterizer::SetClip(const QRegion& region)
 
 void ImageRasterizer::plot(int x, int y, std::uint32_t pixel)
 {
-    if (!clipBounds_.contains(x, y))
+    if (!holds(clipBounds_, x, y))
         return;
     if (clip_.size() > 1) {
-        const auto inside = [x, y](const QRect& r) { return r.contains(x, y); };
+        const auto inside = [x, y](const QRect& r) { return holds(r, x, y); };
         if (std::none_of(clip_.begin(), clip_.end(), inside))
             return;
     }
