@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -382,4 +383,69 @@ void PlotterDrawingTest::circleIsClosedRing()
     QVERIFY(anyBlackNear(100, 50));
     QVERIFY(anyBlackNear(100, 150));
     QCOMPARE(image.pixel(100, 100), white);
+}
+
+// What the plotter drops before converting (shapes beyond the paintable
+// pixels) must be exactly what the device would not paint: a picture drawn
+// with a clip equals the whole picture inside the clip. The scene's
+// polylines leave the clip and come back, so the device's current point has
+// to catch up with the dropped lines.
+void PlotterDrawingTest::clippedDrawingMatchesWholeDrawing_data()
+{
+    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("strip at the left, whole view") << QRect(0, 0, 16, 200) << 1.0;
+    QTest::newRow("strip at the bottom, zoomed in") << QRect(0, 180, 200, 20) << 0.2;
+    QTest::newRow("square in the middle, zoomed out") << QRect(90, 90, 30, 30) << 3.0;
+    QTest::newRow("outside the image") << QRect(300, 0, 10, 10) << 1.0;
+}
+
+void PlotterDrawingTest::clippedDrawingMatchesWholeDrawing()
+{
+    QFETCH(QRect, clip);
+    QFETCH(double, zoom);
+    auto draw = [zoom](QImage& image, const QRect* clipRect) {
+        DeviceContext dc(image);
+        if (clipRect != nullptr)
+            dc.SetClipRect(*clipRect);
+        CGraDCPlotter p(1);
+        p.SetFillEntry(1, 0.0, 0.5, 1.0);
+        p.SetFillEntry(2, 1.0, 0.5, 0.0);
+        const LogicalPoint corner = dc.DeviceToLogical(dc.HorizontalResolution(), dc.VerticalResolution());
+        p.SetViewport(LogicalPoint{0, corner.y}, LogicalPoint{corner.x - 1, -1});
+        p.SetModelExtents(0.0, 0.0, 10.0, 10.0);
+        p.ZoomBy(zoom);
+        p.AttachDC(&dc);
+        p.BeginPlot();
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+        std::uniform_real_distribution<double> step(-3.0, 3.0);
+        for (int shape = 0; shape < 300; ++shape) {
+            double xs[6];
+            double ys[6];
+            xs[0] = coordinate(rng);
+            ys[0] = coordinate(rng);
+            for (int k = 1; k < 6; ++k) {
+                xs[k] = xs[k - 1] + step(rng);
+                ys[k] = ys[k - 1] + step(rng);
+            }
+            p.SetFillColor(1 + shape % 2);
+            p.FillPolygonXY(shape % 4 + 3, xs, ys);
+            p.MoveTo(WorldPoint{xs[0], ys[0]});
+            for (int k = 1; k < 6; ++k)
+                p.LineTo(WorldPoint{xs[k] * 1.5, ys[k] * 1.5});
+        }
+        p.EndPlot();
+    };
+    QImage whole = canvas();
+    QImage clipped = canvas();
+    draw(whole, nullptr);
+    draw(clipped, &clip);
+    QVERIFY(countPixels(whole, black) > 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb expected = clip.contains(x, y) ? whole.pixel(x, y) : white;
+            if (clipped.pixel(x, y) != expected)
+                QFAIL(qPrintable(QString("pixel (%1, %2) differs").arg(x).arg(y)));
+        }
 }

@@ -21,4 +21,6 @@ private slots:
     void invertedRubberBandDrawnTwiceLeavesImageUnchanged();
     void rubberLineInvertsAndRestores();
     void circleIsClosedRing();
+    void clippedDrawingMatchesWholeDrawing_data();
+    void clippedDrawingMatchesWholeDrawing();
 };

@@ -91,6 +91,9 @@ public:
     // Limits drawing to a region of the surface, in device pixels.
     void SetClipRect(const QRect& deviceRect);
     void SetClipRegion(const QRegion& deviceRegion);
+    // Bounds of the pixels that may be painted: the surface narrowed by the
+    // clip's bounding rectangle (device pixels).
+    QRect PaintableRect() const { return paintable_; }
     void FillDeviceRect(const QRect& deviceRect, QRgb colour);
 
     // Whether lines and fills may be written into the image's memory; off,

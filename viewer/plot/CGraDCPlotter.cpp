@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,23 @@ constexpr QRgb initialPalette[] = {
 int colourByte(double fraction)
 {
     return static_cast<int>(fraction * 255) & 0xFF;
+}
+
+// Bounds of the points x(i), y(i), i = 0 ... count - 1; false when a
+// coordinate is NaN, as bounds cannot tell where such a point is drawn.
+template <typename Box, typename X, typename Y>
+bool boundsOf(int count, X x, Y y, Box& box)
+{
+    box = Box{x(0), x(0), y(0), y(0)};
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(x(i)) || std::isnan(y(i)))
+            return false;
+        box.left = std::min(box.left, x(i));
+        box.right = std::max(box.right, x(i));
+        box.bottom = std::min(box.bottom, y(i));
+        box.top = std::max(box.top, y(i));
+    }
+    return true;
 }
 
 PenStyle penStyleFor(int code)
@@ -75,6 +93,8 @@ DeviceContext* CGraDCPlotter::AttachDC(DeviceContext* dc)
 {
     DeviceContext* previous = dc_;
     dc_ = dc;
+    paintableBoxCurrent_ = false;
+    dcPointBehind_ = false;
     lineColor_ = 0;
     fillColor_ = 0;
     labelColor_ = 0;
@@ -90,6 +110,49 @@ void CGraDCPlotter::BeginPlot()
     UpdateBrush();
     UpdateFont();
     SetXorMode(0);
+}
+
+void CGraDCPlotter::UpdateTransform()
+{
+    CGraWorldPlotter::UpdateTransform();
+    paintableBoxCurrent_ = false;
+}
+
+// The world box whose image covers the paintable pixels widened by four
+// pixels and then by four logical units. The device keeps what comes within
+// a pixel of those pixels, and each rounding on the way (world to logical,
+// logical to device) moves a point by less than a unit of its grid, so
+// whatever lies beyond the box on some axis would be skipped by the device.
+void CGraDCPlotter::findPaintableBox()
+{
+    const QRect area = dc_->PaintableRect();
+    paintableBoxFor_ = area;
+    paintableBoxCurrent_ = true;
+    cullingPossible_ = !area.isEmpty() && sx_ != 0.0 && sy_ != 0.0 && std::isfinite(sx_) && std::isfinite(sy_)
+                       && std::isfinite(ox_) && std::isfinite(oy_);
+    if (!cullingPossible_)
+        return;
+    constexpr int pixels = 4;
+    constexpr int units = 4;
+    LogicalPoint a = dc_->DeviceToLogical(area.left() - pixels, area.top() - pixels);
+    LogicalPoint b = dc_->DeviceToLogical(area.right() + 1 + pixels, area.bottom() + 1 + pixels);
+    a.x -= units;
+    a.y += units;   // logical y runs up: a is the upper-left corner
+    b.x += units;
+    b.y -= units;
+    WorldPoint wa, wb;
+    LogicalToWorld(a, wa);
+    LogicalToWorld(b, wb);
+    paintableBox_ = WorldBox{std::min(wa.x, wb.x), std::max(wa.x, wb.x), std::min(wa.y, wb.y), std::max(wa.y, wb.y)};
+}
+
+bool CGraDCPlotter::beyondPaintable(const WorldBox& bounds)
+{
+    if (!paintableBoxCurrent_ || dc_->PaintableRect() != paintableBoxFor_)
+        findPaintableBox();
+    return cullingPossible_
+        && (bounds.right < paintableBox_.left || bounds.left > paintableBox_.right
+            || bounds.top < paintableBox_.bottom || bounds.bottom > paintableBox_.top);
 }
 
 void CGraDCPlotter::UpdatePen()
@@ -167,13 +230,28 @@ void CGraDCPlotter::MoveTo(const WorldPoint& p)
     LogicalPoint l;
     WorldToLogical(p, l);
     dc_->MoveTo(l);
+    dcPointBehind_ = false;
 }
 
 void CGraDCPlotter::LineTo(const WorldPoint& p, int)
 {
+    const WorldPoint from = current_;
     current_ = p;
     if (dc_ == nullptr)
         return;
+    const WorldPoint ends[] = {from, p};
+    WorldBox bounds;
+    if (boundsOf(2, [&](int i) { return ends[i].x; }, [&](int i) { return ends[i].y; }, bounds)
+        && beyondPaintable(bounds)) {
+        dcPointBehind_ = true;
+        return;
+    }
+    if (dcPointBehind_) {
+        LogicalPoint start;
+        WorldToLogical(from, start);
+        dc_->MoveTo(start);
+        dcPointBehind_ = false;
+    }
     LogicalPoint l;
     WorldToLogical(p, l);
     dc_->LineTo(l);
@@ -190,12 +268,17 @@ void CGraDCPlotter::Marker(const WorldPoint& p)
     dc_->MoveTo(LogicalPoint{l.x, l.y + 1});
     dc_->LineTo(LogicalPoint{l.x, l.y - 2});
     dc_->MoveTo(l);
+    dcPointBehind_ = false;
 }
 
 void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
 {
     const int count = points.Count();
     if (dc_ == nullptr || count <= 0)
+        return;
+    WorldBox bounds;
+    if (boundsOf(count, [&](int i) { return points[i].x; }, [&](int i) { return points[i].y; }, bounds)
+        && beyondPaintable(bounds))
         return;
     LogicalPoint* buffer = polygonBufferOfSize(count);
     for (int i = 0; i < count; ++i)
@@ -206,6 +289,10 @@ void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
 void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
 {
     if (dc_ == nullptr || count <= 0 || xs == nullptr || ys == nullptr)
+        return;
+    WorldBox bounds;
+    if (boundsOf(count, [&](int i) { return xs[i]; }, [&](int i) { return ys[i]; }, bounds)
+        && beyondPaintable(bounds))
         return;
     LogicalPoint* buffer = polygonBufferOfSize(count);
     for (int i = 0; i < count; ++i)
@@ -261,6 +348,7 @@ void CGraDCPlotter::outline(const LogicalPoint* corners, int count)
     dc_->MoveTo(corners[0]);
     for (int i = 1; i < count; ++i)
         dc_->LineTo(corners[i]);
+    dcPointBehind_ = false;
 }
 
 void CGraDCPlotter::RubberBand(const LogicalRect* newRect, const LogicalRect* oldRect)

@@ -3,6 +3,7 @@
 #include "CGraWorldPlotter.h"
 #include "DrawingTools.h"
 
+#include <QRect>
 #include <QRgb>
 #include <QString>
 
@@ -15,6 +16,13 @@
 // style changes and at BeginPlot. Polygons are converted into one point
 // buffer shared by all plotters, which grows on demand and is released
 // when a plotter is destroyed.
+//
+// Lines and polygons whose world bounds lie wholly outside the world box
+// that the device context's paintable pixels (with a margin) stand for are
+// dropped before any conversion: as the world-to-device mapping is monotone
+// per axis, the device would skip them too. A dropped line still moves the
+// current point; the device context's own current point catches up when
+// the next line is drawn.
 class CGraDCPlotter : public CGraWorldPlotter {
 public:
     static constexpr int paletteSize = 256;
@@ -38,6 +46,7 @@ public:
     void UpdatePen() override;
     void UpdateBrush() override;
     void UpdateFont() override;
+    void UpdateTransform() override;
 
     virtual void TextAt(const QString& text, const WorldPoint& p);
     virtual void FillPolygonXY(int count, const double* xs, const double* ys);
@@ -60,8 +69,15 @@ public:
     static const char* labelFaceName() { return "Lucida Console"; }
 
 private:
+    struct WorldBox {
+        double left, right, bottom, top;
+    };
+
     void polygonFromBuffer(int count);
     void outline(const LogicalPoint* corners, int count);
+    // True when nothing with these world bounds can reach a paintable pixel.
+    bool beyondPaintable(const WorldBox& bounds);
+    void findPaintableBox();
 
     DeviceContext* dc_ = nullptr;
     DrawPen pen_;
@@ -72,4 +88,9 @@ private:
     int textYOffset_ = 0;
     int centringOffset_ = 0;
     int xorMode_ = 0;
+    WorldBox paintableBox_{};
+    QRect paintableBoxFor_;          // the device's paintable pixels it was made for
+    bool paintableBoxCurrent_ = false;
+    bool cullingPossible_ = false;   // false while the transform has no inverse
+    bool dcPointBehind_ = false;     // a dropped line left the device's current point behind
 };
