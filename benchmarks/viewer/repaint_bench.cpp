@@ -1,14 +1,11 @@
 // One full repaint of the contour pane for a large mesh: the filled bands and
 // the element outlines of 100,000 eight-node elements (a 400 x 250 grid) into
-// an offscreen image of 1200 x 800 pixels.
+// an offscreen image of 1200 x 800 pixels, with lines and fills written into
+// the image's memory (direct:1) or all through the painter (direct:0).
 
 #include "BandColors.h"
-#include "CGraDCPlotter.h"
 #include "ConData.h"
-#include "DeviceContext.h"
-
-#include <QGuiApplication>
-#include <QImage>
+#include "PaneImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +56,7 @@ CConData generatedMesh()
 void fullRepaint(benchmark::State& state)
 {
     CConData data = generatedMesh();
-    QImage image(1200, 800, QImage::Format_RGB32);
+    QImage image = paneImage(1200, 800);
     CGraDCPlotter plotter(1);
     loadBandColors(plotter);
     double xmin, xmax, ymin, ymax;
@@ -71,10 +68,8 @@ void fullRepaint(benchmark::State& state)
     for (auto _ : state) {
         image.fill(Qt::white);
         DeviceContext dc(image);
-        const LogicalPoint topLeft = dc.DeviceToLogical(0, 0);
-        const LogicalPoint bottomRight = dc.DeviceToLogical(image.width(), image.height());
-        plotter.SetViewport(LogicalPoint{topLeft.x, bottomRight.y}, LogicalPoint{bottomRight.x - 1, topLeft.y - 1});
-        plotter.AttachDC(&dc);
+        dc.SetDirectRaster(state.range(1) != 0);
+        prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
         data.draw(options, plotter);
         plotter.EndPlot();
@@ -105,16 +100,11 @@ void repaintWithoutDevice(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(fullRepaint)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRepaint)
+    ->ArgNames({"mesh", "direct"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(repaintWithoutDevice)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
