@@ -37,10 +37,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vistram"));
     // Closing a main window must not end the event loops the tests run.
     QApplication::setQuitOnLastWindowClosed(false);
+    std::vector<std::unique_ptr<QObject>> tests;
+    for (const apptest::Factory& make : apptest::registry())
+        tests.emplace_back(make());
+    // "viewer_app_tests ShellTest [QtTest options]" runs one class only.
+    QStringList arguments = QApplication::arguments();
+    QString only;
+    for (const auto& test : tests)
+        if (arguments.size() > 1 && arguments[1] == QLatin1String(test->metaObject()->className()))
+            only = arguments.takeAt(1);
     int failed = 0;
-    for (const apptest::Factory& make : apptest::registry()) {
-        std::unique_ptr<QObject> test(make());
-        failed += QTest::qExec(test.get(), argc, argv);
-    }
+    for (const auto& test : tests)
+        if (only.isEmpty() || only == QLatin1String(test->metaObject()->className()))
+            failed += QTest::qExec(test.get(), arguments);
     return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,192 @@
+// What the contour pane shows, checked on its pixels: the bands of the
+// chosen component in their places, black element outlines over them, the
+// deformed shape, nothing for an empty document; and the same picture
+// printed to a PDF file.
+
+#include "AppFixture.h"
+#include "AppTestMain.h"
+
+#include "BandColors.h"
+#include "CommandIds.h"
+#include "LowEnglishMapping.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTest>
+
+#include <cstdlib>
+
+using apptest::dataFile;
+using apptest::TestApp;
+
+namespace {
+
+// Pixel of a world point in the view's last picture.
+QPoint pixelOf(CVistramView* view, double x, double y)
+{
+    LogicalPoint logical;
+    view->Plotter().WorldToLogical(WorldPoint{x, y}, logical);
+    return QPoint(lowenglish::logicalToDeviceX(logical.x, view->viewport()->logicalDpiX()),
+                  lowenglish::logicalToDeviceY(logical.y, view->viewport()->logicalDpiY()));
+}
+
+bool sameColour(QRgb pixel, QRgb colour)
+{
+    return std::abs(qRed(pixel) - qRed(colour)) <= 1 && std::abs(qGreen(pixel) - qGreen(colour)) <= 1 &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= 1;
+}
+
+QRgb band(int k)
+{
+    return qRgb(kBandColors[k].red, kBandColors[k].green, kBandColors[k].blue);
+}
+
+// True when a pixel of the colour lies within `reach` pixels of p.
+bool colourNear(const QImage& image, QPoint p, QRgb colour, int reach = 1)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (image.valid(p + QPoint(dx, dy)) && sameColour(image.pixel(p + QPoint(dx, dy)), colour))
+                return true;
+    return false;
+}
+
+int countColour(const QImage& image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += sameColour(image.pixel(x, y), colour);
+    return n;
+}
+
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+} // namespace
+
+class ContourPaneTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The file's component 0 is x itself (0 ... 4), so the bands run from
+    // the lowest at the left end to the highest at the right.
+    void bandsAndOutlinesOnTheUndeformedShape()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* view = t.view();
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        const QImage image = t.picture();
+        QVERIFY(image.width() > 400);
+
+        const struct {
+            double x;
+            int band;
+        } samples[] = {{0.2, 0}, {1.0, 2}, {1.8, 4}, {2.2, 5}, {3.0, 7}, {3.8, 9}};
+        for (const auto& sample : samples)
+            QVERIFY2(sameColour(image.pixel(pixelOf(view, sample.x, 0.5)), band(sample.band)),
+                     qPrintable(QString("x = %1").arg(sample.x)));
+        for (const WorldPoint& onOutline : {WorldPoint{2.0, 0.5}, WorldPoint{0.0, 0.5}, WorldPoint{4.0, 0.5},
+                                            WorldPoint{1.0, 0.0}, WorldPoint{3.0, 1.0}})
+            QVERIFY(colourNear(image, pixelOf(view, onOutline.x, onOutline.y), kBlack));
+        QCOMPARE(image.pixel(pixelOf(view, 2.0, 1.3)) & 0xFFFFFF, kWhite & 0xFFFFFF);
+    }
+
+    // A new window draws component 0 on the deformed shape with the mesh;
+    // the tip moves down by factor x 0.01.
+    void newWindowDrawsTheDeformedShape()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* view = t.view();
+        const QImage image = t.picture();
+        const CConOptions& options = view->options;
+        QCOMPARE(options.component, 0);
+        QCOMPARE(options.deformed, 1);
+        QCOMPARE(options.showMesh, 1);
+        QCOMPARE(options.factorKnown, 1);
+        const double drop = options.factor * 0.01;
+        QVERIFY(pixelOf(view, 4.0, 1.0 - drop).y() - pixelOf(view, 4.0, 1.0).y() > 10);
+
+        // Outline through the deformed tip; the undeformed tip corner is bare.
+        QVERIFY(colourNear(image, pixelOf(view, 4.0, 0.5 - drop), kBlack));
+        QVERIFY(sameColour(image.pixel(pixelOf(view, 3.95, 0.98)), kWhite));
+        QVERIFY(sameColour(image.pixel(pixelOf(view, 3.9, 0.5 - drop)), band(9)));
+    }
+
+    void noComponentDrawsOnlyTheMesh()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* view = t.view();
+        view->options.component = -1;
+        view->options.showMesh = 0;
+        view->Invalidate();
+        const QImage image = t.picture();
+        for (int k = 0; k < kBandColorCount; ++k)
+            if (band(k) != kWhite && k != 5)
+                QCOMPARE(countColour(image, band(k)), 0);
+        QVERIFY(countColour(image, kBlack) > 100);
+    }
+
+    void numbersOverTheMesh()
+    {
+        TestApp t({dataFile("bent.con")});
+        CVistramView* view = t.view();
+        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        const int withoutNumbers = countColour(t.picture(), kBlack);
+        t.frame()->ExecuteCommand(ID_VIEW_NODENUMBERS);
+        t.frame()->ExecuteCommand(ID_VIEW_ELEMENTNUMBERS);
+        const QImage image = t.picture();
+        QVERIFY(countColour(image, kBlack) > withoutNumbers + 50);
+        // Labels sit on white boxes (baseline a little below the point).
+        QVERIFY(colourNear(image, pixelOf(view, 1.0, 0.5), kWhite, 12));
+        // Mesh off: no outlines and no numbers at all.
+        t.frame()->ExecuteCommand(ID_VIEW_SHOWMESH);
+        QCOMPARE(countColour(t.picture(), kBlack), 0);
+    }
+
+    void emptyDocumentDrawsNothing()
+    {
+        TestApp t;
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        const QImage image = t.picture();
+        QCOMPARE(countColour(image, kWhite), image.width() * image.height());
+    }
+
+    // Printing goes through the same drawing; a PDF printer needs no dialog.
+    void printsToPdf()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        auto printedSize = [&t](const QString& name) -> qint64 {
+            const QString pdf = t.tempPath(name);
+            QPrinter& printer = t.app().Printer();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            if (!t.frame()->ExecuteCommand(ID_FILE_PRINT_DIRECT))
+                return -1;
+            QFile file(pdf);
+            return file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF" ? file.size() : -1;
+        };
+        const qint64 model = printedSize("model.pdf");
+        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        const qint64 empty = printedSize("empty.pdf");
+        QVERIFY(empty > 0);
+        QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));
+    }
+
+    // The page is the plotter's viewport only while it prints.
+    void windowPictureSurvivesPrinting()
+    {
+        TestApp t({dataFile("bent.con")});
+        const QImage before = t.picture();
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(t.tempPath("page.pdf"));
+        t.view()->PrintPage(printer);
+        t.view()->Invalidate();
+        QCOMPARE(t.picture(), before);
+    }
+};
+
+APP_TEST_CLASS(ContourPaneTest);
+#include "ContourPaneTest.moc"
