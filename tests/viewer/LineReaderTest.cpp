@@ -92,6 +92,36 @@ private slots:
         QCOMPARE(pieces.last().size(), 70000 - 68 * 1023);
     }
 
+    // Lines of many lengths (empty, shorter than, exactly and several times
+    // the buffer), ending in LF or CR LF, over several of the reader's
+    // chunks, one CR LF split across a chunk boundary: the reads give each
+    // line in pieces of at most 1023 characters.
+    void piecesOfManyLinesAcrossChunks()
+    {
+        QByteArray bytes;
+        QStringList expected;
+        auto addLine = [&](int length, bool crlf) {
+            const QByteArray text(length, char('a' + length % 26));
+            bytes += text + (crlf ? "\r\n" : "\n");
+            if (length == 0)
+                expected << QString();
+            for (int at = 0; at < length; at += 1023)
+                expected << QString::fromLatin1(text.mid(at, 1023));
+        };
+        addLine(65535 - 2 * 1023 - 5, false);   // with the next two, 65533 bytes
+        for (int i = 0; i < 2; ++i)
+            addLine(1023, false);
+        addLine(2, true);                       // its CR ends the first chunk
+        QCOMPARE(bytes.indexOf('\r'), 65535);
+        unsigned seed = 3;
+        while (bytes.size() < 300000) {
+            seed = seed * 1103515245u + 12345u;
+            const int length = int(seed >> 16) % 3100;
+            addLine(length % 7 == 0 ? 1023 : length, (seed >> 8) & 1);
+        }
+        QCOMPARE(readAll(bytes, 1024), expected);
+    }
+
     void bytesLeftCountsUnreadBytes()
     {
         QByteArray bytes("%1%\n1 2 3\nrest");

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,34 +33,37 @@ bool LineReader::ensure(std::size_t n)
     return end_ - pos_ >= n;
 }
 
-bool LineReader::takeLineEnd()
-{
-    if (!ensure(1))
-        return false;
-    if (chunk_[pos_] == '\n') {
-        ++pos_;
-        return true;
-    }
-    if (chunk_[pos_] == '\r' && ensure(2) && chunk_[pos_ + 1] == '\n') {
-        pos_ += 2;
-        return true;
-    }
-    return false;
-}
-
 bool LineReader::readLine(char* buffer, int size)
 {
     if (size <= 0 || !ensure(1))
         return false;
-    const int limit = size - 1;
-    int n = 0;
-    while (ensure(1) && !takeLineEnd()) {
-        if (n == limit)
-            break; // the rest of this line is the next read's
-        buffer[n++] = chunk_[pos_++];
+    const std::size_t limit = std::size_t(size) - 1;
+    bool fileGoesOn = true;
+    for (;;) {
+        const char* start = chunk_.data() + pos_;
+        const std::size_t avail = end_ - pos_;
+        // Whether the line ends within the limit shows in its first limit + 2
+        // bytes: the limit's characters and a CR LF after them.
+        const void* found = std::memchr(start, '\n', std::min(avail, limit + 2));
+        if (found == nullptr && avail < limit + 2 && fileGoesOn) {
+            fileGoesOn = ensure(avail + 1);   // moves the unread bytes: look again
+            continue;
+        }
+        const char* lf = static_cast<const char*>(found);
+        const std::size_t length = lf != nullptr ? std::size_t(lf - start) : avail;
+        const std::size_t text = lf != nullptr && length > 0 && start[length - 1] == '\r' ? length - 1 : length;
+        if (text > limit) {
+            // The rest of this line is the next read's.
+            std::memcpy(buffer, start, limit);
+            buffer[limit] = '\0';
+            pos_ += limit;
+        } else {
+            std::memcpy(buffer, start, text);
+            buffer[text] = '\0';
+            pos_ += lf != nullptr ? length + 1 : length;
+        }
+        return true;
     }
-    buffer[n] = '\0';
-    return true;
 }
 
 bool LineReader::readWholeLine(std::string& line)

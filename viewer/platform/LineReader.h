@@ -44,8 +44,6 @@ private:
     // Makes at least n unread bytes available unless the file ends first;
     // returns whether they are there.
     bool ensure(std::size_t n);
-    // At pos_, a line end (LF or CR LF)? Consumes it if so.
-    bool takeLineEnd();
 
     QIODevice& device_;
     std::vector<char> chunk_;
