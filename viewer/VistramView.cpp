@@ -8,11 +8,13 @@
 #include "MagnifyDlg.h"
 #include "VistramDoc.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QStatusTipEvent>
 
 #include <iterator>
 #include <memory>
@@ -255,6 +257,13 @@ QMenu* CVistramView::CreatePopupMenu()
         action->setCheckable(info->checkable);
         action->setStatusTip(commandPrompt(*info));
     }
+    // Prompts go to the window's status bar, as for the menus' items.
+    auto showPrompt = [this](const QString& text) {
+        QStatusTipEvent tip(text);
+        QCoreApplication::sendEvent(window(), &tip);
+    };
+    connect(menu, &QMenu::hovered, this, [showPrompt](QAction* action) { showPrompt(action->statusTip()); });
+    connect(menu, &QMenu::aboutToHide, this, [showPrompt] { showPrompt(QString()); });
     // The commands' state comes from the same update handlers as the menu's,
     // whenever the popup opens.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
