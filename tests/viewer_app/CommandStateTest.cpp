@@ -193,11 +193,14 @@ private slots:
         view->options.component = -1;
         QStringList items;
         QStringList states;
+        QString prompt;
         apptest::whenShown<QMenu>([&](QMenu* menu) {
             for (QAction* action : menu->actions()) {
                 items << action->text();
                 states << QString(action->isEnabled() ? 'E' : '-') + QString(action->isChecked() ? 'x' : ' ');
             }
+            menu->setActiveAction(menu->actions().first());
+            prompt = t.frame()->MessageText();
             QAction* deformed = menu->actions().last();
             // Items are chosen with the right button too.
             QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(deformed).center());
@@ -205,6 +208,8 @@ private slots:
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(100, 100));
         QCOMPARE(items, (QStringList{"Component...", "Deformation...", "Show Mesh", "Smoothed", "Deformed"}));
         QCOMPARE(states, (QStringList{"E ", "E ", "-x", "- ", "Ex"}));
+        QCOMPARE(prompt, QStringLiteral("Set the contour component displayed in the contour window"));
+        QCOMPARE(t.frame()->MessageText(), QStringLiteral("Ready"));
         QCOMPARE(view->options.deformed, 0);
     }
 

@@ -309,6 +309,20 @@ private slots:
         QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
     }
 
+    // The legend never takes the focus: F6 and Shift+F6 land on the contour pane.
+    void paneKeysFocusTheContourPane()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame()));
+        for (Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+            t.frame()->ToolBar()->setFocus();
+            QVERIFY(!t.view()->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, modifier);
+            QVERIFY(t.view()->hasFocus());
+        }
+    }
+
     void toolbarAndStatusBarToggle()
     {
         TestApp t;
