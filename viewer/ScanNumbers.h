@@ -8,7 +8,30 @@
 
 namespace scan {
 
-bool isSpace(char c);
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Skips white space, then the characters that are not.
+inline const char* skipSpace(const char* p)
+{
+    while (isSpace(*p))
+        ++p;
+    return p;
+}
+
+inline const char* skipToken(const char* p)
+{
+    while (*p != '\0' && !isSpace(*p))
+        ++p;
+    return p;
+}
 
 // "%d": an optional sign and decimal digits; a value outside int fails.
 bool scanInt(const char*& p, int& value);
@@ -16,9 +39,5 @@ bool scanInt(const char*& p, int& value);
 // "%lf": every form strtod accepts in the C locale (exponent form, hexadecimal,
 // inf, nan); an overflowing value scans as infinity, like the C conversion.
 bool scanDouble(const char*& p, double& value);
-
-// Skips white space, then the characters that are not.
-const char* skipSpace(const char* p);
-const char* skipToken(const char* p);
 
 } // namespace scan
