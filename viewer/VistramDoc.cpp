@@ -2,6 +2,7 @@
 
 #include "ContourFileReader.h"
 #include "ContourFileWriter.h"
+#include "FileIdentity.h"
 #include "LineReader.h"
 
 #include <QFile>
@@ -16,16 +17,6 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 } // namespace
@@ -94,7 +85,7 @@ void CVistramDoc::setExtentFromData()
 
 bool CVistramDoc::OnSaveDocument(const QString& path, QString* error)
 {
-    if (sameFile(path, pathName_))
+    if (isSameFile(path, pathName_))
         return true;
     if (!conData.loaded) {
         setError(error, QStringLiteral("The document holds no contour data to save."));
