@@ -52,8 +52,11 @@ CMainFrame::~CMainFrame()
     if (mdiArea_) {
         mdiArea_->disconnect(this);
         // Windows already closed but not yet deleted are no longer listed.
-        for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>())
+        for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>()) {
             window->disconnect(this);
+            if (auto* child = qobject_cast<CChildFrame*>(window))
+                child->GetActiveView()->SetStatusSink({});
+        }
     }
 }
 

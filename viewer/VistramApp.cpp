@@ -56,7 +56,11 @@ CVistramApp::CVistramApp(const Environment& environment, QObject* parent)
 
 CVistramApp::~CVistramApp()
 {
-    // The windows go first; the documents, children of this object, after them.
+    // The windows go first, without the bookkeeping of closing ones; the
+    // documents, children of this object, after them.
+    for (const QList<QObject*>& frames : std::as_const(frames_))
+        for (QObject* frame : frames)
+            frame->disconnect(this);
     mainFrame_.reset();
 }
 
