@@ -65,6 +65,9 @@ ModelSections changed(const std::function<void(ModelSections&)>& change)
     return m;
 }
 
+// How the program learns the model file's name.
+enum class Naming { Prompt, CommandLine };
+
 struct BadModel {
     const char* what;
     std::string text;
@@ -183,15 +186,18 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    // Runs the program on `text` as model.txt, in a directory whose output
-    // files hold what an earlier run left.
-    hardening::BoundedRun runOn(const std::string& program, const std::string& text,
+    // Runs the program on `text` as model.txt, named at the prompt or on the
+    // command line, in a directory whose output files hold what an earlier
+    // run left.
+    hardening::BoundedRun runOn(const std::string& program, const std::string& text, Naming naming,
                                 const std::vector<std::string>& outputs)
     {
         std::ofstream(dir_ / "model.txt", std::ios::binary) << text;
         for (const std::string& name : outputs)
             std::ofstream(dir_ / name, std::ios::binary) << kStale;
-        return hardening::runBounded(program, {}, "model.txt\n", dir_, kTimeLimit);
+        if (naming == Naming::Prompt)
+            return hardening::runBounded(program, {}, "model.txt\n", dir_, kTimeLimit);
+        return hardening::runBounded(program, {"model.txt"}, "", dir_, kTimeLimit);
     }
 
     std::string output(const std::string& name) const { return readAll(dir_ / name); }
@@ -209,29 +215,37 @@ std::string ending(const hardening::BoundedRun& run)
     return "status " + std::to_string(run.status);
 }
 
-void expectEnding(const hardening::BoundedRun& run, const Outcome& expected, const std::string& what)
+void expectEnding(const hardening::BoundedRun& run, Naming naming, const Outcome& expected, const std::string& what)
 {
     EXPECT_EQ(ending(run), "status " + std::to_string(expected.status)) << what;
-    EXPECT_EQ(run.console, kPrompt + expected.message) << what;
+    EXPECT_EQ(run.console, (naming == Naming::Prompt ? kPrompt : "") + expected.message) << what;
     EXPECT_EQ(run.errors, "") << what;
+}
+
+std::string describe(const BadModel& c, Naming naming)
+{
+    return std::string(c.what) + (naming == Naming::Prompt ? " (named at the prompt)" : " (named on the command line)");
 }
 
 TEST_F(BadModelFiles, VarnokiEndsWithOneMessageAndNoContourFileThatPassesForAResult)
 {
     for (const BadModel& c : catalogue()) {
-        const auto run = runOn(VARNOKI_PATH, c.text, {"finite.out", "finite.con"});
-        expectEnding(run, c.varnoki, c.what);
-        const std::string report = output("finite.out");
-        const std::string contour = output("finite.con");
-        if (c.varnoki.status == 0) {
-            EXPECT_NE(report.find(kEndOfResults), std::string::npos) << c.what;
-            EXPECT_EQ(contour.rfind("%1%\n5 8 1\n", 0), 0u) << c.what;
-        } else {
-            // Both files are emptied when the model opens; a fatal stop leaves
-            // the contour file empty and the report without its results.
-            EXPECT_EQ(report.find(kEndOfResults), std::string::npos) << c.what;
-            EXPECT_EQ(report.find(kStale), std::string::npos) << c.what;
-            EXPECT_EQ(contour, "") << c.what;
+        for (Naming naming : {Naming::Prompt, Naming::CommandLine}) {
+            const std::string what = describe(c, naming);
+            const auto run = runOn(VARNOKI_PATH, c.text, naming, {"finite.out", "finite.con"});
+            expectEnding(run, naming, c.varnoki, what);
+            const std::string report = output("finite.out");
+            const std::string contour = output("finite.con");
+            if (c.varnoki.status == 0) {
+                EXPECT_NE(report.find(kEndOfResults), std::string::npos) << what;
+                EXPECT_EQ(contour.rfind("%1%\n5 8 1\n", 0), 0u) << what;
+            } else {
+                // Both files are emptied when the model opens; a fatal stop
+                // leaves the contour file empty and the report without results.
+                EXPECT_EQ(report.find(kEndOfResults), std::string::npos) << what;
+                EXPECT_EQ(report.find(kStale), std::string::npos) << what;
+                EXPECT_EQ(contour, "") << what;
+            }
         }
     }
 }
@@ -239,25 +253,29 @@ TEST_F(BadModelFiles, VarnokiEndsWithOneMessageAndNoContourFileThatPassesForARes
 TEST_F(BadModelFiles, TalmerionEndsWithOneMessageAndNoMeshFileThatPassesForAResult)
 {
     for (const BadModel& c : catalogue()) {
-        const auto run = runOn(TALMERION_PATH, c.text, {"finite.out", "MeshData.con"});
-        expectEnding(run, c.talmerion, c.what);
-        const std::string report = output("finite.out");
-        const std::string mesh = output("MeshData.con");
-        if (c.talmerion.status == 0) {
-            EXPECT_NE(report.find("Nodal Data"), std::string::npos) << c.what;
-            EXPECT_EQ(mesh.rfind("%1%\n1 8 1\nDUM\n", 0), 0u) << c.what;
-        } else {
-            // Every fault of talmerion comes while reading, before either file
-            // is written.
-            EXPECT_EQ(report, "") << c.what;
-            EXPECT_EQ(mesh, "") << c.what;
+        for (Naming naming : {Naming::Prompt, Naming::CommandLine}) {
+            const std::string what = describe(c, naming);
+            const auto run = runOn(TALMERION_PATH, c.text, naming, {"finite.out", "MeshData.con"});
+            expectEnding(run, naming, c.talmerion, what);
+            const std::string report = output("finite.out");
+            const std::string mesh = output("MeshData.con");
+            if (c.talmerion.status == 0) {
+                EXPECT_NE(report.find("Nodal Data"), std::string::npos) << what;
+                EXPECT_EQ(mesh.rfind("%1%\n1 8 1\nDUM\n", 0), 0u) << what;
+            } else {
+                // Every fault of talmerion comes while reading, before either
+                // file is written.
+                EXPECT_EQ(report, "") << what;
+                EXPECT_EQ(mesh, "") << what;
+            }
         }
     }
 }
 
-// Names that open no model file: the prompt says so and asks again; the end
-// of the console input then ends the run quietly, before any file is made.
-TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefusedAtThePrompt)
+// Names that open no model file. At the prompt it says so and asks again,
+// and the end of the console input then ends the run quietly; named on the
+// command line the run ends with the message. No output file is made.
+TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefused)
 {
     std::filesystem::create_directory(dir_ / "folder");
     const struct {
@@ -272,12 +290,17 @@ TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefusedAtThePrompt)
     };
     for (const char* program : {VARNOKI_PATH, TALMERION_PATH}) {
         for (const auto& c : cases) {
-            const auto run = hardening::runBounded(program, {}, c.name + "\n", dir_, kTimeLimit);
-            EXPECT_EQ(ending(run), "status 0") << program << ": " << c.what;
-            EXPECT_EQ(run.console, kPrompt + "No such file.\n" + kPrompt) << program << ": " << c.what;
-            EXPECT_EQ(run.errors, "") << program << ": " << c.what;
+            const std::string what = std::string(program) + ": " + c.what;
+            const auto prompted = hardening::runBounded(program, {}, c.name + "\n", dir_, kTimeLimit);
+            EXPECT_EQ(ending(prompted), "status 0") << what;
+            EXPECT_EQ(prompted.console, kPrompt + "No such file.\n" + kPrompt) << what;
+            EXPECT_EQ(prompted.errors, "") << what;
+            const auto named = hardening::runBounded(program, {c.name}, "", dir_, kTimeLimit);
+            EXPECT_EQ(ending(named), "status 1") << what;
+            EXPECT_EQ(named.console, "No such file.") << what;
+            EXPECT_EQ(named.errors, "") << what;
             for (const char* file : {"finite.out", "finite.con", "MeshData.con"})
-                EXPECT_FALSE(std::filesystem::exists(dir_ / file)) << program << ": " << c.what;
+                EXPECT_FALSE(std::filesystem::exists(dir_ / file)) << what;
         }
     }
 }
