@@ -6,6 +6,16 @@
 
 namespace console {
 
+bool openModelPath(const std::string& name, std::ifstream& file)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::status(name, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::fifo)
+        return false;
+    file.open(name, std::ios::in);
+    return file.is_open();
+}
+
 bool openModelFile(std::istream& in, std::ostream& out, std::ifstream& file)
 {
     while (!file.is_open()) {
@@ -15,11 +25,7 @@ bool openModelFile(std::istream& in, std::ostream& out, std::ifstream& file)
         if (!(in >> name) || name.empty())
             return false;
         file.clear();
-        // A directory opens on this platform but cannot be read as a model.
-        std::error_code ec;
-        if (!std::filesystem::is_directory(name, ec))
-            file.open(name, std::ios::in);
-        if (!file.is_open())
+        if (!openModelPath(name, file))
             out << "No such file.\n";
     }
     return true;

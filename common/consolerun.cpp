@@ -32,12 +32,7 @@ bool openModel(const std::vector<std::string>& operands, std::istream& in, std::
 {
     if (operands.empty())
         return openModelFile(in, out, file);
-    const std::string& name = operands.front();
-    // A directory opens on this platform but cannot be read as a model.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(name, ec))
-        file.open(name, std::ios::in);
-    if (!file.is_open())
+    if (!openModelPath(operands.front(), file))
         fatal::fail("No such file.");
     return true;
 }

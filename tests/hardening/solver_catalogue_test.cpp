@@ -287,6 +287,9 @@ TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefused)
         {"a missing file", "missing.txt"},
         {"a name of 5000 characters", std::string(5000, 'n')},
         {"a path through a missing directory", "nowhere/model.txt"},
+        // An endless line without a line end: read as a title, it would grow
+        // without limit.
+        {"a device", "/dev/zero"},
     };
     for (const char* program : {VARNOKI_PATH, TALMERION_PATH}) {
         for (const auto& c : cases) {
