@@ -13,6 +13,7 @@
 #include <string>
 
 #include "VistramDoc.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -32,21 +33,8 @@ std::string withLine(int index, const std::string& line)
     return kValid.substr(0, start) + line + kValid.substr(end);
 }
 
-class BadContourFiles : public ::testing::Test {
+class BadContourFiles : public hardening::ScratchDirectoryTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hardening_con_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // Opens `bytes` as a file; returns the message shown, or "" when it opened.
     QString open(const std::string& bytes, CVistramDoc& doc)
     {
@@ -55,8 +43,6 @@ protected:
         QString error;
         return doc.OnOpenDocument(QString::fromStdString(path.string()), &error) ? QString() : error;
     }
-
-    std::filesystem::path dir_;
 };
 
 TEST_F(BadContourFiles, RefusedWithOneMessageAndNothingLoaded)

@@ -15,6 +15,7 @@
 
 #include "bounded_run.h"
 #include "model_text.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -171,21 +172,8 @@ std::vector<BadModel> catalogue()
     };
 }
 
-class BadModelFiles : public ::testing::Test {
+class BadModelFiles : public hardening::ScratchDirectoryTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hardening_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     // Runs the program on `text` as model.txt, named at the prompt or on the
     // command line, in a directory whose output files hold what an earlier
     // run left.
@@ -201,8 +189,6 @@ protected:
     }
 
     std::string output(const std::string& name) const { return readAll(dir_ / name); }
-
-    std::filesystem::path dir_;
 };
 
 // How a run ended, in one line for the failure messages.
