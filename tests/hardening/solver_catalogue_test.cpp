@@ -294,4 +294,33 @@ TEST_F(BadModelFiles, NamesThatAreNoModelFileAreRefused)
     }
 }
 
+// An output file's name taken by a directory: the run ends before anything
+// is analysed, and the other output file holds nothing.
+TEST_F(BadModelFiles, OutputNamesTakenByDirectoriesEndTheRun)
+{
+    const struct {
+        const char* program;
+        const char* taken;
+        const char* other;
+    } cases[] = {
+        {VARNOKI_PATH, "finite.out", "finite.con"},
+        {VARNOKI_PATH, "finite.con", "finite.out"},
+        {TALMERION_PATH, "finite.out", "MeshData.con"},
+        {TALMERION_PATH, "MeshData.con", "finite.out"},
+    };
+    std::ofstream(dir_ / "model.txt", std::ios::binary) << ModelSections().text();
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.program) + ": " + c.taken;
+        for (const char* name : {c.taken, c.other})
+            std::filesystem::remove_all(dir_ / name);
+        std::filesystem::create_directory(dir_ / c.taken);
+        const auto run = hardening::runBounded(c.program, {"model.txt"}, "", dir_, kTimeLimit);
+        EXPECT_EQ(ending(run), "status 1") << what;
+        EXPECT_EQ(run.console, std::string("Cannot create ") + c.taken + ".") << what;
+        EXPECT_EQ(run.errors, "") << what;
+        EXPECT_TRUE(std::filesystem::is_directory(dir_ / c.taken)) << what;
+        EXPECT_EQ(output(c.other), "") << what;
+    }
+}
+
 } // namespace
