@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   libsuitesparse-dev
   # An optimised BLAS for the dense kernels of the sparse factorization
   # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.

@@ -1,0 +1,63 @@
+#pragma once
+// The command lines of Vistram that need no window:
+//
+//   Vistram --help | -h
+//   Vistram --version | -V
+//   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
+//           [--no-mesh] [--node-numbers] [--element-numbers] [--size WxH]
+//
+// The export renders the plot of FILE.con offscreen, as a window shows it,
+// and writes OUT as PNG, SVG or PDF by its extension. Exit status 0 on
+// success, 1 when the file, the component or OUT is refused, 2 on a command
+// line not understood; each failure prints one line on standard error.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vistram {
+
+inline constexpr char kVersion[] = "1.0";
+
+struct BatchCommand {
+    enum class Action { Window, Help, Version, Export, UsageError };
+
+    Action action = Action::Window;
+    QString error;                 // UsageError: why, in one line
+
+    // Export.
+    QString output;
+    QString input;
+    QString component;             // empty: the first component
+    bool undeformed = false;
+    std::optional<double> factor;  // none: the automatic factor
+    bool noMesh = false;
+    bool nodeNumbers = false;
+    bool elementNumbers = false;
+    QSize size{960, 640};
+};
+
+// The command line's arguments, without the program name. A command line
+// without any of the options above is the windowed viewer's (Window).
+BatchCommand parseBatchCommand(const QStringList& arguments);
+
+// The component that C names, given the file's component names: the name
+// itself, else "none" (any case) for no component (-1), else a name that
+// matches regardless of case, else its number counted from 1. Nothing when
+// C names none of them.
+std::optional<int> findComponent(const QString& spec, const QStringList& names);
+
+QString helpText();
+
+// Runs an export (a QApplication must exist). On failure message holds the
+// one-line reason, without the program name.
+int runExport(const BatchCommand& command, QString& message);
+
+// Runs the command line if it is one of the above and gives its exit status;
+// nothing when it is the windowed viewer's. Creates the application object
+// for an export itself, on the offscreen platform.
+std::optional<int> runBatchCommand(int argc, char** argv);
+
+} // namespace vistram
