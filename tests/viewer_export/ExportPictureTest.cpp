@@ -1,0 +1,277 @@
+#include "ExportPictureTest.h"
+
+#include "ExportRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTest>
+
+using namespace exporttest;
+
+namespace {
+
+const QSize kSize(800, 500);
+const QRect kLegend(0, 0, kLegendWidth, kSize.height());
+const QRect kContour(kLegendWidth, 0, kSize.width() - kLegendWidth, kSize.height());
+
+// World (x, y) of the strip, 4 long and 1 high, to pixels of its picture,
+// from the bounds of the strip's ink in the contour pane.
+struct StripMap {
+    QRect ink;
+    QPoint at(double x, double y) const
+    {
+        return QPoint(ink.left() + qRound(x / 4.0 * (ink.width() - 1)), ink.bottom() - qRound(y * (ink.height() - 1)));
+    }
+};
+
+// Centre of legend box c (0 at the top) in a pane of the height: boxes
+// span 1/13 of the height each, from 1/13 below the top.
+QPoint legendBox(int c, int height)
+{
+    return QPoint(kLegendWidth / 5, qRound(height * (c + 1.5) / 13.0));
+}
+
+bool colourNear(const QImage& image, QPoint p, QRgb colour, int reach)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (image.valid(p + QPoint(dx, dy)) && sameColour(image.pixel(p + QPoint(dx, dy)), colour))
+                return true;
+    return false;
+}
+
+int bandPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int k = 0; k < 10; ++k)
+        n += countPixels(image, area, band(k));
+    return n;
+}
+
+// How far the bottom of the ink at the strip's far end lies below that at
+// its clamped end, in pixels.
+int sag(const QImage& image)
+{
+    const QRect ink = inkBounds(image, kContour);
+    const QRect nearEnd = inkBounds(image, QRect(ink.left(), 0, ink.width() / 10, image.height()));
+    const QRect farEnd = inkBounds(image, QRect(ink.right() - ink.width() / 10, 0, ink.width() / 10, image.height()));
+    return farEnd.bottom() - nearEnd.bottom();
+}
+
+QString sizeOption(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+void ExportPictureTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+}
+
+QByteArray ExportPictureTest::exportBytes(const QString& name, const QStringList& options)
+{
+    const Run run = runVistram(QStringList{"--export", name} + options, dir_.path());
+    if (!run.finished || run.status != 0 || !run.err.isEmpty()) {
+        qWarning("export failed (%d): %s", run.status, qPrintable(run.err));
+        return QByteArray();
+    }
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage ExportPictureTest::exportPng(const QStringList& options, const QString& file)
+{
+    QStringList arguments{file.isEmpty() ? dataFile("strip.con") : file};
+    if (!options.contains("--size"))
+        arguments << "--size" << sizeOption(kSize);
+    const QByteArray bytes = exportBytes(QStringLiteral("picture%1.png").arg(++count_), arguments + options);
+    return QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+// Component 0 of the strip is x itself (0 ... 4): the bands run from the
+// lowest at the clamped end to the highest at the far end.
+void ExportPictureTest::bandsAndLegendOfTheUndeformedStrip()
+{
+    const QImage image = exportPng({"--undeformed"});
+    QCOMPARE(image.size(), kSize);
+
+    for (int c = 0; c < 10; ++c)
+        QVERIFY2(sameColour(image.pixel(legendBox(c, kSize.height())), band(9 - c)), qPrintable(QString::number(c)));
+
+    const StripMap strip{inkBounds(image, kContour)};
+    QVERIFY(strip.ink.width() > 400 && strip.ink.left() > kLegendWidth);
+    for (int k = 0; k < 10; ++k) {
+        const double x = 0.2 + 0.4 * k;
+        QVERIFY2(sameColour(image.pixel(strip.at(x, 0.5)), band(k)), qPrintable(QString("x = %1").arg(x)));
+    }
+    for (double x : {0.0, 2.0, 4.0})
+        QVERIFY(colourNear(image, strip.at(x, 0.5), kBlack, 1));
+    QVERIFY(colourNear(image, strip.at(1.0, 0.0), kBlack, 1));
+    QVERIFY(colourNear(image, strip.at(3.0, 1.0), kBlack, 1));
+    // The strip is centred in the contour pane, not in the whole picture.
+    QVERIFY(std::abs((strip.ink.left() - kContour.left()) - (kContour.right() - strip.ink.right())) <= 2);
+}
+
+void ExportPictureTest::componentByNameNumberOrNone()
+{
+    const QImage byName = exportPng({"--undeformed", "--component", "Y"});
+    QCOMPARE(exportPng({"--undeformed", "--component", "2"}), byName);
+    QCOMPARE(exportPng({"--undeformed", "--component", "y"}), byName);
+    // Component Y is y itself (0 ... 1): bands from the bottom edge up.
+    const StripMap strip{inkBounds(byName, kContour)};
+    for (int k = 0; k < 10; ++k)
+        QVERIFY2(sameColour(byName.pixel(strip.at(1.0, 0.05 + 0.1 * k)), band(k)), qPrintable(QString::number(k)));
+
+    // No component: only the mesh, even when asked without it, and an
+    // empty legend.
+    const QImage none = exportPng({"--undeformed", "--component", "none"});
+    QCOMPARE(bandPixels(none, kContour), 0);
+    QVERIFY(countPixels(none, kContour, kBlack) > 500);
+    QVERIFY(inkBounds(none, kLegend).isEmpty());
+    QCOMPARE(exportPng({"--undeformed", "--component", "NONE", "--no-mesh"}), none);
+}
+
+void ExportPictureTest::meshAndNumbers()
+{
+    const QImage plain = exportPng({"--undeformed"});
+    const StripMap strip{inkBounds(plain, kContour)};
+
+    const QImage noMesh = exportPng({"--undeformed", "--no-mesh"});
+    QCOMPARE(countPixels(noMesh, kContour, kBlack), 0);
+    QVERIFY(bandPixels(noMesh, kContour) > 10000);
+
+    // Element numbers at the element centres, on a white ground; node
+    // numbers at the nodes, here node 2 in the middle of the bottom edge,
+    // where outlines meet.
+    auto box = [](QPoint centre, int half) { return QRect(centre - QPoint(half, half), QSize(2 * half, 2 * half)); };
+    const QImage elements = exportPng({"--undeformed", "--element-numbers"});
+    for (double x : {1.0, 3.0}) {
+        const QRect label = box(strip.at(x, 0.5), 8);
+        QCOMPARE(countPixels(plain, label, kBlack), 0);
+        QVERIFY(countPixels(elements, label, kBlack) > 5);
+        QVERIFY(countPixels(elements, label, kWhite) > 5);
+    }
+    const QImage nodes = exportPng({"--undeformed", "--node-numbers"});
+    const QRect node2 = box(strip.at(2.0, 0.0), 12);
+    int newBlack = 0;
+    for (int y = node2.top(); y <= node2.bottom(); ++y)
+        for (int x = node2.left(); x <= node2.right(); ++x)
+            newBlack += nodes.pixel(x, y) == kBlack && plain.pixel(x, y) != kBlack;
+    QVERIFY(newBlack > 5);
+    QVERIFY(countPixels(nodes, node2, kWhite) > countPixels(plain, node2, kWhite) + 5);
+}
+
+// The strip's far end moves down by 0.01: the automatic factor makes that
+// visible; a factor of 0 draws the undeformed shape.
+void ExportPictureTest::deformedShapeAndFactor()
+{
+    const QImage undeformed = exportPng({"--undeformed"});
+    QVERIFY(std::abs(sag(undeformed)) <= 1);
+    const QImage automatic = exportPng({});
+    QVERIFY2(sag(automatic) > 20, qPrintable(QString::number(sag(automatic))));
+    const QImage small = exportPng({"--factor", "5"});
+    QVERIFY(sag(small) > 2 && sag(small) < sag(automatic));
+    QCOMPARE(exportPng({"--factor", "0"}), undeformed);
+}
+
+void ExportPictureTest::samePictureEveryRunAndWithoutADisplay()
+{
+    const QStringList options{dataFile("strip.con"), "--element-numbers"};
+    const QByteArray first = exportBytes("first.png", options);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(exportBytes("second.png", options), first);
+    QCOMPARE(QImage::fromData(first).size(), QSize(960, 640));
+    // The SVG's title is the picture's name: the same name in two folders.
+    QVERIFY(QDir(dir_.path()).mkpath("again"));
+    QCOMPARE(exportBytes("same.svg", options), exportBytes("again/same.svg", options));
+
+    // No display and no platform named, or one that cannot start: the
+    // export draws offscreen all the same, to the same bytes.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        bare.remove(name);
+    QProcessEnvironment wrong = bare;
+    wrong.insert("QT_QPA_PLATFORM", "xcb");
+    wrong.insert("DISPLAY", ":97");
+    for (const QProcessEnvironment& environment : {bare, wrong}) {
+        const Run run = runVistram(QStringList{"--export", "bare.png"} + options, dir_.path(), environment);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        QFile file(dir_.filePath("bare.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), first);
+    }
+}
+
+// The SVG form, read back and drawn at its size, shows the legend boxes and
+// the bands where the PNG has them.
+void ExportPictureTest::svgShowsTheSamePicture()
+{
+    const QImage png = exportPng({"--undeformed"});
+    const QByteArray svg = exportBytes("picture.svg", {dataFile("strip.con"), "--undeformed", "--size",
+                                                       sizeOption(kSize)});
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), kSize));
+    QImage drawn(kSize, QImage::Format_RGB32);
+    drawn.fill(kWhite);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter, QRectF(QPointF(0, 0), kSize));
+    }
+    for (int c = 0; c < 10; ++c) {
+        const QPoint p = legendBox(c, kSize.height());
+        QVERIFY2(sameColour(drawn.pixel(p), png.pixel(p), 2), qPrintable(QString::number(c)));
+    }
+    const StripMap strip{inkBounds(png, kContour)};
+    for (int k = 0; k < 10; ++k) {
+        const QPoint p = strip.at(0.2 + 0.4 * k, 0.5);
+        QVERIFY2(sameColour(drawn.pixel(p), band(k), 2), qPrintable(QString::number(k)));
+    }
+    QVERIFY(sameColour(drawn.pixel(strip.at(2.0, 1.3)), kWhite));
+}
+
+void ExportPictureTest::pdfIsOnePageOfThePictureSize()
+{
+    const QByteArray pdf = exportBytes("picture.pdf", {dataFile("strip.con"), "--size", sizeOption(kSize)});
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(pdf.count("/Type /Page\n"), 1);
+    // 800 x 500 pixels at 96 per inch are 600 x 375 points.
+    const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch match = mediaBox.match(QString::fromLatin1(pdf));
+    QVERIFY(match.hasMatch());
+    QCOMPARE(qRound(match.captured(1).toDouble()), 600);
+    QCOMPARE(qRound(match.captured(2).toDouble()), 375);
+    QVERIFY(pdf.contains("/FontFile")); // the labels' font goes with the page
+}
+
+// The earlier solver writes the mesh with one all-zero component, "DUM".
+void ExportPictureTest::meshOnlyFileOfTheEarlierSolver()
+{
+#ifndef TALMERION_PROGRAM
+    QSKIP("talmerion is not built");
+#else
+    QProcess talmerion;
+    talmerion.setWorkingDirectory(dir_.path());
+    talmerion.start(QStringLiteral(TALMERION_PROGRAM),
+                    {"-o", dir_.path(), QStringLiteral(EXAMPLES_DIR "/cantilever.inp")});
+    talmerion.closeWriteChannel();
+    QVERIFY(talmerion.waitForFinished(60000));
+    QCOMPARE(talmerion.exitCode(), 0);
+    const QString meshData = dir_.filePath("MeshData.con");
+    QVERIFY(QFile::exists(meshData));
+
+    const QImage picture = exportPng({"--component", "DUM"}, meshData);
+    QCOMPARE(picture.size(), kSize);
+    QVERIFY(countPixels(picture, kContour, kBlack) > 1000);
+    QVERIFY(bandPixels(picture, kLegend) > 1000);
+    QCOMPARE(exportPng({}, meshData), picture);
+#endif
+}
