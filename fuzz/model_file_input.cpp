@@ -1,6 +1,7 @@
 #include "model_file_input.h"
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "fatal.h"
@@ -11,6 +12,17 @@
 namespace fuzzinput {
 
 namespace {
+
+// The bytes as a stream that cannot seek, as a pipe is: the reader cannot
+// measure what is left and bounds the counts by a fixed ceiling instead.
+class UnseekableBuffer : public std::streambuf {
+public:
+    explicit UnseekableBuffer(std::string& text)
+    {
+        char* begin = text.data();
+        setg(begin, begin, begin + text.size());
+    }
+};
 
 // The dense analysis costs n^3 in the equation count n: above this bound one
 // input would take longer than the fuzzer should spend on it.
@@ -37,9 +49,10 @@ void solverRun(const std::string& text)
     }
 }
 
-void earlierProgramRun(const std::string& text)
+void earlierProgramRun(std::string text)
 {
-    std::istringstream in(text);
+    UnseekableBuffer buffer(text);
+    std::istream in(&buffer);
     std::ostringstream report;
     std::ostringstream contour;
     talmerion::feModel model;
