@@ -13,13 +13,11 @@ int toLogical(double scaled)
 {
     constexpr double limit = CGraWorldPlotter::kLogicalLimit;
     const double v = scaled + 0.5;
+    if (v > -limit && v < limit)   // false for NaN too
+        return static_cast<int>(v);
     if (std::isnan(v))
         return 0;
-    if (v >= limit)
-        return CGraWorldPlotter::kLogicalLimit;
-    if (v <= -limit)
-        return -CGraWorldPlotter::kLogicalLimit;
-    return static_cast<int>(v);
+    return v > 0 ? CGraWorldPlotter::kLogicalLimit : -CGraWorldPlotter::kLogicalLimit;
 }
 
 bool usable(double v)
