@@ -122,21 +122,26 @@ void PlotExport::paintVector(QPainter& painter)
 
 bool PlotExport::write(const QString& path, Format format, QString& error)
 {
-    switch (format) {
-    case Format::Svg:
-        return writeSvg(path, error);
-    case Format::Pdf:
-        return writePdf(path, error);
-    case Format::Png:
-        break;
-    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    if (!image().save(&file, "PNG")) {
-        error = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("PNG encoding failed");
+    bool drawn = false;
+    switch (format) {
+    case Format::Png:
+        drawn = image().save(&file, "PNG");
+        break;
+    case Format::Svg:
+        drawn = writeSvg(file, QFileInfo(path).completeBaseName());
+        break;
+    case Format::Pdf:
+        drawn = writePdf(file, QFileInfo(path).completeBaseName());
+        break;
+    }
+    if (!drawn) {
+        error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("the picture could not be drawn");
         file.cancelWriting();
         return false;
     }
@@ -147,65 +152,35 @@ bool PlotExport::write(const QString& path, Format format, QString& error)
     return true;
 }
 
-bool PlotExport::writeSvg(const QString& path, QString& error)
+bool PlotExport::writeSvg(QIODevice& device, const QString& title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    // One user unit of the drawing is one pixel of the PNG picture.
+    QSvgGenerator svg;
+    svg.setOutputDevice(&device);
+    svg.setResolution(kDotsPerInch);
+    svg.setSize(size_);
+    svg.setViewBox(QRect(QPoint(0, 0), size_));
+    svg.setTitle(title);
+    svg.setDescription(QStringLiteral("Contour plot drawn by Vistram"));
+    QPainter painter;
+    if (!painter.begin(&svg))
         return false;
-    }
-    {
-        // One user unit of the drawing is one pixel of the PNG picture.
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setResolution(kDotsPerInch);
-        svg.setSize(size_);
-        svg.setViewBox(QRect(QPoint(0, 0), size_));
-        svg.setTitle(QFileInfo(path).completeBaseName());
-        svg.setDescription(QStringLiteral("Contour plot drawn by Vistram"));
-        QPainter painter;
-        if (!painter.begin(&svg)) {
-            error = QStringLiteral("cannot draw the SVG picture");
-            file.cancelWriting();
-            return false;
-        }
-        paintVector(painter);
-        painter.end();
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    paintVector(painter);
+    return painter.end();
 }
 
-bool PlotExport::writePdf(const QString& path, QString& error)
+bool PlotExport::writePdf(QIODevice& device, const QString& title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    // One page of the picture's size at its resolution, without margins.
+    QPdfWriter pdf(&device);
+    pdf.setResolution(kDotsPerInch);
+    pdf.setPageSize(QPageSize(QSizeF(size_.width(), size_.height()) / kDotsPerInch, QPageSize::Inch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("Vistram"));
+    pdf.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&pdf))
         return false;
-    }
-    {
-        // One page of the picture's size at its resolution, without margins.
-        QPdfWriter pdf(&file);
-        pdf.setResolution(kDotsPerInch);
-        pdf.setPageSize(QPageSize(QSizeF(size_.width(), size_.height()) / kDotsPerInch, QPageSize::Inch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(QStringLiteral("Vistram"));
-        pdf.setTitle(QFileInfo(path).completeBaseName());
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            error = QStringLiteral("cannot draw the PDF page");
-            file.cancelWriting();
-            return false;
-        }
-        paintVector(painter);
-        painter.end();
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    paintVector(painter);
+    return painter.end();
 }

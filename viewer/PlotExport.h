@@ -21,6 +21,7 @@
 
 class CChildFrame;
 class CVistramDoc;
+class QIODevice;
 class QPainter;
 
 class PlotExport {
@@ -55,8 +56,8 @@ public:
 
 private:
     void paintVector(QPainter& painter);
-    bool writeSvg(const QString& path, QString& error);
-    bool writePdf(const QString& path, QString& error);
+    bool writeSvg(QIODevice& device, const QString& title);
+    bool writePdf(QIODevice& device, const QString& title);
 
     QSize size_;
     std::unique_ptr<CChildFrame> frame_;
