@@ -1,18 +1,22 @@
-// Bad contour data files opened by the viewer's document. Vistram has no
-// command that reads a file without its windows, so the catalogue opens each
-// file through the document, as the open command does: a refused file gives
-// the one message "Unexpected file format." and leaves the document empty.
+// Bad contour data files, opened by the viewer's document as the open command
+// does, and given to `Vistram --export`. A refused file gives one message
+// ("Unexpected file format." in the document, one line on standard error
+// from the export with status 1), leaves the document empty, and leaves no
+// picture behind.
 
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "VistramDoc.h"
+#include "bounded_run.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -33,25 +37,16 @@ std::string withLine(int index, const std::string& line)
     return kValid.substr(0, start) + line + kValid.substr(end);
 }
 
-class BadContourFiles : public hardening::ScratchDirectoryTest {
-protected:
-    // Opens `bytes` as a file; returns the message shown, or "" when it opened.
-    QString open(const std::string& bytes, CVistramDoc& doc)
-    {
-        const auto path = dir_ / "file.con";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        QString error;
-        return doc.OnOpenDocument(QString::fromStdString(path.string()), &error) ? QString() : error;
-    }
+struct BadFile {
+    std::string what;
+    std::string bytes;
 };
 
-TEST_F(BadContourFiles, RefusedWithOneMessageAndNothingLoaded)
+// Files that are not contour data files, though most begin like one.
+std::vector<BadFile> badFiles()
 {
     const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\n\xff\xfe\n", 15);
-    const struct {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
+    std::vector<BadFile> files = {
         // Garbage.
         {"binary bytes", binary},
         {"binary bytes after the marker", "%1%\n" + binary},
@@ -79,27 +74,42 @@ TEST_F(BadContourFiles, RefusedWithOneMessageAndNothingLoaded)
         {"element line of 2000 characters", withLine(8, "3 1 2 3" + std::string(1993, ' '))},
         {"value line of 2000 characters", withLine(9, "1 10" + std::string(1996, ' '))},
     };
-    for (const auto& c : cases) {
+    // The file cut after every line but the last.
+    for (std::size_t end = kValid.find('\n'); end + 1 < kValid.size(); end = kValid.find('\n', end + 1))
+        files.push_back({"cut after byte " + std::to_string(end), kValid.substr(0, end + 1)});
+    return files;
+}
+
+class BadContourFiles : public hardening::ScratchDirectoryTest {
+protected:
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    // Opens `bytes` as a file; returns the message shown, or "" when it opened.
+    QString open(const std::string& bytes, CVistramDoc& doc)
+    {
+        write("file.con", bytes);
+        QString error;
+        const auto path = QString::fromStdString((dir_ / "file.con").string());
+        return doc.OnOpenDocument(path, &error) ? QString() : error;
+    }
+};
+
+TEST_F(BadContourFiles, DocumentRefusesThemWithOneMessageAndLoadsNothing)
+{
+    for (const BadFile& c : badFiles()) {
         CVistramDoc doc;
         EXPECT_EQ(open(c.bytes, doc).toStdString(), CVistramDoc::kUnexpectedFormat) << c.what;
         EXPECT_TRUE(doc.isEmpty()) << c.what;
-    }
-}
-
-TEST_F(BadContourFiles, EveryCutAtALineEndIsRefused)
-{
-    for (std::size_t end = kValid.find('\n'); end + 1 < kValid.size(); end = kValid.find('\n', end + 1)) {
-        CVistramDoc doc;
-        EXPECT_EQ(open(kValid.substr(0, end + 1), doc).toStdString(), CVistramDoc::kUnexpectedFormat)
-            << "cut after byte " << end;
-        EXPECT_TRUE(doc.isEmpty());
     }
     CVistramDoc whole;
     EXPECT_EQ(open(kValid, whole), QString());
     EXPECT_EQ(whole.data().nElements(), 2);
 }
 
-TEST_F(BadContourFiles, WhatOpensAndWhatTheFrameworkRefuses)
+TEST_F(BadContourFiles, WhatTheDocumentOpensAndWhatTheFrameworkRefuses)
 {
     // A file of zero bytes, as a solver's fatal stop leaves its contour file,
     // opens as an empty document that draws nothing.
@@ -119,5 +129,60 @@ TEST_F(BadContourFiles, WhatOpensAndWhatTheFrameworkRefuses)
     EXPECT_EQ(error, "Failed to open document.");
     EXPECT_TRUE(folder.isEmpty());
 }
+
+#ifdef VISTRAM_PATH
+constexpr std::chrono::seconds kTimeLimit{60};
+
+// How a run ended, in one line for the failure messages.
+std::string ending(const hardening::BoundedRun& run)
+{
+    if (run.timedOut)
+        return "timed out";
+    if (run.signal != 0)
+        return "signal " + std::to_string(run.signal);
+    return "status " + std::to_string(run.status);
+}
+
+TEST_F(BadContourFiles, ExportRefusesThemWithOneLineAndWritesNoPicture)
+{
+    const std::string refusal = "Vistram: file.con: not a contour data file (unexpected file format)\n";
+    for (const BadFile& c : badFiles()) {
+        write("file.con", c.bytes);
+        const auto run = hardening::runBounded(VISTRAM_PATH, {"--export", "out.png", "file.con"}, "", dir_, kTimeLimit);
+        EXPECT_EQ(ending(run), "status 1") << c.what;
+        EXPECT_EQ(run.console, "") << c.what;
+        EXPECT_EQ(run.errors, refusal) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.png")) << c.what;
+    }
+}
+
+TEST_F(BadContourFiles, ExportOfWhatIsNoContourFileLeavesAnEarlierPictureAlone)
+{
+    std::filesystem::create_directory(dir_ / "folder.con");
+    write("empty.con", "");
+    write("cut.con", kValid.substr(0, kValid.size() / 2));
+    const std::string earlier = "picture of an earlier run";
+    const struct {
+        const char* input;
+        const char* message;
+    } cases[] = {
+        // A solver's fatal stop leaves an empty contour file: no picture of it.
+        {"empty.con", "Vistram: empty.con: holds no contour data (the file is empty)\n"},
+        {"folder.con", "Vistram: folder.con: cannot read: file to open is a directory\n"},
+        {"missing.con", "Vistram: missing.con: cannot read: No such file or directory\n"},
+        {"cut.con", "Vistram: cut.con: not a contour data file (unexpected file format)\n"},
+    };
+    for (const auto& c : cases) {
+        write("out.png", earlier);
+        const auto run = hardening::runBounded(VISTRAM_PATH, {"--export", "out.png", c.input}, "", dir_, kTimeLimit);
+        EXPECT_EQ(ending(run), "status 1") << c.input;
+        EXPECT_EQ(run.errors, c.message) << c.input;
+        std::ifstream in(dir_ / "out.png", std::ios::binary);
+        std::ostringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), earlier) << c.input;
+    }
+}
+#endif
 
 } // namespace
