@@ -3,12 +3,36 @@
 #include <cholmod.h>
 #include <omp.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "feSparseStiffness.h"
 #include "systemMemory.h"
+
+namespace {
+
+// The dense kernels of the factorization run in the BLAS. OpenBLAS starts as
+// many threads as the machine has cores, and its threads wait for work by
+// spinning: on a two-core machine with anything else running, a 200,000-
+// equation run took 5 to 9 s instead of 1.3 s, while on an idle machine two
+// threads gained nothing over one. So the BLAS gets one thread unless the user
+// asked for a number through OpenBLAS's own environment variables. Another
+// BLAS (without openblas_set_num_threads) is left as it is.
+void useOneBlasThreadUnlessAsked()
+{
+    for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
+        if (std::getenv(name))
+            return;
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
+        set(1);
+}
+
+} // namespace
 
 // CHOLMOD's workspace and the factor of the last factorization.
 struct feSparseCholesky::Library {
@@ -18,6 +42,8 @@ struct feSparseCholesky::Library {
 
     Library()
     {
+        static const bool blasThreadsSet = (useOneBlasThreadUnlessAsked(), true);
+        (void)blasThreadsSet;
         cholmod_start(&common);
         // The program reports faults in its own words; the library stays quiet.
         common.print = 0;

@@ -7,7 +7,7 @@
 #
 # NX x NY elements, by default 364 x 91 (200,200 equations for varnoki; ccx
 # expands the plane CPS8 elements to 3-D and solves about twice as many).
-# varnoki runs on two BLAS threads and on one. Needs /usr/bin/time; ccx comes
+# varnoki runs as it comes (one BLAS thread) and with two BLAS threads. Needs /usr/bin/time; ccx comes
 # from Debian's calculix-ccx, and without it only varnoki runs.
 set -euo pipefail
 
@@ -34,9 +34,9 @@ measure() {
 }
 
 echo "Cantilever strip of $nx x $ny eight-node elements"
-echo "varnoki, 2 BLAS threads: $(measure "$work/varnoki" "$build/solver/varnoki" "$work/strip.txt")"
+echo "varnoki:                 $(measure "$work/varnoki" "$build/solver/varnoki" "$work/strip.txt")"
 grep -o 'Equations = [0-9]*' "$work/varnoki/finite.out" || true
-echo "varnoki, 1 thread:       $(OPENBLAS_NUM_THREADS=1 measure "$work/varnoki" "$build/solver/varnoki" "$work/strip.txt")"
+echo "varnoki, 2 BLAS threads: $(OPENBLAS_NUM_THREADS=2 measure "$work/varnoki" "$build/solver/varnoki" "$work/strip.txt")"
 if command -v ccx > /dev/null; then
     echo "ccx:                     $(measure "$work/ccx" ccx -i strip)"
     grep -A1 'number of equations' "$work/log" | tail -1 | sed 's/^ */ccx equations: /' || true
