@@ -205,16 +205,16 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     return command;
 }
 
-std::optional<int> findComponent(const QString& spec, const QStringList& names)
+std::optional<int> findComponent(const QString& wanted, const QStringList& names)
 {
-    const int exact = int(names.indexOf(spec));
+    const int exact = int(names.indexOf(wanted));
     if (exact >= 0)
         return exact;
-    if (spec.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+    if (wanted.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         return -1;
     int found = -1;
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(spec, Qt::CaseInsensitive) != 0)
+        if (names[i].compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         if (found >= 0)
             return std::nullopt; // ambiguous without its exact case
@@ -223,7 +223,7 @@ std::optional<int> findComponent(const QString& spec, const QStringList& names)
     if (found >= 0)
         return found;
     bool isNumber = false;
-    const int number = spec.toInt(&isNumber);
+    const int number = wanted.toInt(&isNumber);
     if (isNumber && number >= 1 && number <= names.size())
         return number - 1;
     return std::nullopt;

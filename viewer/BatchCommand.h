@@ -47,7 +47,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments);
 // itself, else "none" (any case) for no component (-1), else a name that
 // matches regardless of case, else its number counted from 1. Nothing when
 // C names none of them.
-std::optional<int> findComponent(const QString& spec, const QStringList& names);
+std::optional<int> findComponent(const QString& wanted, const QStringList& names);
 
 QString helpText();
 

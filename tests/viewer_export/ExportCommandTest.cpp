@@ -106,7 +106,7 @@ void ExportCommandTest::usageErrors()
 void ExportCommandTest::findComponent_data()
 {
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("wanted");
     QTest::addColumn<int>("expected"); // -2: not found
     const QStringList stresses{"SIGXX", "SIGYY", "SIGZZ", "SIGXY", "SIG1"};
     QTest::newRow("name") << stresses << "SIGYY" << 1;
@@ -129,7 +129,7 @@ void ExportCommandTest::findComponent_data()
 void ExportCommandTest::findComponent()
 {
     QFETCH(QStringList, names);
-    QFETCH(QString, spec);
+    QFETCH(QString, wanted);
     QFETCH(int, expected);
-    QCOMPARE(vistram::findComponent(spec, names).value_or(-2), expected);
+    QCOMPARE(vistram::findComponent(wanted, names).value_or(-2), expected);
 }
