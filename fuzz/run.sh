@@ -24,7 +24,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
 cmake --build "$build" --target "fuzz_$target" -j "$(nproc)"
 
 corpus="fuzz/corpus/$target"
-work="$build/work/$target"
+work="$build/runs/$target"
 seeddir="$build/seeds/$target"
 artifacts="$build/artifacts/$target"
 mkdir -p "$corpus" "$work" "$artifacts"
