@@ -42,8 +42,7 @@ struct feSparseCholesky::Library {
 
     Library()
     {
-        static const bool blasThreadsSet = (useOneBlasThreadUnlessAsked(), true);
-        (void)blasThreadsSet;
+        useOneBlasThreadUnlessAsked();
         cholmod_start(&common);
         // The program reports faults in its own words; the library stays quiet.
         common.print = 0;
