@@ -34,7 +34,7 @@ public:
     // A least-squares plane through the nine Gauss-point values of each
     // component, evaluated at the nodes.
     void getNodalStresses(feStress* out) const override;
-    std::ostream& printResults(std::ostream& out) const override;
+    feStress getCentreStress() const override { return gaussStress_[1][1]; }
     double getMinJacobian() const override;
 
     // Fills the 4 x 16 matrix B at (r, s) and returns the Jacobian

@@ -38,6 +38,20 @@ constexpr int kMaxElementDofs = feQuad8::kNumDofs;
                 "enough (too few prescribed displacements).");
 }
 
+[[noreturn]] void failOverflow(const char* what)
+{
+    fatal::fail(std::string(what) + " overflows: its entries are too large to be finite numbers.");
+}
+
+bool allFinite(const utlMatrix& Ke, int n)
+{
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (!std::isfinite(Ke.GetCoeff(a, b)))
+                return false;
+    return true;
+}
+
 [[noreturn]] void failSparseMemory()
 {
     fatal::fail("Not enough memory to factorize the stiffness matrix.");
@@ -61,6 +75,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     allocateStorage(model);
     addLoads(model);
     assemble(model, report);
+    checkAssembly();
     solve();
     scatterSolution(model);
     computeStresses(model);
@@ -160,14 +175,17 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
     for (int e = 0; e < model.getNumElements(); ++e) {
         const feElement& element = model.getElement(e);
         element.computeStiffness(Ke, dofs);
+        const int n = element.getNumDofs();
+        // Checked before the first block is printed: no inf or nan reaches
+        // the report.
+        if (!allFinite(Ke, n))
+            fatal::fail("Material " + std::to_string(element.getMaterial().getId()) +
+                        " is too stiff: the stiffness matrix of element " + std::to_string(element.getId()) +
+                        " overflows (its entries are too large to be finite numbers).");
         if (e == 0) {
             report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
             Ke.Print(report);
-            // A fault further on ends the process without unwinding; what the
-            // report holds so far must reach the file.
-            report.flush();
         }
-        const int n = element.getNumDofs();
         for (int a = 0; a < n; ++a) {
             if (!dofs[a]->isActive())
                 continue;
@@ -182,6 +200,29 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
         if (sparse_)
             sparse_->addElement(Ke, dofs, n);
     }
+}
+
+// Each element matrix is finite; their sums, and the prescribed values
+// times the stiffness moved to the right-hand side, may still overflow. An
+// overflow is told as one: elimination would turn it into NaNs that look
+// like a singular matrix and send the user after the wrong fault.
+void feSystem::checkAssembly() const
+{
+    if (stiffness_) {
+        for (int i = 0; i < equations_; ++i)
+            for (int j = 0; j < equations_; ++j)
+                if (!std::isfinite(stiffness_->GetCoeff(i, j)))
+                    failOverflow("The stiffness matrix");
+    }
+    if (sparse_) {
+        for (double v : sparse_->values())
+            if (!std::isfinite(v))
+                failOverflow("The stiffness matrix");
+    }
+    for (int i = 0; i < equations_; ++i)
+        if (!std::isfinite(load_->GetCoeff(i)))
+            fatal::fail("The load vector overflows: the loads, or the prescribed displacements times the "
+                        "stiffness, are too large to be finite numbers.");
 }
 
 void feSystem::solve()
@@ -225,11 +266,13 @@ void feSystem::solveSparse()
         solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
 }
 
+// The matrix and the load vector are finite and the pivots held up, so a
+// solution that is not finite has overflowed.
 void feSystem::checkSolution() const
 {
     for (int i = 0; i < equations_; ++i)
         if (!std::isfinite(solution_->GetCoeff(i)))
-            failSingular();
+            fatal::fail("The solution overflows: the displacements are too large to be finite numbers.");
 }
 
 void feSystem::scatterSolution(feModel& model) const

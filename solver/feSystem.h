@@ -45,6 +45,7 @@ private:
     void allocateStorage(const feModel& model);
     void addLoads(const feModel& model);
     void assemble(const feModel& model, std::ostream& report);
+    void checkAssembly() const;
     void solve();
     void solveDense();
     void solveSparse();

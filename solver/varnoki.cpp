@@ -4,7 +4,8 @@
 //
 // Reads the model file MODEL, or asks for its name on the console when none
 // is given, and writes the report "finite.out" and the contour data file
-// "finite.con" into the current folder or the one given by --output-dir.
+// "finite.con" into the current folder or the one given by --output-dir,
+// and with --vtu also "finite.vtu" for ParaView and other VTK-based tools.
 // A fault ends the run with its message and exit status 1, the files keeping
 // what was written up to then; a command line that cannot be understood ends
 // it with status 2.
@@ -17,12 +18,15 @@
 #include "commandline.h"
 #include "consolerun.h"
 #include "feModel.h"
+#include "feResults.h"
 #include "feSolverKind.h"
 #include "feSystem.h"
+#include "outputfile.h"
 
 namespace {
 
 const char* const kSolverVariable = "VARNOKI_SOLVER";
+const char* const kVtuVariable = "VARNOKI_VTU";
 
 cli::CommandLine varnokiCommandLine()
 {
@@ -33,6 +37,8 @@ cli::CommandLine varnokiCommandLine()
         "Without MODEL, asks for the model file's name on the console.\n",
         "Environment:\n"
         "  VARNOKI_SOLVER  the solver KIND when --solver is not given\n"
+        "  VARNOKI_VTU     1 writes \"finite.vtu\" as --vtu does, 0 (or empty) not;\n"
+        "                  read when --vtu is not given\n"
         "\n"
         "Exit status: 0 on success, 1 on a fault in the model or its analysis (the\n"
         "message is written to the console), 2 on a command line not understood.\n");
@@ -45,6 +51,11 @@ cli::CommandLine varnokiCommandLine()
                            "few thousand equations), sparse (sparse Cholesky\n"
                            "factorization, for large models) or auto (the\n"
                            "default: dense up to 2,000 equations, sparse above)"});
+    commandLine.addOption({'\0', "vtu", "",
+                           "also write \"finite.vtu\", the mesh and results as a VTK\n"
+                           "XML unstructured grid for ParaView and other VTK-based\n"
+                           "tools (displacement vector, nodal and element-centre\n"
+                           "stresses, von Mises stress SIGVM, material numbers)"});
     return commandLine;
 }
 
@@ -71,6 +82,25 @@ feSolverKind chooseSolver(cli::Invocation& invocation)
     return kind;
 }
 
+// Whether to write the VTU file: --vtu, else the environment's 1 or 0; any
+// other value turns the invocation into a usage error.
+bool chooseVtu(cli::Invocation& invocation)
+{
+    if (invocation.has("vtu"))
+        return true;
+    const char* variable = std::getenv(kVtuVariable);
+    if (!variable)
+        return false;
+    const std::string word = variable;
+    if (word == "1")
+        return true;
+    if (word != "0" && !word.empty()) {
+        invocation.action = cli::Invocation::Action::UsageError;
+        invocation.error = "unknown value '" + word + "' in " + kVtuVariable + " (1 or 0)";
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +109,7 @@ int main(int argc, char** argv)
     cli::Invocation invocation = commandLine.parse(argc, argv);
     const feSolverKind solver =
         invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
+    const bool vtu = invocation.action == cli::Invocation::Action::Run && chooseVtu(invocation);
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
     const console::OutputFolder folder(invocation.value("output-dir"));
@@ -86,26 +117,34 @@ int main(int argc, char** argv)
     feModel model;
     feSystem system(solver);
     std::ifstream input;
-    std::ofstream report;
-    std::ofstream contour;
+    // A fatal stop leaves both text files ending after their last complete
+    // line and no VTU file at all (see outputfile.h).
+    outfile::LineFile report;
+    outfile::LineFile contour;
+    outfile::ReplacedFile vtuFile;
 
     if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
     folder.create(report, "finite.out");
     folder.create(contour, "finite.con");
+    if (vtu)
+        folder.clear("finite.vtu");
 
     model.read(input);
     input.close();
 
     model.printInput(report);
-    // A fault in the analysis ends the process without unwinding: the echo
-    // must be in the file by then.
-    report.flush();
     system.analyze(model, report);
-    model.printResults(report);
-    model.writeContourFile(contour);
+    const results::AnalysisResults results = recoverResults(model);
+    printResults(report, results);
+    writeContourFile(contour, results);
 
     folder.close(contour, "finite.con");
     folder.close(report, "finite.out");
+    if (vtu) {
+        folder.create(vtuFile, "finite.vtu");
+        writeVtuFile(vtuFile.stream(), results);
+        folder.commit(vtuFile, "finite.vtu");
+    }
     return 0;
 }
