@@ -9,6 +9,9 @@ packages=(
   # An optimised BLAS for the dense kernels of the sparse factorization
   # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.
   libopenblas0-pthread
+  # VTK's own reader for the tests that read the VTU files back (run by the
+  # system's python3).
+  python3 python3-vtk9
 )
 missing=()
 for p in "${packages[@]}"; do
