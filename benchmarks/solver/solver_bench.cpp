@@ -2,7 +2,9 @@
 // elements: read the model text, echo, assemble, solve, stresses, report and
 // contour file (both written to files, as the program does), on the dense
 // and the sparse path. A second benchmark times the two files alone, which
-// must not take longer than the solve.
+// must not take longer than the solve; a third the contour file and the VTU
+// file each alone from the same results, the VTU file being meant to take no
+// longer than the contour file.
 //
 // Arguments: elements along, elements across, path (0 dense, 1 sparse).
 //   125 x 2    2,000 equations      357 x 4    9,996 equations
@@ -24,9 +26,11 @@
 #include <utility>
 
 #include "feModel.h"
+#include "feResults.h"
 #include "feSolverKind.h"
 #include "feSystem.h"
 #include "modelgen.h"
+#include "outputfile.h"
 
 namespace {
 
@@ -99,6 +103,38 @@ void ReportAndContourFile(benchmark::State& state)
     state.counters["equations"] = model.getEquations();
 }
 BENCHMARK(ReportAndContourFile)->Args({125, 2, 0})->Args({364, 91, 1})->Unit(benchmark::kMillisecond);
+
+// Fourth argument: 0 the contour file, 1 the VTU file; both written as
+// varnoki writes them (whole lines, and a temporary file renamed at the end).
+void ResultFile(benchmark::State& state)
+{
+    std::istringstream in(modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    feModel model;
+    feSystem system(kindOf(state));
+    model.read(in);
+    std::ostringstream discard;
+    system.analyze(model, discard);
+    const results::AnalysisResults results = recoverResults(model);
+    const bool vtu = state.range(3) == 1;
+    for (auto _ : state) {
+        if (vtu) {
+            outfile::ReplacedFile file;
+            file.open(outputFile("finite.vtu"));
+            writeVtuFile(file.stream(), results);
+            if (!file.commit())
+                state.SkipWithError("cannot write the VTU file");
+        } else {
+            outfile::LineFile file;
+            file.open(outputFile("finite.con"));
+            writeContourFile(file, results);
+            if (!file.close())
+                state.SkipWithError("cannot write the contour file");
+        }
+    }
+    state.counters["equations"] = model.getEquations();
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(outputFile(vtu ? "finite.vtu" : "finite.con"))) / 1e6;
+}
+BENCHMARK(ResultFile)->Args({364, 91, 1, 0})->Args({364, 91, 1, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
