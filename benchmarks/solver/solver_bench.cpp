@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -85,14 +86,22 @@ BENCHMARK(WholeAnalysis)->Args({357, 4, 0})->Args({357, 4, 1})->Unit(benchmark::
 BENCHMARK(WholeAnalysis)->Args({180, 45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WholeAnalysis)->Args({364, 91, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void ReportAndContourFile(benchmark::State& state)
+// The model of the first three arguments, read and analysed.
+std::unique_ptr<feModel> analysedModel(const benchmark::State& state)
 {
     std::istringstream in(modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
-    feModel model;
+    auto model = std::make_unique<feModel>();
     feSystem system(kindOf(state));
-    model.read(in);
+    model->read(in);
     std::ostringstream discard;
-    system.analyze(model, discard);
+    system.analyze(*model, discard);
+    return model;
+}
+
+void ReportAndContourFile(benchmark::State& state)
+{
+    const auto analysed = analysedModel(state);
+    const feModel& model = *analysed;
     for (auto _ : state) {
         std::ofstream report(outputFile("finite.out"));
         std::ofstream contour(outputFile("finite.con"));
@@ -108,13 +117,8 @@ BENCHMARK(ReportAndContourFile)->Args({125, 2, 0})->Args({364, 91, 1})->Unit(ben
 // varnoki writes them (whole lines, and a temporary file renamed at the end).
 void ResultFile(benchmark::State& state)
 {
-    std::istringstream in(modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
-    feModel model;
-    feSystem system(kindOf(state));
-    model.read(in);
-    std::ostringstream discard;
-    system.analyze(model, discard);
-    const results::AnalysisResults results = recoverResults(model);
+    const auto model = analysedModel(state);
+    const results::AnalysisResults results = recoverResults(*model);
     const bool vtu = state.range(3) == 1;
     for (auto _ : state) {
         if (vtu) {
@@ -131,7 +135,7 @@ void ResultFile(benchmark::State& state)
                 state.SkipWithError("cannot write the contour file");
         }
     }
-    state.counters["equations"] = model.getEquations();
+    state.counters["equations"] = model->getEquations();
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(outputFile(vtu ? "finite.vtu" : "finite.con"))) / 1e6;
 }
 BENCHMARK(ResultFile)->Args({364, 91, 1, 0})->Args({364, 91, 1, 1})->Unit(benchmark::kMillisecond);

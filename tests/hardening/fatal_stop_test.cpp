@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bounded_run.h"
+#include "console_program.h"
 #include "fatal.h"
 #include "feModel.h"
 #include "feResults.h"
@@ -27,23 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using hardening::ModelSections;
+using testsupport::readFile;
+const auto changed = &ModelSections::changed;
 
 constexpr std::chrono::seconds kTimeLimit{60};
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ModelSections changed(const std::function<void(ModelSections&)>& change)
-{
-    ModelSections m;
-    change(m);
-    return m;
-}
 
 // Every DOF of the one element prescribed, ux = 1e10 x: no equation is
 // left, and with E = 1e300 the strains give stresses beyond the largest double.
@@ -145,7 +133,20 @@ std::vector<Stop> stops()
     };
 }
 
-class FatalStops : public hardening::ScratchDirectoryTest {};
+class FatalStops : public hardening::ScratchDirectoryTest {
+protected:
+    // Runs varnoki on the model in an emptied directory; `prepare` may put
+    // something in the way first.
+    hardening::BoundedRun runOn(const std::string& model, const std::vector<std::string>& arguments,
+                                const std::function<void()>& prepare = [] {})
+    {
+        for (const auto& entry : fs::directory_iterator(dir_))
+            fs::remove_all(entry.path());
+        std::ofstream(dir_ / "model.txt", std::ios::binary) << model;
+        prepare();
+        return hardening::runBounded(VARNOKI_PATH, arguments, "", dir_, kTimeLimit);
+    }
+};
 
 TEST_F(FatalStops, ReportIsWhatWasWrittenUpToTheStopInCompleteLines)
 {
@@ -153,13 +154,10 @@ TEST_F(FatalStops, ReportIsWhatWasWrittenUpToTheStopInCompleteLines)
     for (const Stop& stop : stops()) {
         if (stop.fullFile && !haveFull)
             continue;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            fs::remove_all(entry.path());
-        std::ofstream(dir_ / "model.txt", std::ios::binary) << stop.model;
-        if (stop.fullFile)
-            fs::create_symlink("/dev/full", dir_ / stop.fullFile);
-
-        const auto run = hardening::runBounded(VARNOKI_PATH, {"model.txt"}, "", dir_, kTimeLimit);
+        const auto run = runOn(stop.model, {"model.txt"}, [&] {
+            if (stop.fullFile)
+                fs::create_symlink("/dev/full", dir_ / stop.fullFile);
+        });
         EXPECT_FALSE(run.timedOut) << stop.stage;
         EXPECT_EQ(run.signal, 0) << stop.stage;
         EXPECT_EQ(run.status, 1) << stop.stage;
@@ -169,12 +167,12 @@ TEST_F(FatalStops, ReportIsWhatWasWrittenUpToTheStopInCompleteLines)
         if (!stop.fullFile) {
             EXPECT_EQ(expected.fault, stop.message) << stop.stage;
         }
-        const std::string report = readAll(dir_ / "finite.out");
+        const std::string report = readFile(dir_ / "finite.out");
         EXPECT_EQ(report, expected.report) << stop.stage;
         EXPECT_TRUE(report.empty() || report.back() == '\n') << stop.stage;
         EXPECT_FALSE(holdsNonFinite(report)) << stop.stage;
         if (!stop.fullFile) {
-            EXPECT_EQ(readAll(dir_ / "finite.con"), "") << stop.stage;
+            EXPECT_EQ(readFile(dir_ / "finite.con"), "") << stop.stage;
         }
     }
 }
@@ -187,11 +185,8 @@ TEST_F(FatalStops, NoVtuFileIsLeftByAStop)
     for (const Stop& stop : stops()) {
         if (stop.fullFile)
             continue;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            fs::remove_all(entry.path());
-        std::ofstream(dir_ / "model.txt", std::ios::binary) << stop.model;
-        std::ofstream(dir_ / "finite.vtu", std::ios::binary) << stale;
-        const auto run = hardening::runBounded(VARNOKI_PATH, {"--vtu", "model.txt"}, "", dir_, kTimeLimit);
+        const auto run =
+            runOn(stop.model, {"--vtu", "model.txt"}, [&] { std::ofstream(dir_ / "finite.vtu") << stale; });
         EXPECT_EQ(run.status, 1) << stop.stage;
         EXPECT_EQ(run.console, stop.message) << stop.stage;
         EXPECT_FALSE(fs::exists(dir_ / "finite.vtu")) << stop.stage;
@@ -201,14 +196,11 @@ TEST_F(FatalStops, NoVtuFileIsLeftByAStop)
         return;
     // The VTU file itself cannot be written: the report and contour file are
     // complete, the VTU file is not there.
-    for (const auto& entry : fs::directory_iterator(dir_))
-        fs::remove_all(entry.path());
-    std::ofstream(dir_ / "model.txt", std::ios::binary) << ModelSections().text();
-    fs::create_symlink("/dev/full", dir_ / "finite.vtu.part");
-    const auto run = hardening::runBounded(VARNOKI_PATH, {"--vtu", "model.txt"}, "", dir_, kTimeLimit);
+    const auto run = runOn(ModelSections().text(), {"--vtu", "model.txt"},
+                           [&] { fs::create_symlink("/dev/full", dir_ / "finite.vtu.part"); });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.console, "Cannot write finite.vtu.");
-    EXPECT_EQ(readAll(dir_ / "finite.out"), inMemory(ModelSections().text()).report);
+    EXPECT_EQ(readFile(dir_ / "finite.out"), inMemory(ModelSections().text()).report);
     EXPECT_FALSE(fs::exists(dir_ / "finite.vtu"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "finite.vtu.part")));
 }
