@@ -43,6 +43,20 @@ constexpr int kMaxElementDofs = feQuad8::kNumDofs;
     fatal::fail(std::string(what) + " overflows: its entries are too large to be finite numbers.");
 }
 
+[[noreturn]] void failLoadOverflow()
+{
+    fatal::fail("The load vector overflows: the loads, or the prescribed displacements times the stiffness, are "
+                "too large to be finite numbers.");
+}
+
+bool allFinite(const utlVector& f, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(f.GetCoeff(k)))
+            return false;
+    return true;
+}
+
 bool allFinite(const utlMatrix& Ke, int n)
 {
     for (int a = 0; a < n; ++a)
@@ -157,11 +171,19 @@ void feSystem::addLoads(const feModel& model)
     utlVector f(6);
     feDof* dofs[6];
     for (int i = 0; i < model.getNumNaturalBCs(); ++i) {
-        model.getNaturalBC(i).computeLoads(f, dofs);
+        const feNaturalBC& bc = model.getNaturalBC(i);
+        bc.computeLoads(f, dofs);
+        if (!allFinite(f, 6)) {
+            // Finite under a unit pressure: the edge is sound and the forces
+            // overflowed. Otherwise it has no direction somewhere, which only
+            // an edge whose three nodes coincide lacks.
+            feNaturalBC unit(bc.getNode(0), bc.getNode(1), bc.getNode(2), 1.0);
+            unit.computeLoads(f, dofs);
+            if (allFinite(f, 6))
+                failLoadOverflow();
+            fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
+        }
         for (int k = 0; k < 6; ++k) {
-            // Only an edge whose three nodes coincide has no direction.
-            if (!std::isfinite(f.GetCoeff(k)))
-                fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
             if (dofs[k]->isActive())
                 load_->AddCoeff(dofs[k]->getEquation(), f.GetCoeff(k));
         }
@@ -219,10 +241,8 @@ void feSystem::checkAssembly() const
             if (!std::isfinite(v))
                 failOverflow("The stiffness matrix");
     }
-    for (int i = 0; i < equations_; ++i)
-        if (!std::isfinite(load_->GetCoeff(i)))
-            fatal::fail("The load vector overflows: the loads, or the prescribed displacements times the "
-                        "stiffness, are too large to be finite numbers.");
+    if (!allFinite(*load_, equations_))
+        failLoadOverflow();
 }
 
 void feSystem::solve()

@@ -107,6 +107,12 @@ std::vector<Stop> stops()
          overflowLoad},
         {"load vector (point loads)", changed([](auto& s) { s.points = "1 3 FX 1e308\n2 3 FX 1e308"; }).text(),
          overflowLoad},
+        {"load vector (edge pressure on a long edge)",
+         changed([](auto& s) {
+             s.nodes = "1 0 0\n2 5e9 0\n3 1e10 0\n4 1e10 5e9\n5 1e10 1e10\n6 5e9 1e10\n7 0 1e10\n8 0 5e9";
+             s.naturals = "1 3 4 5 -1e300";
+         }).text(),
+         overflowLoad},
         {"solve (singular)",
          changed([](auto& s) {
              s.bcCounts = "0 2 1";
