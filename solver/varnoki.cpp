@@ -33,7 +33,8 @@ cli::CommandLine varnokiCommandLine()
     cli::CommandLine commandLine(
         "varnoki", TOOLSET_VERSION, "[MODEL]", 1,
         "Two-dimensional linear elastic stress analysis of the model file MODEL:\n"
-        "writes the report \"finite.out\" and the contour data file \"finite.con\".\n"
+        "writes the report \"finite.out\" and the contour data file \"finite.con\"\n"
+        "(with --vtu also \"finite.vtu\").\n"
         "Without MODEL, asks for the model file's name on the console.\n",
         "Environment:\n"
         "  VARNOKI_SOLVER  the solver KIND when --solver is not given\n"
@@ -52,10 +53,11 @@ cli::CommandLine varnokiCommandLine()
                            "factorization, for large models) or auto (the\n"
                            "default: dense up to 2,000 equations, sparse above)"});
     commandLine.addOption({'\0', "vtu", "",
-                           "also write \"finite.vtu\", the mesh and results as a VTK\n"
-                           "XML unstructured grid for ParaView and other VTK-based\n"
-                           "tools (displacement vector, nodal and element-centre\n"
-                           "stresses, von Mises stress SIGVM, material numbers)"});
+                           "also write \"finite.vtu\", mesh and results as a\n"
+                           "VTK XML unstructured grid for ParaView and other\n"
+                           "VTK-based tools (displacement vector, nodal and\n"
+                           "element-centre stresses, von Mises stress SIGVM,\n"
+                           "material numbers)"});
     return commandLine;
 }
 
