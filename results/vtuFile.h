@@ -7,6 +7,11 @@
 // point scalars and cell scalars. The arrays follow the XML in one raw
 // appended block (Float64 values, Int64 connectivity and offsets, UInt8
 // cell types, Int32 integer fields, 64-bit block headers).
+//
+// Points are numbered as the Mesh's nodes (node id - 1) and cells follow its
+// element order. A writer from a contour data file, which gives each
+// component per element node, takes each node's value from any block that
+// lists it (varnoki and talmerion write the same value in every block).
 
 #include <ostream>
 #include <string>
