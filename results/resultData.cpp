@@ -42,8 +42,10 @@ double largestPrincipal(double xx, double yy, double xy)
 double vonMises(double xx, double yy, double zz, double xy)
 {
     const double scale = std::max({std::fabs(xx), std::fabs(yy), std::fabs(zz), std::fabs(xy)});
-    if (scale == 0.0 || !std::isfinite(scale))
-        return scale == 0.0 ? 0.0 : scale;
+    if (scale == 0.0)
+        return 0.0;
+    if (std::isinf(scale))
+        return scale;
     const double a = xx / scale;
     const double b = yy / scale;
     const double c = zz / scale;
