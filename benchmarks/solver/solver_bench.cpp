@@ -86,13 +86,25 @@ BENCHMARK(WholeAnalysis)->Args({357, 4, 0})->Args({357, 4, 1})->Unit(benchmark::
 BENCHMARK(WholeAnalysis)->Args({180, 45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WholeAnalysis)->Args({364, 91, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The model of the first three arguments, read and analysed.
+// The model of the first three arguments, read and analysed. Path 2 is no
+// analysis: the displacements of a bent beam are set and the stresses
+// computed from them, for the files of a model too large to solve here.
 std::unique_ptr<feModel> analysedModel(const benchmark::State& state)
 {
     std::istringstream in(modelText(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     auto model = std::make_unique<feModel>();
-    feSystem system(kindOf(state));
     model->read(in);
+    if (state.range(2) == 2) {
+        for (int i = 0; i < model->getNumNodes(); ++i) {
+            feNode& node = model->getNode(i);
+            node.getDof(0).setValue(-1e-3 * node.getX() * (node.getY() - 0.5));
+            node.getDof(1).setValue(5e-4 * node.getX() * node.getX());
+        }
+        for (int e = 0; e < model->getNumElements(); ++e)
+            model->getElement(e).computeStresses();
+        return model;
+    }
+    feSystem system(kindOf(state));
     std::ostringstream discard;
     system.analyze(*model, discard);
     return model;
@@ -114,7 +126,8 @@ void ReportAndContourFile(benchmark::State& state)
 BENCHMARK(ReportAndContourFile)->Args({125, 2, 0})->Args({364, 91, 1})->Unit(benchmark::kMillisecond);
 
 // Fourth argument: 0 the contour file, 1 the VTU file; both written as
-// varnoki writes them (whole lines, and a temporary file renamed at the end).
+// varnoki writes them (whole lines, and a temporary file renamed at the end)
+// from the same results.
 void ResultFile(benchmark::State& state)
 {
     const auto model = analysedModel(state);
@@ -135,10 +148,12 @@ void ResultFile(benchmark::State& state)
                 state.SkipWithError("cannot write the contour file");
         }
     }
-    state.counters["equations"] = model->getEquations();
+    state.counters["nodes"] = model->getNumNodes();
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(outputFile(vtu ? "finite.vtu" : "finite.con"))) / 1e6;
 }
 BENCHMARK(ResultFile)->Args({364, 91, 1, 0})->Args({364, 91, 1, 1})->Unit(benchmark::kMillisecond);
+// About 2 million equations (997,343 nodes), not solved.
+BENCHMARK(ResultFile)->Args({1151, 288, 2, 0})->Args({1151, 288, 2, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
