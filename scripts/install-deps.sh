@@ -9,6 +9,11 @@ packages=(
   # An optimised BLAS for the dense kernels of the sparse factorization
   # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.
   libopenblas0-pthread
+  # Installing and packaging: manual pages from --help, icons from the SVG,
+  # the .deb with its computed dependencies, and the desktop tools the
+  # install tests check the installed tree with.
+  help2man man-db librsvg2-bin dpkg-dev
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 missing=()
 for p in "${packages[@]}"; do
