@@ -54,6 +54,7 @@ desktop_env() {
   mkdir -p "$work/home"
   env -u XDG_CURRENT_DESKTOP -u XDG_SESSION_DESKTOP -u DESKTOP_SESSION \
       -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DISPLAY -u WAYLAND_DISPLAY \
+      -u DBUS_SESSION_BUS_ADDRESS \
       HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
       XDG_DATA_DIRS="$data" "$@"
 }
@@ -153,6 +154,55 @@ check_desktop_integration() {
   done
   got=$(desktop_env "$share" xdg-mime query default "$type")
   [ "$got" = vistram.desktop ] || fail "xdg-mime query default $type: '$got', expected vistram.desktop"
+
+  check_launch "$1"
+}
+
+# Opened by the desktop's launcher (xdg-open, which runs the Exec line of the
+# entry registered for the file's type), Vistram opens the file: it enters
+# the list of recent files in the user's Vistram.ini. Qt draws offscreen;
+# xdg-open looks for a program only when it sees a display, hence the name.
+check_launch() {
+  local stage=$1 run=$work/launch
+  mkdir -p "$run/runtime" "$run/home"
+  chmod 700 "$run/runtime"
+  cat > "$run/strip.con" << 'EOF_CON'
+%1% two elements of a strip bending downwards
+2 6 2
+X
+Y
+0 0 0 0
+2 0 0 -0.003
+4 0 0 -0.01
+0 1 0 0
+2 1 0 -0.003
+4 1 0 -0.01
+4 1 2 5 4
+0 0
+2 0
+2 1
+0 1
+4 2 3 6 5
+2 0
+4 0
+4 1
+2 1
+EOF_CON
+  set -m # the launcher and the program in a process group of their own
+  desktop_env "$stage/usr/share" WAYLAND_DISPLAY=offscreen QT_QPA_PLATFORM=offscreen \
+      XDG_RUNTIME_DIR="$run/runtime" PATH="$stage/usr/bin:$PATH" \
+      xdg-open "$run/strip.con" > "$run/launch.log" 2>&1 &
+  local group=$! tries
+  set +m
+  for ((tries = 0; tries < 150; ++tries)); do
+    grep -q -F "$run/strip.con" "$work/home/config/Vistram.ini" 2> /dev/null && break
+    kill -0 "$group" 2> /dev/null || break
+    sleep 0.2
+  done
+  grep -q -F "$run/strip.con" "$work/home/config/Vistram.ini" 2> /dev/null ||
+    fail "xdg-open strip.con did not open it in Vistram: $(cat "$run/launch.log")"
+  kill -- -"$group" 2> /dev/null
+  wait "$group" 2> /dev/null
 }
 
 check_tree() {
