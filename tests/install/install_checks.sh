@@ -37,6 +37,19 @@ sorted_lines() { printf '%s\n' "$@" | sort; }
 rm -rf "$work"
 mkdir -p "$work"
 
+# Every install (cpack's too) writes the list of files it installed into the
+# build folder; the user's list, from an install of their own, is put back.
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] && cp -p "$manifest" "$work/install_manifest.saved"
+restore_manifest() {
+  if [ -f "$work/install_manifest.saved" ]; then
+    mv "$work/install_manifest.saved" "$manifest"
+  else
+    rm -f "$manifest"
+  fi
+}
+trap restore_manifest EXIT
+
 # Installs the build into DESTDIR $1 with the prefix of the package.
 stage_install() {
   if ! DESTDIR="$1" "$cmake" --install "$build" --prefix /usr > "$work/install.log" 2>&1; then
