@@ -103,9 +103,9 @@ check_programs_and_pages() {
     "$exe" --version > /dev/null 2>&1 || fail "installed $p --version fails"
     [ -f "$page" ] || continue
     local warnings
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
     [ -z "$warnings" ] || fail "man --warnings on the page of $p: $warnings"
-    MANWIDTH=80 man -l "$page" 2> /dev/null | grep -q "^NAME" ||
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2> /dev/null | grep -q "^NAME" ||
       fail "the page of $p has no NAME section"
     # Every option of --help is in the page.
     local roff opt
@@ -207,7 +207,7 @@ EOF_CON
       xdg-open "$run/strip.con" > "$run/launch.log" 2>&1 &
   local group=$! tries
   set +m
-  for ((tries = 0; tries < 150; ++tries)); do
+  for ((tries = 0; tries < 300; ++tries)); do
     grep -q -F "$run/strip.con" "$work/home/config/Vistram.ini" 2> /dev/null && break
     kill -0 "$group" 2> /dev/null || break
     sleep 0.2
