@@ -12,6 +12,11 @@ packages=(
   # VTK's own reader for the tests that read the VTU files back (run by the
   # system's python3).
   python3 python3-vtk9
+  # Installing and packaging: manual pages from --help, icons from the SVG,
+  # the .deb with its computed dependencies, and the desktop tools the
+  # install tests check the installed tree with.
+  help2man man-db librsvg2-bin dpkg-dev
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 missing=()
 for p in "${packages[@]}"; do
