@@ -48,6 +48,14 @@ std::vector<LocalPoint> samplePoints(int count)
             {-0.5, 1.0}, {-1.0, -0.7}, {-1.0, -1.0}, {1.0, 1.0}};
 }
 
+// One row per element type, column "count".
+void elementTypes()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {3, 4, 6, 8})
+        QTest::addRow("%d nodes", count) << count;
+}
+
 } // namespace
 
 class InterpolationTest : public QObject {
@@ -59,11 +67,7 @@ private slots:
     // at the corners.
     void linearFieldIsExact_data()
     {
-        QTest::addColumn<int>("count");
-        QTest::newRow("3-node triangle") << 3;
-        QTest::newRow("4-node quadrilateral") << 4;
-        QTest::newRow("6-node triangle") << 6;
-        QTest::newRow("8-node quadrilateral") << 8;
+        elementTypes();
     }
     void linearFieldIsExact()
     {
@@ -126,11 +130,7 @@ private slots:
     // give the same value; outside the model nothing is found.
     void sharedSidesAndNodes_data()
     {
-        QTest::addColumn<int>("count");
-        QTest::newRow("3-node triangles") << 3;
-        QTest::newRow("4-node quadrilaterals") << 4;
-        QTest::newRow("6-node triangles") << 6;
-        QTest::newRow("8-node quadrilaterals") << 8;
+        elementTypes();
     }
     void sharedSidesAndNodes()
     {
