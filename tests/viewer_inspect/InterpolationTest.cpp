@@ -17,6 +17,8 @@ using namespace inspect;
 using inspecttest::meshOf;
 using inspecttest::rowValues;
 
+Q_DECLARE_METATYPE(std::vector<inspect::Point>)
+
 namespace {
 
 // Distorted elements, nodes in file order (corners first), with curved sides
@@ -83,6 +85,57 @@ private slots:
             QVERIFY(std::fabs(inversion.local.xi - local.xi) < 1e-10);
             QVERIFY(std::fabs(inversion.local.eta - local.eta) < 1e-10);
             QVERIFY(std::fabs(interpolate(count, inversion.local, values.data()) - linear(p)) < 1e-11);
+        }
+    }
+
+    // Quadrilaterals collapsed into triangles (two corners on one node, as
+    // meshes of quadrilaterals have at a fan), where the map is singular
+    // along the collapsed side: points up to and at the collapsed corner are
+    // still found and interpolated exactly.
+    void collapsedQuadrilaterals_data()
+    {
+        QTest::addColumn<std::vector<Point>>("nodes");
+        QTest::newRow("4 nodes") << std::vector<Point>{{0, 0}, {2, 0.2}, {0.9, 1.7}, {0.9, 1.7}};
+        QTest::newRow("8 nodes, the collapsed side's mid-side on the corner")
+            << std::vector<Point>{{0, 0}, {2, 0.2}, {0.9, 1.7}, {0.9, 1.7},
+                                  {1.0, 0.05}, {1.5, 0.95}, {0.9, 1.7}, {0.4, 0.9}};
+        QTest::newRow("8 nodes, curved sides")
+            << std::vector<Point>{{0, 0}, {2, 0.2}, {0.9, 1.7}, {0.9, 1.7},
+                                  {1.0, -0.1}, {1.6, 1.0}, {0.9, 1.7}, {0.35, 0.95}};
+    }
+    void collapsedQuadrilaterals()
+    {
+        QFETCH(std::vector<Point>, nodes);
+        const int count = int(nodes.size());
+        std::vector<double> values;
+        for (Point p : nodes)
+            values.push_back(linear(p));
+        const Point apex = nodes[2];
+        for (Point p : {apex, Point{0.9, 1.69}, Point{0.9, 1.6}, Point{0.9, 1.699}, Point{1.0, 0.5},
+                        toWorld(count, nodes.data(), LocalPoint{0.3, 0.999}),
+                        toWorld(count, nodes.data(), LocalPoint{1.0, 0.9}),
+                        toWorld(count, nodes.data(), LocalPoint{-1.0, 0.95})}) {
+            const Inversion inversion = invert(count, nodes.data(), p);
+            QVERIFY2(inversion.inside, qPrintable(QString("at (%1, %2)").arg(p.x).arg(p.y)));
+            QVERIFY(std::fabs(interpolate(count, inversion.local, values.data()) - linear(p)) < 1e-9);
+        }
+        QVERIFY(!invert(count, nodes.data(), Point{0.9, 1.75}).inside);
+    }
+
+    // A strongly distorted 8-node element whose map folds over just beyond
+    // its side 1-2 (xi = 1): Newton iterations towards a point on that side
+    // settle on a second root outside the element, so the point is found
+    // only from the side itself.
+    void pointsOnTheSideOfAFoldingElement()
+    {
+        const Point nodes[8] = {{-0.592, -1.333}, {0.706, -0.606},  {0.936, 1.216},  {-1.315, 1.417},
+                                {0.034, -1.217},  {0.355, -0.561}, {-0.069, 1.046}, {-1.321, 0.596}};
+        for (LocalPoint local : {LocalPoint{1.0, -0.87}, LocalPoint{1.0, -0.95}, LocalPoint{1.0, -0.8},
+                                 LocalPoint{1.0, 0.3}, LocalPoint{0.999999, -0.87}}) {
+            const Inversion inversion = invert(8, nodes, toWorld(8, nodes, local));
+            QVERIFY2(inversion.inside, qPrintable(QString("at (%1, %2)").arg(local.xi).arg(local.eta)));
+            QVERIFY(std::fabs(inversion.local.xi - local.xi) < 1e-9);
+            QVERIFY(std::fabs(inversion.local.eta - local.eta) < 1e-9);
         }
     }
 

@@ -118,17 +118,32 @@ double size(int count, const Point* nodes)
     return std::hypot(box.width(), box.height());
 }
 
-// Newton iterations for toWorld(local) = p from start. Converged when the
-// step falls below 1e-13 or the residual below 1e-13 of the element's size.
-Inversion newton(int count, const Point* nodes, Point p, LocalPoint start, double elementSize)
+// Distance from toWorld(local) to p.
+double residual(int count, const Point* nodes, Point p, LocalPoint local)
 {
-    constexpr int kMaxIterations = 40;
+    const Point q = toWorld(count, nodes, local);
+    return std::hypot(q.x - p.x, q.y - p.y);
+}
+
+// Newton iterations for toWorld(local) = p from start, until the residual is
+// below 1e-13 of the element's size or the steps stop moving; converged when
+// the residual is then below 1e-10 of the size.
+//
+// With confine, the iterates stay on the reference element and each step is
+// halved until it lowers the residual. The map of a distorted quadratic
+// element can fold over just outside the element, and a free iteration
+// towards a point on or near a side may settle on a root beyond the side; a
+// confined one reaches the side instead, or stalls there when the point lies
+// outside the element.
+Inversion newton(int count, const Point* nodes, Point p, LocalPoint start, double elementSize, bool confine)
+{
+    constexpr int kMaxIterations = 60;
     // Far outside the reference element the map of a quadratic element folds
     // over; a root there is of no use.
     constexpr double kRunaway = 8.0;
     double n[8], dxi[8], deta[8];
-    LocalPoint local = start;
-    Inversion result;
+    LocalPoint local = confine ? clampToReference(count, start) : start;
+    double distance = INFINITY;
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         shapeFunctions(count, local, n, dxi, deta);
         double rx = -p.x, ry = -p.y, j11 = 0.0, j12 = 0.0, j21 = 0.0, j22 = 0.0;
@@ -140,38 +155,150 @@ Inversion newton(int count, const Point* nodes, Point p, LocalPoint start, doubl
             j21 += dxi[i] * nodes[i].y;
             j22 += deta[i] * nodes[i].y;
         }
-        if (std::hypot(rx, ry) <= 1e-13 * elementSize) {
-            result.converged = true;
+        distance = std::hypot(rx, ry);
+        if (distance <= 1e-13 * elementSize)
             break;
-        }
         const double det = j11 * j22 - j12 * j21;
         const double scale = std::fabs(j11 * j22) + std::fabs(j12 * j21);
         if (!(std::fabs(det) > 1e-14 * scale))
-            return result; // singular Jacobian: no step
+            break; // singular Jacobian: no step
         const double dXi = -(j22 * rx - j12 * ry) / det;
         const double dEta = -(-j21 * rx + j11 * ry) / det;
-        local.xi += dXi;
-        local.eta += dEta;
-        if (!std::isfinite(local.xi) || !std::isfinite(local.eta) || std::fabs(local.xi) > kRunaway
-            || std::fabs(local.eta) > kRunaway)
-            return result;
-        if (std::fabs(dXi) + std::fabs(dEta) < 1e-13) {
-            result.converged = true;
+        LocalPoint next{local.xi + dXi, local.eta + dEta};
+        if (confine) {
+            next = clampToReference(count, next);
+            for (double t = 0.5; residual(count, nodes, p, next) >= distance && t > 1e-6; t *= 0.5)
+                next = clampToReference(count, LocalPoint{local.xi + t * dXi, local.eta + t * dEta});
+        }
+        if (!std::isfinite(next.xi) || !std::isfinite(next.eta) || std::fabs(next.xi) > kRunaway
+            || std::fabs(next.eta) > kRunaway)
+            return Inversion{};
+        const double moved = std::fabs(next.xi - local.xi) + std::fabs(next.eta - local.eta);
+        local = next;
+        if (moved < 1e-15) {
+            distance = residual(count, nodes, p, local);
             break;
         }
     }
-    if (!result.converged) {
-        // The step limit: accept a point the map reaches to a tight tolerance.
-        const Point q = toWorld(count, nodes, local);
-        result.converged = std::hypot(q.x - p.x, q.y - p.y) <= 1e-10 * elementSize;
-        if (!result.converged)
+    Inversion result;
+    if (!(distance <= 1e-10 * elementSize)) {
+        distance = residual(count, nodes, p, local);
+        if (!(distance <= 1e-10 * elementSize))
             return result;
     }
+    result.converged = true;
     result.local = local;
     result.inside = insideReference(count, local, kInsideTolerance);
     if (result.inside)
         result.local = clampToReference(count, local);
     return result;
+}
+
+// The local coordinates of the corners of the reference elements.
+LocalPoint cornerLocal(int count, int corner)
+{
+    if (cornerCount(count) == 4)
+        return LocalPoint{kQuadXi[corner], kQuadEta[corner]};
+    return corner == 0 ? LocalPoint{0.0, 0.0} : corner == 1 ? LocalPoint{1.0, 0.0} : LocalPoint{0.0, 1.0};
+}
+
+// The point of the element's sides nearest p: for each side a-b, Gauss-Newton
+// on the side's curve X(a + (b - a) t), 0 <= t <= 1, from the nearest of 17
+// points along it. Gives the local point and its distance from p.
+LocalPoint nearestOnSides(int count, const Point* nodes, Point p, double elementSize, double& distance)
+{
+    const int corners = cornerCount(count);
+    LocalPoint nearest = centre(count);
+    distance = INFINITY;
+    for (int side = 0; side < corners; ++side) {
+        const LocalPoint a = cornerLocal(count, side), b = cornerLocal(count, (side + 1) % corners);
+        const double ex = b.xi - a.xi, ey = b.eta - a.eta;
+        auto at = [&](double t) { return LocalPoint{a.xi + t * ex, a.eta + t * ey}; };
+        double t = 0.0, best = INFINITY;
+        for (int k = 0; k <= 16; ++k) {
+            const double d = residual(count, nodes, p, at(k / 16.0));
+            if (d < best) {
+                best = d;
+                t = k / 16.0;
+            }
+        }
+        double n[8], dxi[8], deta[8];
+        for (int iteration = 0; iteration < 40 && best > 1e-13 * elementSize; ++iteration) {
+            shapeFunctions(count, at(t), n, dxi, deta);
+            double rx = -p.x, ry = -p.y, gx = 0.0, gy = 0.0;
+            for (int i = 0; i < count; ++i) {
+                rx += n[i] * nodes[i].x;
+                ry += n[i] * nodes[i].y;
+                gx += (dxi[i] * ex + deta[i] * ey) * nodes[i].x;
+                gy += (dxi[i] * ex + deta[i] * ey) * nodes[i].y;
+            }
+            const double g2 = gx * gx + gy * gy;
+            if (!(g2 > 0.0))
+                break;
+            const double next = std::clamp(t - (gx * rx + gy * ry) / g2, 0.0, 1.0);
+            if (std::fabs(next - t) < 1e-15)
+                break;
+            t = next;
+            best = residual(count, nodes, p, at(t));
+        }
+        if (best < distance) {
+            distance = best;
+            nearest = at(t);
+        }
+    }
+    return nearest;
+}
+
+// Whether p lies outside the convex hull of the element's nodes and of the
+// control points of its curved sides, which holds the whole element (see
+// elementBox), by more than a rounding margin.
+bool outsideHull(int count, const Point* nodes, Point p, double elementSize)
+{
+    Point points[12];
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        points[n++] = nodes[i];
+    if (isQuadratic(count)) {
+        const int corners = cornerCount(count);
+        const int(*sides)[2] = corners == 4 ? kQuadSide : kTriSide;
+        for (int s = 0; s < corners; ++s) {
+            const Point a = nodes[sides[s][0]], b = nodes[sides[s][1]], m = nodes[corners + s];
+            points[n++] = Point{2.0 * m.x - 0.5 * (a.x + b.x), 2.0 * m.y - 0.5 * (a.y + b.y)};
+        }
+    }
+    // Andrew's monotone chain: the hull counter-clockwise.
+    // At most 12 points: sorted by insertion, by x, then y.
+    for (int i = 1; i < n; ++i) {
+        const Point key = points[i];
+        int j = i - 1;
+        for (; j >= 0 && (points[j].x > key.x || (points[j].x == key.x && points[j].y > key.y)); --j)
+            points[j + 1] = points[j];
+        points[j + 1] = key;
+    }
+    auto cross = [](Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    Point hull[24];
+    int h = 0;
+    for (int i = 0; i < n; ++i) {
+        while (h >= 2 && cross(hull[h - 2], hull[h - 1], points[i]) <= 0.0)
+            --h;
+        hull[h++] = points[i];
+    }
+    for (int i = n - 2, lower = h + 1; i >= 0; --i) {
+        while (h >= lower && cross(hull[h - 2], hull[h - 1], points[i]) <= 0.0)
+            --h;
+        hull[h++] = points[i];
+    }
+    --h; // the first point closes the chain
+    if (h < 3)
+        return false; // no area: leave it to the iterations
+    const double margin = 1e-9 * elementSize;
+    for (int i = 0; i < h; ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % h];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (cross(a, b, p) < -margin * length)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -233,9 +360,9 @@ Inversion invert(int count, const Point* nodes, Point p)
     if (!(elementSize > 0.0) || !std::isfinite(elementSize))
         return Inversion{};
 
-    Inversion first = newton(count, nodes, p, centre(count), elementSize);
+    Inversion first = newton(count, nodes, p, centre(count), elementSize, false);
     // The linear triangle's map is affine: one step is exact.
-    if (first.inside || count == 3)
+    if (first.inside || count == 3 || outsideHull(count, nodes, p, elementSize))
         return first;
 
     // Restarts from points spread over the element, near each corner and
@@ -249,7 +376,7 @@ Inversion invert(int count, const Point* nodes, Point p)
     const int startCount = quad ? 8 : 6;
     Inversion best = first;
     for (int s = 0; s < startCount; ++s) {
-        const Inversion result = newton(count, nodes, p, starts[s], elementSize);
+        const Inversion result = newton(count, nodes, p, starts[s], elementSize, true);
         if (result.inside)
             return result;
         if (result.converged && !best.converged)
@@ -278,10 +405,23 @@ Inversion invert(int count, const Point* nodes, Point p)
             }
         }
     }
-    const Inversion result = newton(count, nodes, p, nearest, elementSize);
-    if (result.inside || !best.converged)
+    const Inversion result = newton(count, nodes, p, nearest, elementSize, true);
+    if (result.inside)
         return result;
-    return best;
+    // A point on a side, or so near one that its root lies just inside:
+    // from the nearest point of the sides.
+    double sideDistance = INFINITY;
+    const LocalPoint onSide = nearestOnSides(count, nodes, p, elementSize, sideDistance);
+    if (sideDistance <= 1e-10 * elementSize) {
+        Inversion side;
+        side.converged = side.inside = true;
+        side.local = clampToReference(count, onSide);
+        return side;
+    }
+    const Inversion nearSide = newton(count, nodes, p, onSide, elementSize, true);
+    if (nearSide.inside)
+        return nearSide;
+    return best.converged ? best : result;
 }
 
 Box elementBox(int count, const Point* nodes)

@@ -52,13 +52,20 @@ struct Inversion {
 };
 
 // Local coordinates of the world point p in the element whose node positions
-// are nodes[0 ... count-1]. Newton iterations from the element's centre; if
-// they fail (a singular Jacobian, no convergence, or a root outside the
-// element, which points on or near the sides and strongly distorted elements
-// can give) they restart from points spread over the element and finally
-// from the sample point whose image lies nearest p. An inside result is
-// clamped onto the reference element, so a point on a side or at a node
-// gets exactly that side's or node's local coordinates.
+// are nodes[0 ... count-1]:
+//   1. Newton iterations from the element's centre (exact in one step for a
+//      3-node triangle); done when they end inside the element, or when p
+//      lies outside the convex hull of the nodes and side control points
+//      (see elementBox), which holds the whole element.
+//   2. Otherwise (a singular Jacobian, no convergence, or a root outside the
+//      element, which the map of a distorted element folding over beyond a
+//      side can give for points on or near that side): iterations kept on the
+//      element, from points spread over it and from the lattice point whose
+//      image lies nearest p;
+//   3. last, the point of the sides nearest p: p lies on a side when it is
+//      within 1e-10 of the element's size, else iterations start there.
+// An inside result is clamped onto the reference element, so a point on a
+// side or at a node gets exactly that side's or node's local coordinates.
 Inversion invert(int count, const Point* nodes, Point p);
 
 // A box that holds the whole element as the map draws it: its nodes and, for
