@@ -89,6 +89,23 @@ std::vector<Point> cursorPositions(const Box& box)
     return points;
 }
 
+// Copying a document's mesh into an inspection mesh, node by node and
+// element by element, as an adapter does once per document.
+void meshCopy(benchmark::State& state)
+{
+    const Mesh& source = model().mesh;
+    for (auto _ : state) {
+        Mesh copy;
+        copy.reserve(source.nodeCount(), source.elementCount());
+        for (std::size_t i = 0; i < source.nodeCount(); ++i)
+            copy.addNode(source.x(i), source.y(i), source.ux(i), source.uy(i));
+        for (std::size_t e = 0; e < source.elementCount(); ++e)
+            copy.addElement(source.elementNodeCount(e), source.elementNodes(e));
+        benchmark::DoNotOptimize(copy.rowCount());
+    }
+}
+BENCHMARK(meshCopy)->Unit(benchmark::kMillisecond);
+
 void locatorBuild(benchmark::State& state)
 {
     const Model& m = model();
