@@ -137,6 +137,8 @@ private slots:
         QCOMPARE(found.min.element, 1);
         QCOMPARE(found.min.localNode, 0);
         QCOMPARE(found.min.row, std::size_t(4));
+        for (std::size_t row = 0; row < mesh.rowCount(); ++row)
+            QCOMPARE(mesh.elementOfRow(row), std::size_t(row < 4 ? 0 : 1));
 
         // The same mesh with its elements the other way round: the same nodes.
         const Mesh reversed = meshOf({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0.5}}, {{1, 4, 2}, {3, 0, 1, 2}});
