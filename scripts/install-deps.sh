@@ -9,6 +9,9 @@ packages=(
   # An optimised BLAS for the dense kernels of the sparse factorization
   # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.
   libopenblas0-pthread
+  # Gmsh's C++ API for msh2model; the gmsh program only regenerates the
+  # converter's test meshes (tests/msh2model/data/regenerate.sh).
+  libgmsh-dev gmsh
 )
 missing=()
 for p in "${packages[@]}"; do
