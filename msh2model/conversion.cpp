@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -125,6 +127,8 @@ void checkPlanar(const PlaneMesh& mesh, const std::vector<int>& used)
     }
     for (int n : used)
         for (int c = 0; c < 3; ++c) {
+            if (!std::isfinite(mesh.nodes[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]))
+                throw ConversionError("A node of the mesh has a coordinate that is not a finite number.");
             lo[c] = std::min(lo[c], mesh.nodes[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]);
             hi[c] = std::max(hi[c], mesh.nodes[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)]);
         }
@@ -232,6 +236,15 @@ std::vector<int> reverseCuthillMcKee(const PlaneMesh& mesh, const std::vector<st
     return order;
 }
 
+double roundedTo16Digits(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", value);
+    return std::strtod(text, nullptr);
+}
+
 } // namespace
 
 std::string titleFor(const std::string& source)
@@ -249,8 +262,14 @@ std::string titleFor(const std::string& source)
     return title;
 }
 
-modelgen::Model convert(const PlaneMesh& mesh, const Case& what, const std::string& source)
+modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::string& source)
 {
+    // Coordinates as a text mesh file holds them, to 16 significant digits,
+    // so that the same mesh in text and in binary gives the same model.
+    PlaneMesh mesh = input;
+    for (auto& node : mesh.nodes)
+        for (double& c : node)
+            c = roundedTo16Digits(c);
     if (mesh.quads.empty())
         throw ConversionError("The mesh holds no quadrilateral elements.");
     if (what.materials.empty())

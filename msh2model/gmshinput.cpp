@@ -208,12 +208,18 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
         meshGeometry(options);
     }
     checkElementTypes();
-    // First-order elements and edges are refined first, then given their
-    // mid-side nodes; a refined second-order mesh is made again in order two.
-    gmsh::option::setNumber("Mesh.SecondOrderIncomplete", 1);
+    // First-order elements are refined first, then given their mid-side
+    // nodes. Gmsh splits a quadrilateral through its centre node, which an
+    // eight-node one lacks: a quadratic mesh is not refined.
+    const auto counts = surfaceElementCounts();
+    if (options.refineLevel > 0 && counts.count(kQuad8) != 0)
+        throw ConversionError("The mesh in " + path +
+                              " is already quadratic and cannot be refined: --refine applies to geometries and "
+                              "to meshes of four-node quadrilaterals.");
+    gmsh::option::setNumber("Mesh.SecondOrderIncomplete", 0);
     for (int level = 0; level < options.refineLevel; ++level)
         gmshStep("Refining the mesh", [] { gmsh::model::mesh::refine(); });
-    const auto counts = surfaceElementCounts();
+    gmsh::option::setNumber("Mesh.SecondOrderIncomplete", 1);
     if (counts.count(kQuad4) != 0 || options.refineLevel > 0 || [] {
             std::vector<int> types;
             gmsh::model::mesh::getElementTypes(types, 1);
