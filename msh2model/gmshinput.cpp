@@ -3,6 +3,7 @@
 #include <gmsh.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -193,6 +194,9 @@ PlaneMesh extract()
 PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
 {
     // Gmsh reports nothing for a file it cannot open.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ConversionError("Cannot read " + path + ": it is a folder.");
     if (!std::ifstream(path).good())
         throw ConversionError("Cannot read " + path + ".");
 
