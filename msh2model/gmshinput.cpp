@@ -90,6 +90,13 @@ bool hasElementsOfDimension(int dim)
 // when recombination leaves triangles.
 void meshGeometry(const MeshingOptions& options)
 {
+    // The frontal-Delaunay algorithm for quadrilaterals (8) ends the
+    // process with a segmentation fault in Gmsh 4.8; a geometry that asks
+    // for it is meshed with the plain frontal-Delaunay one instead.
+    double algorithm = 0.0;
+    gmsh::option::getNumber("Mesh.Algorithm", algorithm);
+    if (algorithm == 8.0)
+        gmsh::option::setNumber("Mesh.Algorithm", 6);
     gmsh::option::setNumber("Mesh.RecombineAll", 1);
     gmsh::option::setNumber("Mesh.RecombinationAlgorithm", 1);
     gmsh::option::setNumber("Mesh.ElementOrder", 1);

@@ -272,6 +272,12 @@ TEST_F(Msh2Model, GeometryIsMeshedInQuadrilateralsAtTheAskedSizeAndLevel)
     EXPECT_GE(fine.elements.size(), 8 * coarse.elements.size());
     EXPECT_EQ(refined.elements.size(), 4 * coarse.elements.size());
     EXPECT_EQ(refined.pressures.size(), 2 * coarse.pressures.size());
+
+    // Gmsh 4.8's frontal-Delaunay for quadrilaterals crashes; a geometry
+    // that asks for it is meshed all the same.
+    writeFile(path("algorithm8.geo"), rectangleGeometry(false, false) + "Mesh.Algorithm = 8;\n");
+    const auto asked = convert(with(kRectangleCase, {"algorithm8.geo", "algorithm8.inp"}));
+    EXPECT_EQ(asked.status, 0) << asked.errors;
 }
 
 } // namespace
