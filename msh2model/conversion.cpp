@@ -43,13 +43,28 @@ std::string position(const std::array<double, 3>& p)
     return text.str();
 }
 
-// The group of that name whose dimension is one of `dims`.
+bool isNumber(const std::string& text)
+{
+    return !text.empty() && text.size() < 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// How a group is named in the messages: its name, or the number of an
+// unnamed one.
+std::string groupLabel(const PlaneMesh::Group& group)
+{
+    return group.name.empty() ? std::to_string(group.tag) : quoted(group.name);
+}
+
+// The group of that name whose dimension is one of `dims`; a number names an
+// unnamed group by its number.
 const PlaneMesh::Group& findGroup(const PlaneMesh& mesh, const std::string& name, std::initializer_list<int> dims,
                                   const char* use)
 {
+    const bool byNumber = isNumber(name);
     const PlaneMesh::Group* other = nullptr;
     for (const auto& group : mesh.groups) {
-        if (group.name != name)
+        if (group.name != name && !(byNumber && group.name.empty() && std::to_string(group.tag) == name))
             continue;
         if (std::find(dims.begin(), dims.end(), group.dim) != dims.end())
             return group;
@@ -60,13 +75,11 @@ const PlaneMesh::Group& findGroup(const PlaneMesh& mesh, const std::string& name
                               "; " + use + ".");
     std::string held;
     for (const auto& group : mesh.groups) {
-        if (group.name.empty())
-            continue;
         held += held.empty() ? "" : ", ";
-        held += quoted(group.name) + " (" + dimensionWord(group.dim) + ")";
+        held += groupLabel(group) + " (" + dimensionWord(group.dim) + ")";
     }
     throw ConversionError("No physical group " + quoted(name) + " in the mesh; it holds " +
-                          (held.empty() ? std::string("no named groups") : held) + ".");
+                          (held.empty() ? std::string("no physical groups") : held) + ".");
 }
 
 bool inGroup(const PlaneMesh::Group& group, int entity)

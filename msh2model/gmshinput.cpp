@@ -40,6 +40,8 @@ void gmshStep(const std::string& what, Step step)
 {
     try {
         step();
+    } catch (const ConversionError&) {
+        throw;
     } catch (const std::string& error) {
         throw ConversionError(what + ": " + error);
     } catch (const std::exception& error) {
@@ -218,7 +220,7 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
             throw ConversionError(path + " holds neither a surface mesh nor a surface to mesh.");
         meshGeometry(options);
     }
-    checkElementTypes();
+    gmshStep("Reading the mesh of " + path, [] { checkElementTypes(); });
     // First-order elements are refined first, then given their mid-side
     // nodes. Gmsh splits a quadrilateral through its centre node, which an
     // eight-node one lacks: a quadratic mesh is not refined.
@@ -240,7 +242,9 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
             return false;
         }())
         gmshStep("Making the elements quadratic", [] { gmsh::model::mesh::setOrder(2); });
-    return extract();
+    PlaneMesh mesh;
+    gmshStep("Reading the mesh of " + path, [&] { mesh = extract(); });
+    return mesh;
 }
 
 } // namespace msh2model

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -38,9 +39,10 @@ cli::CommandLine msh2modelCommandLine()
         "or a geometry (.geo, or a CAD file Gmsh opens), which is meshed in two\n"
         "dimensions with eight-node quadrilaterals. Its physical groups, named\n"
         "in the options below, carry the materials, restraints and loads.\n",
-        "A GROUP is the name of a physical group of INPUT. The options that name\n"
-        "groups may be repeated, and a case file holds the same options one a\n"
-        "line (\"material plate:2.1e5,0.3\"; lines starting with # are skipped).\n"
+        "A GROUP is the name of a physical group of INPUT (or the number of one\n"
+        "without a name). The options that name groups may be repeated, and a\n"
+        "case file holds the same options one a line (\"material plate:2.1e5,0.3\";\n"
+        "lines starting with # are skipped).\n"
         "A positive pressure pushes into the material, whichever way the curve\n"
         "was drawn.\n"
         "\n"
@@ -51,23 +53,24 @@ cli::CommandLine msh2modelCommandLine()
         "Exit status: 0 on success, 1 on a fault in the input or the case (one line\n"
         "on standard error; MODEL is not written), 2 on a command line not understood.\n");
     commandLine.addOption({'m', "material", "GROUP:E,NU",
-                           "Young's modulus E and Poisson's ratio NU of the\n"
-                           "elements of the physical surface GROUP"});
+                           "Young's modulus E and Poisson's ratio\n"
+                           "NU of the physical surface GROUP"});
     commandLine.addOption({'d', "displacement", "GROUP:UX=V,UY=V",
-                           "prescribed displacement of the nodes of the physical\n"
-                           "curve or point GROUP: UX, UY or both"});
+                           "prescribed displacement (UX, UY or\n"
+                           "both) of the physical curve or point\n"
+                           "GROUP"});
     commandLine.addOption({'p', "pressure", "GROUP:P",
-                           "pressure P on the physical curve GROUP, which must lie\n"
-                           "on the boundary; negative P pulls"});
+                           "pressure P on the physical curve\n"
+                           "GROUP, on the boundary; negative pulls"});
     commandLine.addOption({'f', "load", "GROUP:FX=V,FY=V",
-                           "point load on each node of the physical point GROUP"});
+                           "point load on each node of the\n"
+                           "physical point GROUP"});
     commandLine.addOption({'c', "case", "FILE",
-                           "read options from FILE, one a line; options on the\n"
-                           "command line come after them"});
-    commandLine.addOption({'s', "size", "H",
-                           "largest element size when meshing a geometry"});
-    commandLine.addOption({'r', "refine", "N",
-                           "split every element in four N times (0 to 6)"});
+                           "read options from FILE, one a line;\n"
+                           "the command line's come after them"});
+    commandLine.addOption({'s', "size", "H", "largest element size of a geometry"});
+    commandLine.addOption({'r', "refine", "N", "split every element in four N times\n"
+                                               "(0 to 6)"});
     return commandLine;
 }
 

@@ -24,7 +24,8 @@ enum Curve { kLeft = 1, kBottom, kRight, kTop, kMiddle };
 
 // A rectangle W x H of nx x ny eight-node quadrilaterals in surface 1, or in
 // surfaces 1 and 2 split at x = W / 2, with its four sides and the line
-// x = W / 2 as curve entities and the corner (W, H) as point 1.
+// x = W / 2 as curve entities and the corner (W, H) as point 1; the top
+// side is also in the unnamed curve group 17.
 struct Grid {
     int nx = 4, ny = 2;
     double W = 4.0, H = 1.0;
@@ -74,7 +75,7 @@ struct Grid {
         mesh.points.push_back({id(2 * nx, 2 * ny), 1});
         mesh.groups = {{2, 1, "body", {1, 2}}, {1, 11, "left", {kLeft}}, {1, 12, "bottom", {kBottom}},
                        {1, 13, "right", {kRight}}, {1, 14, "top", {kTop}}, {1, 15, "middle", {kMiddle}},
-                       {0, 16, "corner", {1}}};
+                       {0, 16, "corner", {1}}, {1, 17, "", {kTop}}};
         if (twoSurfaces) {
             mesh.groups[0] = {2, 1, "steel", {1}};
             mesh.groups.push_back({2, 2, "aluminium", {2}});
@@ -241,6 +242,15 @@ TEST(Conversion, PointLoadsAndSeveralMaterials)
     EXPECT_EQ(m.loads[1].value, -1.0);
 }
 
+TEST(Conversion, UnnamedGroupsAreNamedByTheirNumber)
+{
+    Case byName = basicCase();
+    addOption(byName, "displacement", "top:UY=0.5");
+    Case byNumber = basicCase();
+    addOption(byNumber, "displacement", "17:UY=0.5");
+    EXPECT_EQ(convertedText(Grid{}.build(), byNumber), convertedText(Grid{}.build(), byName));
+}
+
 TEST(Conversion, TitleNamesTheSourceFileInALineTheReaderKeepsWhole)
 {
     EXPECT_EQ(msh2model::titleFor("meshes/plate.msh"), "Converted by msh2model from plate.msh");
@@ -287,7 +297,12 @@ TEST(Conversion, FaultsOfTheMeshAndTheCase)
     } cases[] = {
         {"unknown group", Grid{}.build(), withOption("pressure", "rigth:1"),
          "No physical group 'rigth' in the mesh; it holds 'body' (surface), 'left' (curve), 'bottom' (curve), "
-         "'right' (curve), 'top' (curve), 'middle' (curve), 'corner' (point)."},
+         "'right' (curve), 'top' (curve), 'middle' (curve), 'corner' (point), 17 (curve)."},
+        {"number of a named group", Grid{}.build(), withOption("displacement", "16:UX=0"),
+         "No physical group '16' in the mesh; it holds 'body' (surface), 'left' (curve), 'bottom' (curve), "
+         "'right' (curve), 'top' (curve), 'middle' (curve), 'corner' (point), 17 (curve)."},
+        {"unnamed curve group as a material", Grid{}.build(), withOption("material", "17:1,0"),
+         "The physical group '17' is a curve; materials go on physical surfaces."},
         {"material on a curve", Grid{}.build(), withOption("material", "left:1,0"),
          "The physical group 'left' is a curve; materials go on physical surfaces."},
         {"pressure on a point", Grid{}.build(), withOption("pressure", "corner:1"),
