@@ -381,9 +381,9 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
         for (int node : nodes) {
             const int id = renumbered(node, spec.group);
             for (int direction = 0; direction < 2; ++direction) {
-                if (!(direction == 0 ? spec.fixX : spec.fixY))
+                if (!(direction == 0 ? spec.hasX : spec.hasY))
                     continue;
-                const double value = direction == 0 ? spec.ux : spec.uy;
+                const double value = direction == 0 ? spec.x : spec.y;
                 const auto [it, added] = prescribed.insert({{id, direction}, {value, &spec.group}});
                 if (!added && it->second.first != value)
                     throw ConversionError("The node at " + position(mesh.nodes[static_cast<std::size_t>(node)]) +
@@ -455,9 +455,9 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
         for (int node : nodes) {
             const int id = renumbered(node, spec.group);
             if (spec.hasX)
-                model.loads.push_back({id, 0, spec.fx});
+                model.loads.push_back({id, 0, spec.x});
             if (spec.hasY)
-                model.loads.push_back({id, 1, spec.fy});
+                model.loads.push_back({id, 1, spec.y});
         }
     }
     std::stable_sort(model.loads.begin(), model.loads.end(), [](const auto& a, const auto& b) {

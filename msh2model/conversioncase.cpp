@@ -117,16 +117,18 @@ std::string addMaterial(Case& target, const std::string& value)
     return "";
 }
 
-std::string addDisplacement(Case& target, const std::string& value)
+// "GROUP:UX=V,UY=V" (or FX, FY) into the list.
+std::string addDirectional(std::vector<DirectionalSpec>& list, const std::string& value, const char* xWord,
+                           const char* yWord)
 {
-    DisplacementSpec spec;
+    DirectionalSpec spec;
     std::string rest;
     if (!splitGroup(value, spec.group, rest))
-        return "expected GROUP:UX=VALUE,UY=VALUE, not " + quoted(value);
-    std::string error = parseComponents(rest, "UX", "UY", spec.fixX, spec.fixY, spec.ux, spec.uy);
+        return std::string("expected GROUP:") + xWord + "=VALUE," + yWord + "=VALUE, not " + quoted(value);
+    std::string error = parseComponents(rest, xWord, yWord, spec.hasX, spec.hasY, spec.x, spec.y);
     if (!error.empty())
         return error;
-    target.displacements.push_back(spec);
+    list.push_back(spec);
     return "";
 }
 
@@ -139,19 +141,6 @@ std::string addPressure(Case& target, const std::string& value)
     if (!parseNumber(rest, spec.pressure))
         return "invalid pressure " + quoted(rest) + " for " + quoted(spec.group);
     target.pressures.push_back(spec);
-    return "";
-}
-
-std::string addLoad(Case& target, const std::string& value)
-{
-    LoadSpec spec;
-    std::string rest;
-    if (!splitGroup(value, spec.group, rest))
-        return "expected GROUP:FX=VALUE,FY=VALUE, not " + quoted(value);
-    std::string error = parseComponents(rest, "FX", "FY", spec.hasX, spec.hasY, spec.fx, spec.fy);
-    if (!error.empty())
-        return error;
-    target.loads.push_back(spec);
     return "";
 }
 
@@ -190,11 +179,11 @@ std::string addOption(Case& target, const std::string& name, const std::string& 
     if (name == "material")
         return addMaterial(target, value);
     if (name == "displacement")
-        return addDisplacement(target, value);
+        return addDirectional(target.displacements, value, "UX", "UY");
     if (name == "pressure")
         return addPressure(target, value);
     if (name == "load")
-        return addLoad(target, value);
+        return addDirectional(target.loads, value, "FX", "FY");
     if (name == "size")
         return setSize(target, value);
     if (name == "refine")

@@ -28,10 +28,12 @@ struct MaterialSpec {
     double nu = 0.0;
 };
 
-struct DisplacementSpec {
-    std::string group; // a physical curve or point
-    bool fixX = false, fixY = false;
-    double ux = 0.0, uy = 0.0;
+// A prescribed displacement (UX, UY) of a physical curve or point, or a
+// point load (FX, FY) on a physical point: either component or both.
+struct DirectionalSpec {
+    std::string group;
+    bool hasX = false, hasY = false;
+    double x = 0.0, y = 0.0;
 };
 
 struct PressureSpec {
@@ -39,17 +41,11 @@ struct PressureSpec {
     double pressure = 0.0; // positive pushes into the material
 };
 
-struct LoadSpec {
-    std::string group; // a physical point
-    bool hasX = false, hasY = false;
-    double fx = 0.0, fy = 0.0;
-};
-
 struct Case {
     std::vector<MaterialSpec> materials;
-    std::vector<DisplacementSpec> displacements;
+    std::vector<DirectionalSpec> displacements;
     std::vector<PressureSpec> pressures;
-    std::vector<LoadSpec> loads;
+    std::vector<DirectionalSpec> loads;
     double meshSize = 0.0; // largest element size for a geometry; 0: the geometry's own sizes
     int refineLevel = 0;   // times every element is split in four after meshing
 };

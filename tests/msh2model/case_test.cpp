@@ -28,16 +28,16 @@ TEST(CaseOptions, ValuesNameTheirGroupBeforeTheLastColon)
     EXPECT_EQ(c.materials[0].nu, 0.3);
     ASSERT_EQ(c.displacements.size(), 2u);
     EXPECT_EQ(c.displacements[0].group, "x axis");
-    EXPECT_FALSE(c.displacements[0].fixX);
-    EXPECT_TRUE(c.displacements[0].fixY);
-    EXPECT_TRUE(c.displacements[1].fixX && c.displacements[1].fixY);
-    EXPECT_EQ(c.displacements[1].ux, 0.5);
-    EXPECT_EQ(c.displacements[1].uy, -1e-3);
+    EXPECT_FALSE(c.displacements[0].hasX);
+    EXPECT_TRUE(c.displacements[0].hasY);
+    EXPECT_TRUE(c.displacements[1].hasX && c.displacements[1].hasY);
+    EXPECT_EQ(c.displacements[1].x, 0.5);
+    EXPECT_EQ(c.displacements[1].y, -1e-3);
     ASSERT_EQ(c.pressures.size(), 1u);
     EXPECT_EQ(c.pressures[0].pressure, -2.5);
     ASSERT_EQ(c.loads.size(), 1u);
     EXPECT_FALSE(c.loads[0].hasX);
-    EXPECT_EQ(c.loads[0].fy, -100.0);
+    EXPECT_EQ(c.loads[0].y, -100.0);
     EXPECT_EQ(c.meshSize, 0.25);
     EXPECT_EQ(c.refineLevel, 2);
 }
