@@ -288,23 +288,24 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
     if (what.materials.empty())
         throw ConversionError("No material given: name each physical surface with --material GROUP:E,NU.");
 
-    // Elements in local order, and the nodes they use.
-    std::vector<std::array<int, 8>> elements;
-    elements.reserve(mesh.quads.size());
+    // The nodes the elements use, which must lie in one plane; then the
+    // elements in local order.
     std::vector<char> usedFlag(mesh.nodes.size(), 0);
-    for (const auto& quad : mesh.quads) {
-        for (int n : quad.nodes)
+    for (const auto& quad : mesh.quads)
+        for (int n : quad.nodes) {
             if (n < 0 || static_cast<std::size_t>(n) >= mesh.nodes.size())
                 throw ConversionError("An element names a node that the mesh does not hold.");
-        elements.push_back(localOrder(mesh, quad));
-        for (int n : quad.nodes)
             usedFlag[static_cast<std::size_t>(n)] = 1;
-    }
+        }
     std::vector<int> used;
     for (std::size_t n = 0; n < usedFlag.size(); ++n)
         if (usedFlag[n])
             used.push_back(static_cast<int>(n));
     checkPlanar(mesh, used);
+    std::vector<std::array<int, 8>> elements;
+    elements.reserve(mesh.quads.size());
+    for (const auto& quad : mesh.quads)
+        elements.push_back(localOrder(mesh, quad));
 
     // Materials by surface group; each element takes exactly one.
     modelgen::Model model;
@@ -312,13 +313,16 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
     std::vector<int> materialOf(mesh.quads.size(), 0);
     std::vector<const MaterialSpec*> materialSpecOf(mesh.quads.size(), nullptr);
     for (const auto& spec : what.materials) {
+        for (const auto* earlier = what.materials.data(); earlier != &spec; ++earlier)
+            if (earlier->group == spec.group)
+                throw ConversionError("The physical surface " + quoted(spec.group) + " is given two materials.");
         const auto& group = findGroup(mesh, spec.group, {2}, "materials go on physical surfaces");
         model.materials.push_back({spec.E, spec.nu});
         const int number = static_cast<int>(model.materials.size());
         for (std::size_t e = 0; e < mesh.quads.size(); ++e) {
             if (!inGroup(group, mesh.quads[e].surface))
                 continue;
-            if (materialSpecOf[e] && materialSpecOf[e]->group != spec.group)
+            if (materialSpecOf[e])
                 throw ConversionError("The physical surfaces " + quoted(materialSpecOf[e]->group) + " and " +
                                       quoted(spec.group) + " overlap: an element can have one material only.");
             materialOf[e] = number;
