@@ -311,22 +311,22 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
     modelgen::Model model;
     model.title = titleFor(source);
     std::vector<int> materialOf(mesh.quads.size(), 0);
-    std::vector<const MaterialSpec*> materialSpecOf(mesh.quads.size(), nullptr);
-    for (const auto& spec : what.materials) {
-        for (const auto* earlier = what.materials.data(); earlier != &spec; ++earlier)
-            if (earlier->group == spec.group)
-                throw ConversionError("The physical surface " + quoted(spec.group) + " is given two materials.");
-        const auto& group = findGroup(mesh, spec.group, {2}, "materials go on physical surfaces");
-        model.materials.push_back({spec.E, spec.nu});
+    std::vector<const MaterialOption*> materialOptionOf(mesh.quads.size(), nullptr);
+    for (const auto& entry : what.materials) {
+        for (const auto* earlier = what.materials.data(); earlier != &entry; ++earlier)
+            if (earlier->group == entry.group)
+                throw ConversionError("The physical surface " + quoted(entry.group) + " is given two materials.");
+        const auto& group = findGroup(mesh, entry.group, {2}, "materials go on physical surfaces");
+        model.materials.push_back({entry.E, entry.nu});
         const int number = static_cast<int>(model.materials.size());
         for (std::size_t e = 0; e < mesh.quads.size(); ++e) {
             if (!inGroup(group, mesh.quads[e].surface))
                 continue;
-            if (materialSpecOf[e])
-                throw ConversionError("The physical surfaces " + quoted(materialSpecOf[e]->group) + " and " +
-                                      quoted(spec.group) + " overlap: an element can have one material only.");
+            if (materialOptionOf[e])
+                throw ConversionError("The physical surfaces " + quoted(materialOptionOf[e]->group) + " and " +
+                                      quoted(entry.group) + " overlap: an element can have one material only.");
             materialOf[e] = number;
-            materialSpecOf[e] = &spec;
+            materialOptionOf[e] = &entry;
         }
     }
     const auto missing = static_cast<std::size_t>(std::count(materialOf.begin(), materialOf.end(), 0));
@@ -376,23 +376,23 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
 
     // Prescribed displacements, once per node and direction.
     std::map<std::pair<int, int>, std::pair<double, const std::string*>> prescribed;
-    for (const auto& spec : what.displacements) {
-        const auto& group = findGroup(mesh, spec.group, {1, 0},
+    for (const auto& entry : what.displacements) {
+        const auto& group = findGroup(mesh, entry.group, {1, 0},
                                       "prescribed displacements go on physical curves or points");
         const auto nodes = groupNodes(mesh, group);
         if (nodes.empty())
-            throw ConversionError("The physical group " + quoted(spec.group) + " holds no mesh nodes.");
+            throw ConversionError("The physical group " + quoted(entry.group) + " holds no mesh nodes.");
         for (int node : nodes) {
-            const int id = renumbered(node, spec.group);
+            const int id = renumbered(node, entry.group);
             for (int direction = 0; direction < 2; ++direction) {
-                if (!(direction == 0 ? spec.hasX : spec.hasY))
+                if (!(direction == 0 ? entry.hasX : entry.hasY))
                     continue;
-                const double value = direction == 0 ? spec.x : spec.y;
-                const auto [it, added] = prescribed.insert({{id, direction}, {value, &spec.group}});
+                const double value = direction == 0 ? entry.x : entry.y;
+                const auto [it, added] = prescribed.insert({{id, direction}, {value, &entry.group}});
                 if (!added && it->second.first != value)
                     throw ConversionError("The node at " + position(mesh.nodes[static_cast<std::size_t>(node)]) +
                                           " has two different prescribed " + (direction == 0 ? "UX" : "UY") +
-                                          ", from " + quoted(*it->second.second) + " and " + quoted(spec.group) +
+                                          ", from " + quoted(*it->second.second) + " and " + quoted(entry.group) +
                                           ".");
             }
         }
@@ -415,8 +415,8 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
                 sides[key].push_back(side);
             }
     std::vector<modelgen::EdgePressure> pressures;
-    for (const auto& spec : what.pressures) {
-        const auto& group = findGroup(mesh, spec.group, {1}, "pressures go on physical curves");
+    for (const auto& entry : what.pressures) {
+        const auto& group = findGroup(mesh, entry.group, {1}, "pressures go on physical curves");
         std::size_t onBoundary = 0, total = 0;
         for (const auto& edge : mesh.edges) {
             if (!inGroup(group, edge.curve))
@@ -435,13 +435,13 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
                 continue;
             ++onBoundary;
             const auto& side = it->second.front();
-            pressures.push_back({side[0], side[1], side[2], spec.pressure});
+            pressures.push_back({side[0], side[1], side[2], entry.pressure});
         }
         if (onBoundary == 0)
-            throw ConversionError("The physical curve " + quoted(spec.group) +
+            throw ConversionError("The physical curve " + quoted(entry.group) +
                                   " has no edges on the boundary of the mesh: a pressure needs one.");
         if (onBoundary != total)
-            throw ConversionError("The physical curve " + quoted(spec.group) + " has " +
+            throw ConversionError("The physical curve " + quoted(entry.group) + " has " +
                                   std::to_string(total - onBoundary) + " of its " + std::to_string(total) +
                                   " edges inside the mesh or off it: a pressure acts on the boundary only.");
     }
@@ -451,17 +451,17 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
     model.pressures = pressures;
 
     // Point loads.
-    for (const auto& spec : what.loads) {
-        const auto& group = findGroup(mesh, spec.group, {0}, "point loads go on physical points");
+    for (const auto& entry : what.loads) {
+        const auto& group = findGroup(mesh, entry.group, {0}, "point loads go on physical points");
         const auto nodes = groupNodes(mesh, group);
         if (nodes.empty())
-            throw ConversionError("The physical group " + quoted(spec.group) + " holds no mesh nodes.");
+            throw ConversionError("The physical group " + quoted(entry.group) + " holds no mesh nodes.");
         for (int node : nodes) {
-            const int id = renumbered(node, spec.group);
-            if (spec.hasX)
-                model.loads.push_back({id, 0, spec.x});
-            if (spec.hasY)
-                model.loads.push_back({id, 1, spec.y});
+            const int id = renumbered(node, entry.group);
+            if (entry.hasX)
+                model.loads.push_back({id, 0, entry.x});
+            if (entry.hasY)
+                model.loads.push_back({id, 1, entry.y});
         }
     }
     std::stable_sort(model.loads.begin(), model.loads.end(), [](const auto& a, const auto& b) {

@@ -102,45 +102,45 @@ std::string parseComponents(const std::string& rest, const char* xWord, const ch
 
 std::string addMaterial(Case& target, const std::string& value)
 {
-    MaterialSpec spec;
+    MaterialOption entry;
     std::string rest;
-    if (!splitGroup(value, spec.group, rest))
+    if (!splitGroup(value, entry.group, rest))
         return "expected GROUP:E,NU, not " + quoted(value);
     const auto parts = splitCommas(rest);
-    if (parts.size() != 2 || !parseNumber(parts[0], spec.E) || !parseNumber(parts[1], spec.nu))
-        return "expected two numbers E,NU after " + quoted(spec.group) + ", not " + quoted(rest);
-    if (!(spec.E > 0.0))
-        return "Young's modulus of " + quoted(spec.group) + " must be positive";
-    if (!(spec.nu > -1.0 && spec.nu < 1.0))
-        return "Poisson's ratio of " + quoted(spec.group) + " must lie between -1 and 1";
-    target.materials.push_back(spec);
+    if (parts.size() != 2 || !parseNumber(parts[0], entry.E) || !parseNumber(parts[1], entry.nu))
+        return "expected two numbers E,NU after " + quoted(entry.group) + ", not " + quoted(rest);
+    if (!(entry.E > 0.0))
+        return "Young's modulus of " + quoted(entry.group) + " must be positive";
+    if (!(entry.nu > -1.0 && entry.nu < 1.0))
+        return "Poisson's ratio of " + quoted(entry.group) + " must lie between -1 and 1";
+    target.materials.push_back(entry);
     return "";
 }
 
 // "GROUP:UX=V,UY=V" (or FX, FY) into the list.
-std::string addDirectional(std::vector<DirectionalSpec>& list, const std::string& value, const char* xWord,
+std::string addDirectional(std::vector<DirectionalOption>& list, const std::string& value, const char* xWord,
                            const char* yWord)
 {
-    DirectionalSpec spec;
+    DirectionalOption entry;
     std::string rest;
-    if (!splitGroup(value, spec.group, rest))
+    if (!splitGroup(value, entry.group, rest))
         return std::string("expected GROUP:") + xWord + "=VALUE," + yWord + "=VALUE, not " + quoted(value);
-    std::string error = parseComponents(rest, xWord, yWord, spec.hasX, spec.hasY, spec.x, spec.y);
+    std::string error = parseComponents(rest, xWord, yWord, entry.hasX, entry.hasY, entry.x, entry.y);
     if (!error.empty())
         return error;
-    list.push_back(spec);
+    list.push_back(entry);
     return "";
 }
 
 std::string addPressure(Case& target, const std::string& value)
 {
-    PressureSpec spec;
+    PressureOption entry;
     std::string rest;
-    if (!splitGroup(value, spec.group, rest))
+    if (!splitGroup(value, entry.group, rest))
         return "expected GROUP:PRESSURE, not " + quoted(value);
-    if (!parseNumber(rest, spec.pressure))
-        return "invalid pressure " + quoted(rest) + " for " + quoted(spec.group);
-    target.pressures.push_back(spec);
+    if (!parseNumber(rest, entry.pressure))
+        return "invalid pressure " + quoted(rest) + " for " + quoted(entry.group);
+    target.pressures.push_back(entry);
     return "";
 }
 

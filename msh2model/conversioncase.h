@@ -22,7 +22,7 @@
 
 namespace msh2model {
 
-struct MaterialSpec {
+struct MaterialOption {
     std::string group; // a physical surface
     double E = 0.0;
     double nu = 0.0;
@@ -30,22 +30,22 @@ struct MaterialSpec {
 
 // A prescribed displacement (UX, UY) of a physical curve or point, or a
 // point load (FX, FY) on a physical point: either component or both.
-struct DirectionalSpec {
+struct DirectionalOption {
     std::string group;
     bool hasX = false, hasY = false;
     double x = 0.0, y = 0.0;
 };
 
-struct PressureSpec {
+struct PressureOption {
     std::string group; // a physical curve
     double pressure = 0.0; // positive pushes into the material
 };
 
 struct Case {
-    std::vector<MaterialSpec> materials;
-    std::vector<DirectionalSpec> displacements;
-    std::vector<PressureSpec> pressures;
-    std::vector<DirectionalSpec> loads;
+    std::vector<MaterialOption> materials;
+    std::vector<DirectionalOption> displacements;
+    std::vector<PressureOption> pressures;
+    std::vector<DirectionalOption> loads;
     double meshSize = 0.0; // largest element size for a geometry; 0: the geometry's own sizes
     int refineLevel = 0;   // times every element is split in four after meshing
 };
