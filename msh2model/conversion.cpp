@@ -79,7 +79,10 @@ const PlaneMesh::Group& findGroup(const PlaneMesh& mesh, const std::string& name
         held += groupLabel(group) + " (" + dimensionWord(group.dim) + ")";
     }
     throw ConversionError("No physical group " + quoted(name) + " in the mesh; it holds " +
-                          (held.empty() ? std::string("no physical groups") : held) + ".");
+                          (held.empty() ? std::string("no physical groups (a CAD file has none: Merge it into a .geo "
+                                                      "file that names them)")
+                                        : held) +
+                          ".");
 }
 
 bool inGroup(const PlaneMesh::Group& group, int entity)

@@ -286,6 +286,8 @@ TEST(Conversion, FaultsOfTheMeshAndTheCase)
     Case halfMaterial;
     addOption(halfMaterial, "material", "steel:1,0");
     addOption(halfMaterial, "displacement", "left:UX=0");
+    PlaneMesh withoutGroups = Grid{}.build();
+    withoutGroups.groups.clear();
     PlaneMesh overlappingMesh = Grid{}.build();
     overlappingMesh.groups.push_back({2, 20, "other", {1}});
 
@@ -328,6 +330,9 @@ TEST(Conversion, FaultsOfTheMeshAndTheCase)
          "The mesh is not planar: z runs from 0 to 0.5; a plane model needs every node at one z."},
         {"element without area", collapsed, basicCase(), "The element with a corner at (1, 1) has no area."},
         {"no elements", PlaneMesh{}, basicCase(), "The mesh holds no quadrilateral elements."},
+        {"no groups at all", withoutGroups, basicCase(),
+         "No physical group 'body' in the mesh; it holds no physical groups (a CAD file has none: Merge it "
+         "into a .geo file that names them)."},
     };
     for (const auto& c : cases) {
         try {

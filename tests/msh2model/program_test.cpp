@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -278,6 +279,30 @@ TEST_F(Msh2Model, GeometryIsMeshedInQuadrilateralsAtTheAskedSizeAndLevel)
     writeFile(path("algorithm8.geo"), rectangleGeometry(false, false) + "Mesh.Algorithm = 8;\n");
     const auto asked = convert(with(kRectangleCase, {"algorithm8.geo", "algorithm8.inp"}));
     EXPECT_EQ(asked.status, 0) << asked.errors;
+}
+
+TEST_F(Msh2Model, CadFileMergedIntoAGeometryWithItsGroups)
+{
+    // The rectangle 2 x 1 with a hole of radius 0.2 at (1, 0.5); its curve 5
+    // is the hole.
+    writeFile(path("cad.geo"), "Merge \"" + data("holed_rectangle.step") +
+                                   "\";\nPhysical Surface(\"plate\") = {1};\n"
+                                   "Physical Curve(\"outside\") = {1, 2, 3, 4};\nPhysical Curve(\"hole\") = {5};\n");
+    const auto run = convert({"-m", "plate:1,0.3", "-d", "outside:UX=0,UY=0", "-p", "hole:1", "cad.geo", "cad.inp"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.console, "");
+    const ModelText m = parseModel(readFile(path("cad.inp")));
+    ASSERT_FALSE(m.pressures.empty());
+    for (const auto& p : m.pressures) {
+        // On the hole, the material lies to the left of travel when going
+        // clockwise around its centre.
+        const auto& a = m.at(p.nodes[0]);
+        const auto& b = m.at(p.nodes[2]);
+        EXPECT_NEAR(std::hypot(a[0] - 1.0, a[1] - 0.5), 0.2, 1e-9);
+        EXPECT_LT((a[0] - 1.0) * (b[1] - a[1]) - (a[1] - 0.5) * (b[0] - a[0]), 0.0);
+    }
+    for (const auto& e : m.elements)
+        EXPECT_GT(twiceArea(m, e), 0.0);
 }
 
 } // namespace
