@@ -2,6 +2,7 @@
 
 #include <gmsh.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,13 @@ bool hasElementsOfDimension(int dim)
     std::vector<int> types;
     gmsh::model::mesh::getElementTypes(types, dim);
     return !types.empty();
+}
+
+bool hasElementType(int dim, int type)
+{
+    std::vector<int> types;
+    gmsh::model::mesh::getElementTypes(types, dim);
+    return std::find(types.begin(), types.end(), type) != types.end();
 }
 
 // Meshes the geometry with quadrilaterals: recombined first, subdivided
@@ -224,8 +232,7 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
     // First-order elements are refined first, then given their mid-side
     // nodes. Gmsh splits a quadrilateral through its centre node, which an
     // eight-node one lacks: a quadratic mesh is not refined.
-    const auto counts = surfaceElementCounts();
-    if (options.refineLevel > 0 && counts.count(kQuad8) != 0)
+    if (options.refineLevel > 0 && hasElementType(2, kQuad8))
         throw ConversionError("The mesh in " + path +
                               " is already quadratic and cannot be refined: --refine applies to geometries and "
                               "to meshes of four-node quadrilaterals.");
@@ -233,14 +240,7 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
     for (int level = 0; level < options.refineLevel; ++level)
         gmshStep("Refining the mesh", [] { gmsh::model::mesh::refine(); });
     gmsh::option::setNumber("Mesh.SecondOrderIncomplete", 1);
-    if (counts.count(kQuad4) != 0 || options.refineLevel > 0 || [] {
-            std::vector<int> types;
-            gmsh::model::mesh::getElementTypes(types, 1);
-            for (int type : types)
-                if (type == kLine2)
-                    return true;
-            return false;
-        }())
+    if (hasElementType(2, kQuad4) || hasElementType(1, kLine2))
         gmshStep("Making the elements quadratic", [] { gmsh::model::mesh::setOrder(2); });
     PlaneMesh mesh;
     gmshStep("Reading the mesh of " + path, [&] { mesh = extract(); });

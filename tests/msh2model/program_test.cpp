@@ -101,6 +101,25 @@ TEST_F(Msh2Model, EveryMeshFileVersionAndEncodingGivesTheSameModel)
         EXPECT_GT(twiceArea(m, e), 0.0);
 }
 
+TEST_F(Msh2Model, FirstOrderMeshIsMadeQuadraticAndMayBeRefined)
+{
+    ASSERT_EQ(convert(with(kRingCase, {data("quarter_ring_41_ascii.msh"), "quadratic.inp"})).status, 0);
+    ASSERT_EQ(convert(with(kRingCase, {data("quarter_ring_linear.msh"), "linear.inp"})).status, 0);
+    const auto refined = convert(with(kRingCase, {"--refine", "1", data("quarter_ring_linear.msh"), "refined.inp"}));
+    ASSERT_EQ(refined.status, 0) << refined.errors;
+    const ModelText quadratic = parseModel(readFile(path("quadratic.inp")));
+    const ModelText linear = parseModel(readFile(path("linear.inp")));
+    const ModelText split = parseModel(readFile(path("refined.inp")));
+    EXPECT_EQ(linear.nodes.size(), quadratic.nodes.size());
+    EXPECT_EQ(linear.elements.size(), quadratic.elements.size());
+    EXPECT_EQ(linear.pressures.size(), quadratic.pressures.size());
+    EXPECT_EQ(split.elements.size(), 4 * linear.elements.size());
+    EXPECT_EQ(split.pressures.size(), 2 * linear.pressures.size());
+    for (const ModelText* m : {&linear, &split})
+        for (const auto& e : m->elements)
+            EXPECT_GT(twiceArea(*m, e), 0.0);
+}
+
 TEST_F(Msh2Model, ConvertedModelIsSolvedByVarnoki)
 {
     ASSERT_EQ(convert(with(kRingCase, {data("quarter_ring_41_binary.msh"), "ring.inp"})).status, 0);
