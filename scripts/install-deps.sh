@@ -17,6 +17,9 @@ packages=(
   # install tests check the installed tree with.
   help2man man-db librsvg2-bin dpkg-dev
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # Gmsh's C++ API for msh2model; the gmsh program only regenerates the
+  # converter's test meshes (tests/msh2model/data/regenerate.sh).
+  libgmsh-dev gmsh
 )
 missing=()
 for p in "${packages[@]}"; do
