@@ -1,8 +1,21 @@
 // The sparse solve alone, on one stiffness matrix assembled once: the
 // solver's feSparseCholesky (ordering, supernodal factorization, pivot check
-// and solve) against CHOLMOD called directly with its default settings
-// (cholmod_analyze, cholmod_factorize, cholmod_solve) on the same matrix and
-// load vector.
+// and solve) against CHOLMOD called directly (cholmod_analyze,
+// cholmod_factorize, cholmod_solve) on the same matrix and load vector.
+//
+// The thread settings are part of what is compared, and OpenBLAS keeps its
+// thread count for the whole process: each row names its settings, sets them
+// before it runs and puts back those the process started with afterwards, so
+// no row inherits another's. For figures free of any such doubt run each row
+// in its own process (benchmarks/solver/README.md shows the loop).
+//
+//   SolverCholesky/varnoki_settings       varnoki's own choice
+//   DirectCholmod/library_defaults        OpenBLAS's default thread count
+//                                         (every core), CHOLMOD's OpenMP
+//                                         loops as the library asks (four)
+//   DirectCholmod/blas_1_thread_omp_serial  one BLAS thread, OpenMP loops on
+//                                         the calling thread (varnoki's
+//                                         settings up to now)
 //
 // Arguments: elements along and across a generated cantilever strip,
 // 180 x 45 (49,320 equations) and 364 x 91 (200,200 equations).
@@ -10,7 +23,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cholmod.h>
+#include <omp.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -63,23 +80,76 @@ const StripSystem& stripSystem(int nx, int ny)
     return s;
 }
 
+// OpenBLAS's thread count, through its own functions where the BLAS is
+// OpenBLAS; 0 for another BLAS.
+int blasThreads()
+{
+    using Get = int (*)();
+    auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+    return get ? get() : 0;
+}
+
+void setBlasThreads(int threads)
+{
+    using Set = void (*)(int);
+    if (auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")); set && threads > 0)
+        set(threads);
+}
+
+// The settings the process started with, taken before any row ran.
+struct ProcessSettings {
+    int blasThreads;
+    int ompActiveLevels;
+};
+ProcessSettings& startSettings()
+{
+    static ProcessSettings settings{blasThreads(), omp_get_max_active_levels()};
+    return settings;
+}
+
+// One row's thread settings for its life; the process's own come back after.
+class RowSettings {
+public:
+    // blas 0: the process's starting count; serialOmp: CHOLMOD's OpenMP
+    // loops on the calling thread.
+    RowSettings(int blas, bool serialOmp)
+    {
+        setBlasThreads(blas > 0 ? blas : startSettings().blasThreads);
+        omp_set_max_active_levels(serialOmp ? 0 : startSettings().ompActiveLevels);
+    }
+    ~RowSettings()
+    {
+        setBlasThreads(startSettings().blasThreads);
+        omp_set_max_active_levels(startSettings().ompActiveLevels);
+    }
+    RowSettings(const RowSettings&) = delete;
+    RowSettings& operator=(const RowSettings&) = delete;
+};
+
 void SolverCholesky(benchmark::State& state)
 {
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<double> x(s.f.size());
+    // The wrapper sets what it needs itself; whatever it leaves set is undone
+    // when the row ends.
+    const RowSettings settings(0, false);
     for (auto _ : state) {
         feSparseCholesky cholesky;
         if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
             state.SkipWithError("the factorization failed");
         state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
     }
+    state.counters["blas_threads"] = blasThreads();
     state.counters["equations"] = static_cast<double>(s.f.size());
     state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
 }
-BENCHMARK(SolverCholesky)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+BENCHMARK(SolverCholesky)->Name("SolverCholesky/varnoki_settings")->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
 
-void DirectCholmod(benchmark::State& state)
+// blas: BLAS threads (0 for OpenBLAS's default); serialOmp: CHOLMOD's
+// OpenMP loops on the calling thread.
+void DirectCholmod(benchmark::State& state, int blas, bool serialOmp)
 {
+    const RowSettings settings(blas, serialOmp);
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const feSparseStiffness& K = *s.K;
     cholmod_sparse A;
@@ -111,14 +181,32 @@ void DirectCholmod(benchmark::State& state)
         benchmark::DoNotOptimize(X);
         if (c.status != CHOLMOD_OK)
             state.SkipWithError("the factorization failed");
-        state.counters["factor_nnz"] = c.lnz;
+        // As the wrapper counts it: the entries the factor holds.
+        state.counters["factor_nnz"] = std::max(c.lnz, static_cast<double>(L->xsize));
         cholmod_free_dense(&X, &c);
         cholmod_free_factor(&L, &c);
         cholmod_finish(&c);
     }
+    state.counters["blas_threads"] = blasThreads();
 }
-BENCHMARK(DirectCholmod)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DirectCholmod, library_defaults, 0, false)
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DirectCholmod, blas_1_thread_omp_serial, 1, true)
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    startSettings(); // before any row changes them
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
