@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
+#include "feNodeOrdering.h"
 #include "feSparseStiffness.h"
 #include "systemMemory.h"
 
@@ -39,6 +42,9 @@ struct feSparseCholesky::Library {
     cholmod_common common;
     cholmod_factor* factor = nullptr;
     int equations = 0;
+    // The stiffness whose pattern the factor holds, analysed but not yet
+    // factorized; null otherwise.
+    const feSparseStiffness* analyzed = nullptr;
 
     Library()
     {
@@ -102,20 +108,25 @@ feSparseCholesky::feSparseCholesky() : library_(std::make_unique<Library>()) {}
 
 feSparseCholesky::~feSparseCholesky() = default;
 
-feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K)
+feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
 {
     cholmod_common& c = library_->common;
     library_->equations = K.getEquations();
+    library_->analyzed = nullptr;
     minPivotRatio_ = 1.0;
-    if (K.getEquations() == 0)
-        return Outcome::Factorized;
-
-    const SerialOpenMpRegions serial;
-    cholmod_sparse A = viewOf(K);
+    factorNonZeros_ = 0.0;
+    factorFlops_ = 0.0;
     cholmod_factor*& L = library_->factor;
     if (L)
         cholmod_free_factor(&L, &c);
-    L = cholmod_analyze(&A, &c);
+    if (K.getEquations() == 0) {
+        library_->analyzed = &K;
+        return Outcome::Factorized;
+    }
+
+    const SerialOpenMpRegions serial;
+    cholmod_sparse A = viewOf(K);
+    L = analyzePattern(A, K);
     if (!L) {
         minPivotRatio_ = 0.0;
         return Outcome::OutOfMemory;
@@ -123,12 +134,31 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
     // With overcommitted memory a factor too large for the machine would be
     // granted and the process killed while filling it: refuse it up front.
     factorNonZeros_ = std::max(c.lnz, static_cast<double>(L->xsize));
+    factorFlops_ = c.fl;
     const auto available = systemMemory::available();
     if (available && factorNonZeros_ * sizeof(double) > static_cast<double>(*available)) {
         minPivotRatio_ = 0.0;
         return Outcome::OutOfMemory;
     }
+    library_->analyzed = &K;
+    return Outcome::Factorized;
+}
 
+feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K)
+{
+    if (library_->analyzed != &K) {
+        const Outcome analysed = analyze(K);
+        if (analysed != Outcome::Factorized)
+            return analysed;
+    }
+    library_->analyzed = nullptr;
+    if (K.getEquations() == 0)
+        return Outcome::Factorized;
+
+    cholmod_common& c = library_->common;
+    const SerialOpenMpRegions serial;
+    cholmod_sparse A = viewOf(K);
+    cholmod_factor* L = library_->factor;
     const int ok = cholmod_factorize(&A, L, &c);
     if (c.status == CHOLMOD_OUT_OF_MEMORY) {
         minPivotRatio_ = 0.0;
@@ -140,6 +170,33 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
     }
     recordPivots(K);
     return Outcome::Factorized;
+}
+
+cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSparseStiffness& K)
+{
+    cholmod_common& c = library_->common;
+    Ordering ordering = ordering_;
+    if (ordering == Ordering::Automatic)
+        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::NodeMinimumDegree : Ordering::NodeNestedDissection;
+    if (ordering == Ordering::LibraryDefault) {
+        c.nmethods = 0;
+        return cholmod_analyze(&A, &c);
+    }
+    std::vector<int> perm;
+    try {
+        perm = feNodeOrdering::order(K, ordering == Ordering::NodeMinimumDegree ? feNodeOrdering::Method::MinimumDegree
+                                        : ordering == Ordering::NodeNestedDissection
+                                            ? feNodeOrdering::Method::NestedDissection
+                                            : feNodeOrdering::Method::CornerNestedDissection);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // The given permutation only, followed by the elimination tree's
+    // postorder, which keeps the fill and makes the supernodes contiguous.
+    c.nmethods = 1;
+    c.method[0].ordering = CHOLMOD_GIVEN;
+    c.postorder = 1;
+    return cholmod_analyze_p(&A, perm.data(), nullptr, 0, &c);
 }
 
 void feSparseCholesky::recordPivots(const feSparseStiffness& K)

@@ -4,6 +4,8 @@
 #include <memory>
 
 class feSparseStiffness;
+struct cholmod_factor_struct;
+struct cholmod_sparse_struct;
 
 // Sparse direct solve of K u = f for a symmetric positive definite K given by
 // its upper triangle: K = L L^T by supernodal Cholesky factorization (CHOLMOD)
@@ -20,12 +22,31 @@ public:
         OutOfMemory,         // the factor would not fit in the available memory
     };
 
+    // How the fill-reducing ordering is found.
+    enum class Ordering {
+        Automatic,            // on the node graph: minimum degree for small models, nested dissection above
+        LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
+        NodeMinimumDegree,    // approximate minimum degree on the node graph
+        NodeNestedDissection, // METIS nested dissection on the node graph
+        CornerNestedDissection, // METIS nested dissection on the corner nodes' graph
+    };
+    // Models of up to this many nodes with free DOFs are ordered by minimum
+    // degree when the choice is automatic.
+    static constexpr int kMinimumDegreeNodes = 120000;
+
     feSparseCholesky();
     virtual ~feSparseCholesky();
     feSparseCholesky(const feSparseCholesky&) = delete;
     feSparseCholesky& operator=(const feSparseCholesky&) = delete;
 
-    // Orders, analyses and factorizes K. The stiffness must outlive the solve.
+    void setOrdering(Ordering ordering) { ordering_ = ordering; }
+
+    // Orders K and finds the factor's pattern (its entries and operations
+    // below); Factorized here means the analysis succeeded. Optional: on its
+    // own factorize does it too.
+    Outcome analyze(const feSparseStiffness& K);
+    // Orders, analyses (unless analyze(K) just did) and factorizes K. The
+    // stiffness must outlive the solve.
     Outcome factorize(const feSparseStiffness& K);
 
     // Smallest pivot / K(P_j, P_j) over the factorization; 1.0 for an empty
@@ -33,6 +54,8 @@ public:
     double getMinPivotRatio() const { return minPivotRatio_; }
     // Entries of the factor, for the record of a run.
     double getFactorNonZeros() const { return factorNonZeros_; }
+    // Floating-point operations of the numeric factorization.
+    double getFactorFlops() const { return factorFlops_; }
 
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
@@ -40,9 +63,12 @@ public:
 
 private:
     struct Library;
+    cholmod_factor_struct* analyzePattern(cholmod_sparse_struct& A, const feSparseStiffness& K);
     void recordPivots(const feSparseStiffness& K);
 
     std::unique_ptr<Library> library_;
     double minPivotRatio_ = 1.0;
     double factorNonZeros_ = 0.0;
+    double factorFlops_ = 0.0;
+    Ordering ordering_ = Ordering::Automatic;
 };

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -51,12 +50,15 @@ struct StripSystem {
     std::vector<double> f;
 };
 
+// The last strip asked for is kept (only one: the large ones take gigabytes).
 const StripSystem& stripSystem(int nx, int ny)
 {
-    static std::map<std::pair<int, int>, StripSystem> systems;
-    StripSystem& s = systems[{nx, ny}];
-    if (s.K)
+    static std::pair<int, int> size;
+    static StripSystem s;
+    if (s.K && size == std::make_pair(nx, ny))
         return s;
+    s = StripSystem();
+    size = {nx, ny};
     std::istringstream in(modelgen::toText(modelgen::cantilever(nx, ny, 4.0 * nx / ny, 1.0, 2.1e5, 0.3, 1.0)));
     feModel& m = *s.model;
     m.read(in);
@@ -144,6 +146,45 @@ void SolverCholesky(benchmark::State& state)
     state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
 }
 BENCHMARK(SolverCholesky)->Name("SolverCholesky/varnoki_settings")->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+
+// The ordering and symbolic analysis alone (varnoki's ordering phase), by
+// the ordering of argument 3: 0 CHOLMOD's own choice on the equations' graph
+// (varnoki's ordering up to now), 1 minimum degree on the node graph, 2
+// nested dissection on the node graph, 3 nested dissection on the corner
+// nodes' graph, the other nodes placed by their edges. Counters: the factor's entries and
+// the factorization's operations that the ordering leads to.
+void Ordering(benchmark::State& state)
+{
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const feSparseCholesky::Ordering orderings[] = {feSparseCholesky::Ordering::LibraryDefault,
+                                                    feSparseCholesky::Ordering::NodeMinimumDegree,
+                                                    feSparseCholesky::Ordering::NodeNestedDissection,
+                                                    feSparseCholesky::Ordering::CornerNestedDissection};
+    for (auto _ : state) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(orderings[state.range(2)]);
+        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the analysis failed");
+        state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
+        state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
+    }
+    state.counters["equations"] = static_cast<double>(s.f.size());
+}
+// Squares 182 x 182, 365 x 365 and 577 x 577 (199,472, 800,810 and
+// 1,999,882 equations), strips 364 x 91, 1455 x 91 and 3636 x 91 (200,200,
+// 800,250 and 1,999,800). The largest take gigabytes and, with CHOLMOD's own
+// choice, tens of seconds: pick rows with --benchmark_filter.
+BENCHMARK(Ordering)
+    ->ArgNames({"nx", "ny", "ordering"})
+    ->ArgsProduct({{182}, {182}, {0, 1, 2, 3}})
+    ->ArgsProduct({{364}, {91}, {0, 1, 2, 3}})
+    ->ArgsProduct({{365}, {365}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1455}, {91}, {0, 1, 2, 3}})
+    ->ArgsProduct({{250}, {250}, {1, 3}})
+    ->ArgsProduct({{577}, {577}, {0, 1, 2, 3}})
+    ->ArgsProduct({{3636}, {91}, {0, 1, 2, 3}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // blas: BLAS threads (0 for OpenBLAS's default); serialOmp: CHOLMOD's
 // OpenMP loops on the calling thread.
