@@ -45,6 +45,9 @@ struct feSparseCholesky::Library {
     // The stiffness whose pattern the factor holds, analysed but not yet
     // factorized; null otherwise.
     const feSparseStiffness* analyzed = nullptr;
+    // The stiffness factorized, for the residual, and its norm.
+    const feSparseStiffness* stiffness = nullptr;
+    double stiffnessNorm = 0.0;
 
     Library()
     {
@@ -113,6 +116,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
     cholmod_common& c = library_->common;
     library_->equations = K.getEquations();
     library_->analyzed = nullptr;
+    library_->stiffness = nullptr;
     minPivotRatio_ = 1.0;
     factorNonZeros_ = 0.0;
     factorFlops_ = 0.0;
@@ -169,6 +173,8 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
         return Outcome::NotPositiveDefinite;
     }
     recordPivots(K);
+    library_->stiffness = &K;
+    library_->stiffnessNorm = K.normInf();
     return Outcome::Factorized;
 }
 
@@ -240,11 +246,71 @@ void feSparseCholesky::recordPivots(const feSparseStiffness& K)
     minPivotRatio_ = smallest;
 }
 
+namespace {
+
+double normInf(const double* v, int n)
+{
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, std::abs(v[i]));
+    return largest;
+}
+
+} // namespace
+
 bool feSparseCholesky::solve(const double* b, double* x)
 {
+    initialResidual_ = residual_ = 0.0;
+    refinements_ = 0;
     const int n = library_->equations;
     if (n == 0)
         return true;
+    if (!solveOnce(b, x))
+        return false;
+    const feSparseStiffness* K = library_->stiffness;
+    if (!K)
+        return true;
+
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<double> r(size);
+    const double bNorm = normInf(b, n);
+    residual_ = initialResidual_ = relativeResidual(b, x, bNorm, r.data());
+    if (!(residual_ > kResidualGoal))
+        return true;
+    std::vector<double> correction(size);
+    std::vector<double> candidate(size);
+    std::vector<double> candidateResidual(size);
+    while (refinements_ < kMaxRefinements && residual_ > kResidualGoal) {
+        if (!solveOnce(r.data(), correction.data()))
+            return false;
+        for (std::size_t i = 0; i < size; ++i)
+            candidate[i] = x[i] + correction[i];
+        const double next = relativeResidual(b, candidate.data(), bNorm, candidateResidual.data());
+        if (!(next < 0.5 * residual_))
+            break;
+        std::copy(candidate.begin(), candidate.end(), x);
+        r.swap(candidateResidual);
+        residual_ = next;
+        ++refinements_;
+    }
+    return true;
+}
+
+double feSparseCholesky::relativeResidual(const double* b, const double* x, double bNorm, double* r) const
+{
+    const feSparseStiffness& K = *library_->stiffness;
+    const int n = library_->equations;
+    K.multiply(x, r);
+    for (int i = 0; i < n; ++i)
+        r[i] = b[i] - r[i];
+    const double scale = library_->stiffnessNorm * normInf(x, n) + bNorm;
+    const double rNorm = normInf(r, n);
+    return scale > 0.0 ? rNorm / scale : (rNorm > 0.0 ? 1.0 : 0.0);
+}
+
+bool feSparseCholesky::solveOnce(const double* b, double* x)
+{
+    const int n = library_->equations;
     cholmod_dense B;
     std::memset(&B, 0, sizeof B);
     B.nrow = B.d = B.nzmax = static_cast<std::size_t>(n);

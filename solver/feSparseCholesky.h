@@ -59,16 +59,34 @@ public:
 
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
+    //
+    // The solution is checked by its residual r = b - K x: when the relative
+    // residual (below) exceeds kResidualGoal, x is refined with the factor,
+    // x := x + K^-1 r, for as long as that halves the residual, and the best
+    // x is kept.
     bool solve(const double* b, double* x);
+
+    static constexpr double kResidualGoal = 1e-14;
+    static constexpr int kMaxRefinements = 10;
+    // |b - K x| / (|K| |x| + |b|) in the infinity norms, of the last solve's
+    // x before and after refinement, and the refinement steps kept.
+    double getInitialResidual() const { return initialResidual_; }
+    double getResidual() const { return residual_; }
+    int getRefinements() const { return refinements_; }
 
 private:
     struct Library;
     cholmod_factor_struct* analyzePattern(cholmod_sparse_struct& A, const feSparseStiffness& K);
     void recordPivots(const feSparseStiffness& K);
+    bool solveOnce(const double* b, double* x);
+    double relativeResidual(const double* b, const double* x, double bNorm, double* r) const;
 
     std::unique_ptr<Library> library_;
     double minPivotRatio_ = 1.0;
     double factorNonZeros_ = 0.0;
     double factorFlops_ = 0.0;
     Ordering ordering_ = Ordering::Automatic;
+    double initialResidual_ = 0.0;
+    double residual_ = 0.0;
+    int refinements_ = 0;
 };

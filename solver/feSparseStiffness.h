@@ -35,6 +35,11 @@ public:
     // Entry (p, q) with p <= q; 0.0 where the pattern has none.
     double entry(int p, int q) const;
 
+    // y := K x for the whole symmetric K, both of getEquations() entries.
+    void multiply(const double* x, double* y) const;
+    // The largest row sum of |K(p, q)| over the whole symmetric K.
+    double normInf() const;
+
     // The equations grouped by node: the nodes with at least one free DOF,
     // numbered 0, 1, ... in the model's node order; node k's equations are
     // nodeEquations[nodeStart[k] ... nodeStart[k + 1] - 1] (one or two, in

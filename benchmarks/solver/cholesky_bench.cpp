@@ -28,6 +28,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -140,12 +141,38 @@ void SolverCholesky(benchmark::State& state)
         if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
             state.SkipWithError("the factorization failed");
         state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
+        state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
+        state.counters["residual_first"] = cholesky.getInitialResidual();
+        state.counters["residual"] = cholesky.getResidual();
+        state.counters["refinements"] = cholesky.getRefinements();
     }
+    // The residual relative to the load alone, |K x - b| / |b|.
+    std::vector<double> r(x.size());
+    s.K->multiply(x.data(), r.data());
+    double rNorm = 0.0;
+    double bNorm = 0.0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        rNorm = std::max(rNorm, std::abs(r[i] - s.f[i]));
+        bNorm = std::max(bNorm, std::abs(s.f[i]));
+    }
+    state.counters["residual_to_load"] = bNorm > 0.0 ? rNorm / bNorm : rNorm;
     state.counters["blas_threads"] = blasThreads();
     state.counters["equations"] = static_cast<double>(s.f.size());
     state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
 }
-BENCHMARK(SolverCholesky)->Name("SolverCholesky/varnoki_settings")->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+// Counters: the residual |b - K x| / (|K| |x| + |b|) of the first solve and
+// after refinement, the refinement steps, |K x - b| / |b| at the end, and
+// the factorization's operations (in 10^9). The
+// two-million rows (577 x 577 and 3636 x 91) take gigabytes: pick them
+// with --benchmark_filter.
+BENCHMARK(SolverCholesky)
+    ->Name("SolverCholesky/varnoki_settings")
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Args({365, 365})
+    ->Args({577, 577})
+    ->Args({3636, 91})
+    ->Unit(benchmark::kMillisecond);
 
 // The ordering and symbolic analysis alone (varnoki's ordering phase), by
 // the ordering of argument 3: 0 CHOLMOD's own choice on the equations' graph

@@ -1,7 +1,7 @@
-// The fill-reducing orderings of the sparse path: each is a permutation of
-// the equations that keeps a node's equations together, each solves the
-// system to the same answer, and the nested dissections give about the fill
-// of the library's own best choice.
+// The sparse solve: its fill-reducing orderings (each a permutation of the
+// equations that keeps a node's equations together, each solving the system
+// to the same answer, the nested dissections with about the fill of the
+// library's own best choice) and the residual check with its refinement.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,12 @@ SparseSystem assemble(const std::string& text)
         if (dof.isActive())
             s.f[static_cast<std::size_t>(dof.getEquation())] += m.getPointBC(i).getValue();
     }
+    // A model loaded by edge pressures alone gets loads that vary from
+    // equation to equation instead: these tests need a right-hand side, not
+    // the model's own.
+    if (std::all_of(s.f.begin(), s.f.end(), [](double v) { return v == 0.0; }))
+        for (std::size_t i = 0; i < s.f.size(); ++i)
+            s.f[i] = 1.0 + static_cast<double>(i % 7);
     s.K = std::make_unique<feSparseStiffness>(m, equations);
     utlMatrix Ke(16, 16);
     feDof* dofs[16];
@@ -175,6 +181,55 @@ TEST(NodeOrdering, NestedDissectionsGiveTheLibrarysFill)
     EXPECT_LT(flops(Ordering::NodeNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::CornerNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::NodeMinimumDegree), 1.25 * library);
+}
+
+TEST(SparseResidual, AnAccurateSolutionIsLeftAsItIs)
+{
+    const SparseSystem s = assemble(cases()[0].text);
+    feSparseCholesky cholesky;
+    ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    std::vector<double> x(s.f.size());
+    ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
+    EXPECT_LE(cholesky.getInitialResidual(), feSparseCholesky::kResidualGoal);
+    EXPECT_EQ(cholesky.getRefinements(), 0);
+    EXPECT_EQ(cholesky.getResidual(), cholesky.getInitialResidual());
+}
+
+// A factor of a matrix that has since changed a little (here: one element's
+// stiffness added again, scaled by 1e-7) solves with a residual far above
+// the goal; refinement with that factor must bring the residual down to the
+// goal and the solution to that of the changed matrix.
+TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
+{
+    for (const Case& c : cases()) {
+        SparseSystem s = assemble(c.text);
+        feSparseCholesky stale;
+        ASSERT_EQ(stale.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+
+        utlMatrix Ke(16, 16);
+        feDof* dofs[16];
+        s.model->getElement(0).computeStiffness(Ke, dofs);
+        for (int a = 0; a < 16; ++a)
+            for (int b = 0; b < 16; ++b)
+                Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
+        s.K->addElement(Ke, dofs, 16);
+
+        std::vector<double> x(s.f.size());
+        ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
+        EXPECT_GT(stale.getInitialResidual(), 1e-12) << c.what;
+        EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal) << c.what;
+        EXPECT_GE(stale.getRefinements(), 1) << c.what;
+
+        feSparseCholesky fresh;
+        ASSERT_EQ(fresh.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        std::vector<double> want(s.f.size());
+        ASSERT_TRUE(fresh.solve(s.f.data(), want.data()));
+        double largest = 0.0;
+        for (double v : want)
+            largest = std::max(largest, std::abs(v));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(x[i], want[i], 1e-10 * largest) << c.what;
+    }
 }
 
 } // namespace
