@@ -14,6 +14,7 @@
 
 #include "feNodeOrdering.h"
 #include "feSparseStiffness.h"
+#include "systemCores.h"
 #include "systemMemory.h"
 
 namespace {
@@ -21,19 +22,33 @@ namespace {
 // The dense kernels of the factorization run in the BLAS. OpenBLAS starts as
 // many threads as the machine has cores, and its threads wait for work by
 // spinning: on a two-core machine with anything else running, a 200,000-
-// equation run took 5 to 9 s instead of 1.3 s, while on an idle machine two
-// threads gained nothing over one. So the BLAS gets one thread unless the user
-// asked for a number through OpenBLAS's own environment variables. Another
-// BLAS (without openblas_set_num_threads) is left as it is.
-void useOneBlasThreadUnlessAsked()
+// equation run took 5 to 9 s instead of 1.3 s. So the BLAS runs on one
+// thread, except in a large factorization when the machine's other cores
+// were free just before it (see systemCores), and a thread count the user
+// gave through OpenBLAS's own environment variables is left as it is.
+// Another BLAS (without openblas_set_num_threads) is left as it is too.
+bool blasThreadsAskedFor()
 {
     for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
         if (std::getenv(name))
-            return;
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")))
-        set(1);
+            return true;
+    return false;
 }
+
+// True when the thread count was set.
+bool setBlasThreads(int threads)
+{
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"))) {
+        set(threads);
+        return true;
+    }
+    return false;
+}
+
+// Factorizations of fewer operations run on one thread whatever the machine:
+// they take a fraction of a second, and threads would gain little.
+constexpr double kThreadedFlops = 5e9;
 
 } // namespace
 
@@ -49,9 +64,14 @@ struct feSparseCholesky::Library {
     const feSparseStiffness* stiffness = nullptr;
     double stiffnessNorm = 0.0;
 
+    // The BLAS threads are ours to choose (not set by the user).
+    bool chooseThreads = false;
+    // The machine's load when the analysis began.
+    systemCores::Sample beforeAnalysis;
+
     Library()
     {
-        useOneBlasThreadUnlessAsked();
+        chooseThreads = !blasThreadsAskedFor() && setBlasThreads(1);
         cholmod_start(&common);
         // The program reports faults in its own words; the library stays quiet.
         common.print = 0;
@@ -128,6 +148,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
         return Outcome::Factorized;
     }
 
+    library_->beforeAnalysis = systemCores::sample();
     const SerialOpenMpRegions serial;
     cholmod_sparse A = viewOf(K);
     L = analyzePattern(A, K);
@@ -163,7 +184,15 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
     const SerialOpenMpRegions serial;
     cholmod_sparse A = viewOf(K);
     cholmod_factor* L = library_->factor;
+    factorThreads_ = 1;
+    if (library_->chooseThreads && factorFlops_ >= kThreadedFlops) {
+        factorThreads_ = systemCores::freeBetween(library_->beforeAnalysis, systemCores::sample());
+        if (factorThreads_ > 1)
+            setBlasThreads(factorThreads_);
+    }
     const int ok = cholmod_factorize(&A, L, &c);
+    if (factorThreads_ > 1)
+        setBlasThreads(1);
     if (c.status == CHOLMOD_OUT_OF_MEMORY) {
         minPivotRatio_ = 0.0;
         return Outcome::OutOfMemory;

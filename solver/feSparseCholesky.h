@@ -56,6 +56,9 @@ public:
     double getFactorNonZeros() const { return factorNonZeros_; }
     // Floating-point operations of the numeric factorization.
     double getFactorFlops() const { return factorFlops_; }
+    // BLAS threads the last factorization ran on, as chosen (1 when the
+    // user set the count through the environment).
+    int getFactorThreads() const { return factorThreads_; }
 
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
@@ -85,6 +88,7 @@ private:
     double minPivotRatio_ = 1.0;
     double factorNonZeros_ = 0.0;
     double factorFlops_ = 0.0;
+    int factorThreads_ = 1;
     Ordering ordering_ = Ordering::Automatic;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;

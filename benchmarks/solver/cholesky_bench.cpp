@@ -28,6 +28,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -145,6 +146,7 @@ void SolverCholesky(benchmark::State& state)
         state.counters["residual_first"] = cholesky.getInitialResidual();
         state.counters["residual"] = cholesky.getResidual();
         state.counters["refinements"] = cholesky.getRefinements();
+        state.counters["factor_threads"] = cholesky.getFactorThreads();
     }
     // The residual relative to the load alone, |K x - b| / |b|.
     std::vector<double> r(x.size());
@@ -156,7 +158,6 @@ void SolverCholesky(benchmark::State& state)
         bNorm = std::max(bNorm, std::abs(s.f[i]));
     }
     state.counters["residual_to_load"] = bNorm > 0.0 ? rNorm / bNorm : rNorm;
-    state.counters["blas_threads"] = blasThreads();
     state.counters["equations"] = static_cast<double>(s.f.size());
     state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
 }
@@ -211,6 +212,37 @@ BENCHMARK(Ordering)
     ->ArgsProduct({{577}, {577}, {0, 1, 2, 3}})
     ->ArgsProduct({{3636}, {91}, {0, 1, 2, 3}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The numeric factorization alone, as varnoki runs it (the analysis before
+// it untimed), and its rate in 10^9 operations per wall-clock second.
+void Factorization(benchmark::State& state)
+{
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const RowSettings settings(0, false);
+    double flops = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        feSparseCholesky cholesky;
+        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the analysis failed");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the factorization failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        flops += cholesky.getFactorFlops();
+        state.counters["factor_threads"] = cholesky.getFactorThreads();
+    }
+    state.counters["gflop_per_s"] = seconds > 0.0 ? flops / seconds / 1e9 : 0.0;
+}
+BENCHMARK(Factorization)
+    ->Args({364, 91})
+    ->Args({365, 365})
+    ->Args({577, 577})
+    ->Args({3636, 91})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // blas: BLAS threads (0 for OpenBLAS's default); serialOmp: CHOLMOD's

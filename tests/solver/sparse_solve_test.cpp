@@ -18,6 +18,7 @@
 #include "feSparseStiffness.h"
 #include "model_text.h"
 #include "modelgen.h"
+#include "systemCores.h"
 #include "utlMatrix.h"
 
 namespace {
@@ -230,6 +231,44 @@ TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
         for (std::size_t i = 0; i < x.size(); ++i)
             ASSERT_NEAR(x[i], want[i], 1e-10 * largest) << c.what;
     }
+}
+
+// The factorization's thread count: the cores left once the others' work
+// between two samples is taken off, never fewer than one, and one when the
+// samples cannot tell.
+TEST(SystemCores, FreeCoresAreTheUsableOnesLessTheOthersWork)
+{
+    const int cores = systemCores::usable();
+    ASSERT_GE(cores, 1);
+    auto at = [](double wall, double machineBusy, double ownBusy) {
+        systemCores::Sample s;
+        s.wall = wall;
+        s.machineBusy = machineBusy;
+        s.ownBusy = ownBusy;
+        s.valid = true;
+        return s;
+    };
+    const systemCores::Sample start = at(10.0, 100.0, 2.0);
+    struct Row {
+        const char* what;
+        systemCores::Sample end;
+        int want;
+    };
+    const Row rows[] = {
+        {"only this process busy", at(11.0, 101.0, 3.0), cores},
+        {"others busy a tenth of a core", at(11.0, 101.1, 3.0), cores},
+        {"others busy a whole core", at(11.0, 102.0, 3.0), std::max(1, cores - 1)},
+        {"others busy a third of a core", at(11.0, 101.33, 3.0), std::max(1, cores - 1)},
+        {"others busier than every core", at(11.0, 100.0 + 1.0 + cores + 2.0, 3.0), 1},
+        {"a stretch too short to tell", at(10.01, 100.01, 2.01), 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(systemCores::freeBetween(start, row.end), row.want) << row.what;
+    systemCores::Sample invalid = at(11.0, 101.0, 3.0);
+    invalid.valid = false;
+    EXPECT_EQ(systemCores::freeBetween(start, invalid), 1);
+    // A real sample on this machine reads.
+    EXPECT_TRUE(systemCores::sample().valid);
 }
 
 } // namespace
