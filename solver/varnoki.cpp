@@ -10,15 +10,19 @@
 // it with status 2.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "commandline.h"
 #include "consolerun.h"
+#include "fatal.h"
 #include "feModel.h"
 #include "feSolverKind.h"
 #include "feSystem.h"
+#include "progressline.h"
 
 namespace {
 
@@ -45,7 +49,28 @@ cli::CommandLine varnokiCommandLine()
                            "few thousand equations), sparse (sparse Cholesky\n"
                            "factorization, for large models) or auto (the\n"
                            "default: dense up to 2,000 equations, sparse above)"});
+    commandLine.addOption({'q', "quiet", "",
+                           "show no progress line (shown on a terminal when a\n"
+                           "run takes more than a second)"});
     return commandLine;
+}
+
+// The progress line of this run, erased before a fatal message is written.
+progress::ProgressLine* g_progressLine = nullptr;
+
+void eraseProgressLine(const char*, fatal::Stream)
+{
+    if (g_progressLine)
+        g_progressLine->finish();
+}
+
+// Size of the model file, 0 when it cannot be told (the console prompt's
+// answer is read the same way).
+double modelFileSize(const std::vector<std::string>& operands)
+{
+    std::error_code error;
+    const auto size = operands.empty() ? 0 : std::filesystem::file_size(operands.front(), error);
+    return error ? 0.0 : static_cast<double>(size);
 }
 
 // The solver of --solver, else of the environment, else auto; an unknown
@@ -94,7 +119,18 @@ int main(int argc, char** argv)
     folder.create(report, "finite.out");
     folder.create(contour, "finite.con");
 
-    model.read(input);
+    progress::ProgressLine progressLine("varnoki",
+                                        !invocation.has("quiet") && progress::ProgressLine::stderrIsTerminal());
+    g_progressLine = &progressLine;
+    fatal::setHandler(&eraseProgressLine);
+    system.setProgress(&progressLine);
+
+    progressLine.phase("reading", modelFileSize(invocation.operands));
+    {
+        progress::CountingReader counted(*input.rdbuf(), &progressLine);
+        std::istream countedInput(&counted);
+        model.read(countedInput);
+    }
     input.close();
 
     model.printInput(report);
@@ -102,10 +138,12 @@ int main(int argc, char** argv)
     // must be in the file by then.
     report.flush();
     system.analyze(model, report);
+    progressLine.phase("writing", 0.0);
     model.printResults(report);
     model.writeContourFile(contour);
 
     folder.close(contour, "finite.con");
     folder.close(report, "finite.out");
+    progressLine.finish();
     return 0;
 }
