@@ -212,7 +212,7 @@ cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSpar
     cholmod_common& c = library_->common;
     Ordering ordering = ordering_;
     if (ordering == Ordering::Automatic)
-        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::NodeMinimumDegree : Ordering::NodeNestedDissection;
+        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::NodeMinimumDegree : Ordering::CornerNestedDissection;
     if (ordering == Ordering::LibraryDefault) {
         c.nmethods = 0;
         return cholmod_analyze(&A, &c);

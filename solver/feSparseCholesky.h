@@ -24,7 +24,7 @@ public:
 
     // How the fill-reducing ordering is found.
     enum class Ordering {
-        Automatic,            // on the node graph: minimum degree for small models, nested dissection above
+        Automatic,            // minimum degree on the node graph for small models, nested dissection of the corners above
         LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
         NodeMinimumDegree,    // approximate minimum degree on the node graph
         NodeNestedDissection, // METIS nested dissection on the node graph
