@@ -212,7 +212,11 @@ cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSpar
     cholmod_common& c = library_->common;
     Ordering ordering = ordering_;
     if (ordering == Ordering::Automatic)
-        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::NodeMinimumDegree : Ordering::CornerNestedDissection;
+        // Small models keep the library's own choice, minimum degree on the
+        // equations there: as cheap as on the nodes and the same fill (it
+        // finds the equations that go together itself), and so the same
+        // results to the last digit as before the node orderings existed.
+        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::CornerNestedDissection;
     if (ordering == Ordering::LibraryDefault) {
         c.nmethods = 0;
         return cholmod_analyze(&A, &c);

@@ -24,14 +24,16 @@ public:
 
     // How the fill-reducing ordering is found.
     enum class Ordering {
-        Automatic,            // minimum degree on the node graph for small models, nested dissection of the corners above
+        Automatic,            // the library's choice (minimum degree) for small models, nested dissection of the corners above
         LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
         NodeMinimumDegree,    // approximate minimum degree on the node graph
         NodeNestedDissection, // METIS nested dissection on the node graph
         CornerNestedDissection, // METIS nested dissection on the corner nodes' graph
     };
-    // Models of up to this many nodes with free DOFs are ordered by minimum
-    // degree when the choice is automatic.
+    // Models of up to this many nodes with free DOFs keep the library's own
+    // ordering (minimum degree at these sizes) when the choice is automatic;
+    // larger ones get the corners' nested dissection, which above this size
+    // needs fewer operations and far less time than the library's choice.
     static constexpr int kMinimumDegreeNodes = 120000;
 
     feSparseCholesky();
