@@ -198,18 +198,29 @@ std::vector<int> order(const feSparseStiffness& K, Method method)
 {
     const int nodes = K.getNodes();
     std::vector<int> nodeOrder(static_cast<std::size_t>(nodes));
-    if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, nodeOrder))
-        method = Method::MinimumDegree;
     if (nodes > 0 && method != Method::CornerNestedDissection) {
         Graph graph = nodeGraph(K);
-        if (method == Method::MinimumDegree) {
-            if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
+        double info[AMD_INFO];
+        if (method == Method::MinimumDegree || method == Method::Adaptive) {
+            if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, info) < 0)
                 throw std::bad_alloc();
+            // Minimum degree stays when each factor entry costs few
+            // operations: the elimination keeps its fronts small, as along
+            // a long strip.
+            if (method == Method::Adaptive)
+                method = info[AMD_NMULTSUBS_LDL] < kCheapEliminationRatio * info[AMD_LNZ]
+                             ? Method::MinimumDegree
+                             : Method::CornerNestedDissection;
         } else if (!nestedDissection(graph, nodeOrder)) {
             // The minimum degree ordering is always there.
             if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
                 throw std::bad_alloc();
         }
+    }
+    if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, nodeOrder)) {
+        Graph graph = nodeGraph(K);
+        if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
+            throw std::bad_alloc();
     }
 
     const std::vector<int>& nodeStart = K.nodeStart();

@@ -18,7 +18,18 @@ enum class Method {
                             // each edge node eliminated just before the
                             // earlier of its edge's ends: the same fill in a fraction
                             // of the time
+    Adaptive,          // minimum degree where it is cheap enough (below), else
+                       // the corners' nested dissection
 };
+
+// Adaptive keeps the minimum degree ordering of the node graph when its
+// elimination (as AMD counts it) takes fewer than this many multiply-
+// subtract pairs per factor entry, and uses the corners' nested dissection
+// otherwise. Measured on cantilevers of eight-node elements: a 3636 x 91
+// strip has 73 (minimum degree 62e9 operations, nested dissection 74e9), a
+// 1455 x 91 strip 149 (80e9 against 29e9), a 365 x 365 square 248 (167e9
+// against 69e9).
+constexpr double kCheapEliminationRatio = 110.0;
 
 // The ordering as a permutation of the equations: perm[k] is the equation
 // eliminated k-th. Throws std::bad_alloc when the memory cannot be had.

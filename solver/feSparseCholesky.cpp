@@ -216,17 +216,19 @@ cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSpar
         // equations there: as cheap as on the nodes and the same fill (it
         // finds the equations that go together itself), and so the same
         // results to the last digit as before the node orderings existed.
-        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::CornerNestedDissection;
+        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
     if (ordering == Ordering::LibraryDefault) {
         c.nmethods = 0;
         return cholmod_analyze(&A, &c);
     }
     std::vector<int> perm;
     try {
-        perm = feNodeOrdering::order(K, ordering == Ordering::NodeMinimumDegree ? feNodeOrdering::Method::MinimumDegree
-                                        : ordering == Ordering::NodeNestedDissection
-                                            ? feNodeOrdering::Method::NestedDissection
-                                            : feNodeOrdering::Method::CornerNestedDissection);
+        using Method = feNodeOrdering::Method;
+        const Method method = ordering == Ordering::NodeMinimumDegree      ? Method::MinimumDegree
+                              : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
+                              : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
+                                                                             : Method::Adaptive;
+        perm = feNodeOrdering::order(K, method);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

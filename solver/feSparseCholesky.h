@@ -24,16 +24,17 @@ public:
 
     // How the fill-reducing ordering is found.
     enum class Ordering {
-        Automatic,            // the library's choice (minimum degree) for small models, nested dissection of the corners above
+        Automatic,            // the library's choice (minimum degree) for small models, node graph adaptive above
         LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
         NodeMinimumDegree,    // approximate minimum degree on the node graph
         NodeNestedDissection, // METIS nested dissection on the node graph
         CornerNestedDissection, // METIS nested dissection on the corner nodes' graph
+        NodeAdaptive,         // minimum degree on the node graph where cheap, else the corners' nested dissection
     };
     // Models of up to this many nodes with free DOFs keep the library's own
     // ordering (minimum degree at these sizes) when the choice is automatic;
-    // larger ones get the corners' nested dissection, which above this size
-    // needs fewer operations and far less time than the library's choice.
+    // larger ones get NodeAdaptive: in far less time than the library's
+    // choice, about the same operations.
     static constexpr int kMinimumDegreeNodes = 120000;
 
     feSparseCholesky();

@@ -179,7 +179,9 @@ BENCHMARK(SolverCholesky)
 // the ordering of argument 3: 0 CHOLMOD's own choice on the equations' graph
 // (varnoki's ordering up to now), 1 minimum degree on the node graph, 2
 // nested dissection on the node graph, 3 nested dissection on the corner
-// nodes' graph, the other nodes placed by their edges. Counters: the factor's entries and
+// nodes' graph, the other nodes placed by their edges, 4 minimum degree on
+// the node graph where cheap and 3 otherwise, 5 varnoki's automatic choice
+// (0 up to 120,000 nodes, 4 above). Counters: the factor's entries and
 // the factorization's operations that the ordering leads to.
 void Ordering(benchmark::State& state)
 {
@@ -187,7 +189,9 @@ void Ordering(benchmark::State& state)
     const feSparseCholesky::Ordering orderings[] = {feSparseCholesky::Ordering::LibraryDefault,
                                                     feSparseCholesky::Ordering::NodeMinimumDegree,
                                                     feSparseCholesky::Ordering::NodeNestedDissection,
-                                                    feSparseCholesky::Ordering::CornerNestedDissection};
+                                                    feSparseCholesky::Ordering::CornerNestedDissection,
+                                                    feSparseCholesky::Ordering::NodeAdaptive,
+                                                    feSparseCholesky::Ordering::Automatic};
     for (auto _ : state) {
         feSparseCholesky cholesky;
         cholesky.setOrdering(orderings[state.range(2)]);
@@ -204,13 +208,13 @@ void Ordering(benchmark::State& state)
 // choice, tens of seconds: pick rows with --benchmark_filter.
 BENCHMARK(Ordering)
     ->ArgNames({"nx", "ny", "ordering"})
-    ->ArgsProduct({{182}, {182}, {0, 1, 2, 3}})
-    ->ArgsProduct({{364}, {91}, {0, 1, 2, 3}})
-    ->ArgsProduct({{365}, {365}, {0, 1, 2, 3}})
-    ->ArgsProduct({{1455}, {91}, {0, 1, 2, 3}})
+    ->ArgsProduct({{182}, {182}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{364}, {91}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{365}, {365}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{1455}, {91}, {0, 1, 2, 3, 5}})
     ->ArgsProduct({{250}, {250}, {1, 3}})
-    ->ArgsProduct({{577}, {577}, {0, 1, 2, 3}})
-    ->ArgsProduct({{3636}, {91}, {0, 1, 2, 3}})
+    ->ArgsProduct({{577}, {577}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{3636}, {91}, {0, 1, 2, 3, 5}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

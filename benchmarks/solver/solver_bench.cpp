@@ -104,7 +104,7 @@ void ReportAndContourFile(benchmark::State& state)
 BENCHMARK(ReportAndContourFile)->Args({125, 2, 0})->Args({364, 91, 1})->Unit(benchmark::kMillisecond);
 
 // Wall-clock and processor seconds (of all the process's threads) of each
-// phase the analysis names; on a machine shared with other work the
+// phase the analysis names, and the process's peak memory at its end; on a machine shared with other work the
 // processor time is the steadier measure of the work done.
 class PhaseTimer : public progress::Observer {
 public:
@@ -122,6 +122,7 @@ public:
         if (!current_.empty()) {
             seconds_[current_] += std::chrono::duration<double>(Clock::now() - start_).count();
             seconds_[current_ + "_cpu"] += processSeconds() - startCpu_;
+            seconds_[current_ + "_peak_MB"] = peakResidentMegabytes();
         }
         current_.clear();
     }
@@ -178,6 +179,10 @@ void Phases(benchmark::State& state)
     }
     const double runs = static_cast<double>(state.iterations());
     for (const auto& [name, seconds] : timer.seconds()) {
+        if (name.find("_peak_MB") != std::string::npos) {
+            state.counters[name] = seconds;
+            continue;
+        }
         state.counters[name] = seconds / runs;
         state.counters[name + "_us_per_eq"] = 1e6 * seconds / runs / equations;
     }

@@ -100,7 +100,8 @@ std::vector<Case> cases()
     };
 }
 
-const Method kMethods[] = {Method::MinimumDegree, Method::NestedDissection, Method::CornerNestedDissection};
+const Method kMethods[] = {Method::MinimumDegree, Method::NestedDissection, Method::CornerNestedDissection,
+                           Method::Adaptive};
 
 TEST(NodeOrdering, EveryMethodEliminatesEachNodesEquationsTogetherInDofOrder)
 {
@@ -142,7 +143,7 @@ TEST(NodeOrdering, EveryOrderingSolvesToTheSameDisplacements)
 {
     const Ordering orderings[] = {Ordering::LibraryDefault, Ordering::NodeMinimumDegree,
                                   Ordering::NodeNestedDissection, Ordering::CornerNestedDissection,
-                                  Ordering::Automatic};
+                                  Ordering::NodeAdaptive, Ordering::Automatic};
     for (const Case& c : cases()) {
         const SparseSystem s = assemble(c.text);
         std::vector<double> reference;
@@ -182,6 +183,15 @@ TEST(NodeOrdering, NestedDissectionsGiveTheLibrarysFill)
     EXPECT_LT(flops(Ordering::NodeNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::CornerNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::NodeMinimumDegree), 1.25 * library);
+    EXPECT_LT(flops(Ordering::NodeAdaptive), 1.25 * library);
+}
+
+// Along a long thin strip minimum degree is cheap per factor entry, and the
+// adaptive ordering keeps it.
+TEST(NodeOrdering, AdaptiveKeepsMinimumDegreeAlongAStrip)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(400, 2, 200.0, 1.0, 2.1e5, 0.3, 1.0)));
+    EXPECT_EQ(feNodeOrdering::order(*s.K, Method::Adaptive), feNodeOrdering::order(*s.K, Method::MinimumDegree));
 }
 
 TEST(SparseResidual, AnAccurateSolutionIsLeftAsItIs)
