@@ -47,6 +47,9 @@ public:
     // Smallest Jacobian determinant over the integration points: zero or
     // negative for an element that is distorted or listed clockwise.
     virtual double getMinJacobian() const = 0;
+    // Whether local node k is a corner; any other node lies on the edge
+    // between the corners before and after it in local order.
+    virtual bool isCornerNode(int k) const = 0;
 
 private:
     int id_;

@@ -36,6 +36,7 @@ public:
     void getNodalStresses(feStress* out) const override;
     feStress getCentreStress() const override { return gaussStress_[1][1]; }
     double getMinJacobian() const override;
+    bool isCornerNode(int k) const override { return k % 2 == 0; }
 
     // Fills the 4 x 16 matrix B at (r, s) and returns the Jacobian
     // determinant of the map from (r, s) to (x, y) through detJ.

@@ -82,6 +82,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     // nothing to solve, and a contour file of it would hold no mesh.
     if (model.getNumElements() == 0)
         fatal::fail("The model has no elements: there is nothing to analyse.");
+    progress::phase(progress_, "assembling", model.getNumElements());
     fixPrescribedDofs(model);
     numberEquations(model);
     computeBandwidth(model);
@@ -92,6 +93,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     checkAssembly();
     solve();
     scatterSolution(model);
+    progress::phase(progress_, "stresses", model.getNumElements());
     computeStresses(model);
 }
 
@@ -221,6 +223,8 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
         }
         if (sparse_)
             sparse_->addElement(Ke, dofs, n);
+        if ((e & 4095) == 4095)
+            progress::advance(progress_, e + 1);
     }
 }
 
@@ -247,10 +251,12 @@ void feSystem::checkAssembly() const
 
 void feSystem::solve()
 {
-    if (used_ == feSolverKind::Dense)
+    if (used_ == feSolverKind::Dense) {
+        progress::phase(progress_, "solving");
         solveDense();
-    else
+    } else {
         solveSparse();
+    }
     checkSolution();
 }
 
@@ -265,7 +271,13 @@ void feSystem::solveDense()
 void feSystem::solveSparse()
 {
     feSparseCholesky cholesky;
-    switch (cholesky.factorize(*sparse_)) {
+    progress::phase(progress_, "ordering");
+    feSparseCholesky::Outcome outcome = cholesky.analyze(*sparse_);
+    if (outcome == feSparseCholesky::Outcome::Factorized) {
+        progress::phase(progress_, "factorization");
+        outcome = cholesky.factorize(*sparse_);
+    }
+    switch (outcome) {
     case feSparseCholesky::Outcome::Factorized:
         break;
     case feSparseCholesky::Outcome::NotPositiveDefinite:
@@ -308,6 +320,9 @@ void feSystem::scatterSolution(feModel& model) const
 
 void feSystem::computeStresses(feModel& model) const
 {
-    for (int i = 0; i < model.getNumElements(); ++i)
+    for (int i = 0; i < model.getNumElements(); ++i) {
         model.getElement(i).computeStresses();
+        if ((i & 4095) == 4095)
+            progress::advance(progress_, i + 1);
+    }
 }

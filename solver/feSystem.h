@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "feSolverKind.h"
+#include "progress.h"
 
 class feModel;
 class feSparseStiffness;
@@ -31,6 +32,9 @@ public:
     // singular system, a matrix beyond the machine's memory) ends the run
     // with its message before any result exists.
     void analyze(feModel& model, std::ostream& report);
+
+    // Told the phases of the analysis and their progress; none by default.
+    void setProgress(progress::Observer* observer) { progress_ = observer; }
 
     int getEquations() const { return equations_; }
     int getBandwidth() const { return bandwidth_; }
@@ -61,4 +65,5 @@ private:
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;
     int bandwidth_ = 0;
+    progress::Observer* progress_ = nullptr;
 };

@@ -11,17 +11,21 @@
 // it with status 2.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "commandline.h"
 #include "consolerun.h"
+#include "fatal.h"
 #include "feModel.h"
 #include "feResults.h"
 #include "feSolverKind.h"
 #include "feSystem.h"
 #include "outputfile.h"
+#include "progressline.h"
 
 namespace {
 
@@ -58,7 +62,28 @@ cli::CommandLine varnokiCommandLine()
                            "VTK-based tools (displacement vector, nodal and\n"
                            "element-centre stresses, von Mises stress SIGVM,\n"
                            "material numbers)"});
+    commandLine.addOption({'q', "quiet", "",
+                           "show no progress line (shown on a terminal when a\n"
+                           "run takes more than a second)"});
     return commandLine;
+}
+
+// The progress line of this run, erased before a fatal message is written.
+progress::ProgressLine* g_progressLine = nullptr;
+
+void eraseProgressLine(const char*, fatal::Stream)
+{
+    if (g_progressLine)
+        g_progressLine->finish();
+}
+
+// Size of the model file, 0 when it cannot be told (the console prompt's
+// answer is read the same way).
+double modelFileSize(const std::vector<std::string>& operands)
+{
+    std::error_code error;
+    const auto size = operands.empty() ? 0 : std::filesystem::file_size(operands.front(), error);
+    return error ? 0.0 : static_cast<double>(size);
 }
 
 // The solver of --solver, else of the environment, else auto; an unknown
@@ -132,11 +157,23 @@ int main(int argc, char** argv)
     if (vtu)
         folder.clear("finite.vtu");
 
-    model.read(input);
+    progress::ProgressLine progressLine("varnoki",
+                                        !invocation.has("quiet") && progress::ProgressLine::stderrIsTerminal());
+    g_progressLine = &progressLine;
+    fatal::setHandler(&eraseProgressLine);
+    system.setProgress(&progressLine);
+
+    progressLine.phase("reading", modelFileSize(invocation.operands));
+    {
+        progress::CountingReader counted(*input.rdbuf(), &progressLine);
+        std::istream countedInput(&counted);
+        model.read(countedInput);
+    }
     input.close();
 
     model.printInput(report);
     system.analyze(model, report);
+    progressLine.phase("writing", 0.0);
     const results::AnalysisResults results = recoverResults(model);
     printResults(report, results);
     writeContourFile(contour, results);
@@ -148,5 +185,6 @@ int main(int argc, char** argv)
         writeVtuFile(vtuFile.stream(), results);
         folder.commit(vtuFile, "finite.vtu");
     }
+    progressLine.finish();
     return 0;
 }
