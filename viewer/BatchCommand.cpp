@@ -1,6 +1,6 @@
 #include "BatchCommand.h"
 
-#include "ChildFrame.h"
+#include "ConData.h"
 #include "PlotExport.h"
 #include "VistramDoc.h"
 
@@ -60,7 +60,7 @@ std::optional<QSize> parseSize(const QString& text)
         return std::nullopt;
     const int width = match.captured(1).toInt();
     const int height = match.captured(2).toInt();
-    if (width <= CChildFrame::kLegendWidth || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide)
+    if (width <= kLegendMinWidth || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide)
         return std::nullopt;
     return QSize(width, height);
 }
@@ -197,7 +197,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
         if (!picture)
             return usageError(QStringLiteral("--size needs WIDTHxHEIGHT in pixels, width %1 to %2 and height 1 to "
                                              "%2, not %3")
-                                  .arg(CChildFrame::kLegendWidth + 1)
+                                  .arg(kLegendMinWidth + 1)
                                   .arg(kMaxPictureSide)
                                   .arg(quoted(parser.value(size))));
         command.size = *picture;
@@ -255,7 +255,7 @@ QString helpText()
         "  --node-numbers     number the nodes on the mesh\n"
         "  --element-numbers  number the elements on the mesh\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
-        "                     takes the left 150\n"
+        "                     takes the left 150 or more, as its numbers need\n"
         "\n"
         "  -h, --help         print this help and exit\n"
         "  -V, --version      print the version and exit\n"

@@ -1,5 +1,6 @@
 #include "ChildFrame.h"
 
+#include "ConData.h"
 #include "CommandIds.h"
 #include "ConRanges.h"
 #include "VistramDoc.h"
@@ -8,7 +9,41 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QPainter>
 #include <QSplitter>
+#include <QTimer>
+
+namespace {
+
+// The handle between legend and contour pane: a bar in the palette's mid
+// tone with dark edges, so it can be seen whatever the style.
+class VisibleHandle : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Mid));
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+};
+
+class PaneSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new VisibleHandle(orientation(), this); }
+};
+
+constexpr int kHandleWidth = 6;
+
+} // namespace
 
 CChildFrame::CChildFrame(CVistramDoc* document, QWidget* parent) : QMdiSubWindow(parent), document_(document)
 {
@@ -26,7 +61,9 @@ CVistramDoc* CChildFrame::GetDocument() const
 
 void CChildFrame::OnCreateClient()
 {
-    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_ = new PaneSplitter(Qt::Horizontal, this);
+    splitter_->setHandleWidth(kHandleWidth);
+    splitter_->setChildrenCollapsible(false);
     legend_ = new CConRanges(splitter_);
     view_ = new CVistramView(splitter_);
     legend_->setDocument(document_);
@@ -38,6 +75,51 @@ void CChildFrame::OnCreateClient()
     splitter_->setStretchFactor(1, 1);
     setWidget(splitter_);
     setFocusProxy(view_);
+    splitter_->installEventFilter(this);
+    // New lines in the legend (another component, another file) may want
+    // another width.
+    connect(view_, &CVistramView::OptionsChanged, this, &CChildFrame::FitLegend);
+    if (document_)
+        connect(document_, &CVistramDoc::contentsChanged, this, &CChildFrame::FitLegend);
+}
+
+void CChildFrame::FitLegend()
+{
+    const int total = splitter_->width();
+    const int width = legendWidthWithin(legend_->RequiredWidth(), total);
+    legend_->setMinimumWidth(width);
+    if (legend_->width() == width && legendWidth_ == width)
+        return;
+    legendWidth_ = width;
+    splitter_->setSizes({width, std::max(1, total - width - splitter_->handleWidth())});
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // The cap of half the window follows the window's width.
+    if (watched == splitter_ && event->type() == QEvent::Resize) {
+        const int width = legendWidthWithin(legend_->RequiredWidth(), splitter_->width());
+        if (width != legend_->minimumWidth() || legend_->width() < width)
+            QTimer::singleShot(0, this, &CChildFrame::FitLegend);
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// The first time the window is shown restored (by Restore or Cascade) it
+// would keep the small size it had before it was first maximized: it takes
+// two thirds of the workspace instead. Later sizes are the user's.
+void CChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || hasNormalSize_)
+        return;
+    if (isMaximized() || isMinimized())
+        return;
+    hasNormalSize_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (QMdiArea* area = mdiArea(); area && !isMaximized() && !isMinimized())
+            resize(area->viewport()->size() * 2 / 3);
+    });
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)
@@ -51,6 +133,7 @@ void CChildFrame::InitialUpdateFrame()
 {
     legend_->OnInitialUpdate();
     view_->OnInitialUpdate();
+    FitLegend();
 }
 
 bool CChildFrame::OnCmdMsg(int id, CCmdUI* ui)

@@ -1,7 +1,9 @@
 #pragma once
-// One window on a document inside the main window: a splitter with the
-// legend pane on the left, 150 pixels wide at first and kept so when the
-// window grows, and the contour pane taking the rest. It opens maximized.
+// One window on a document inside the main window: a splitter with a
+// visible handle, the legend pane on the left, as wide as its lines need
+// (at least 150 pixels, at most half the window) and kept so when the
+// window grows, and the contour pane taking the rest. It opens maximized;
+// restored for the first time, it takes two thirds of the workspace.
 
 #include "CmdTarget.h"
 
@@ -17,9 +19,6 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 
 public:
-    static constexpr int kLegendWidth = 150;
-    static constexpr int kLegendHeight = 50;
-
     explicit CChildFrame(CVistramDoc* document, QWidget* parent = nullptr);
     ~CChildFrame() override;
 
@@ -31,6 +30,9 @@ public:
     // Gives every pane its first update (the contour pane's needs the
     // document's file); call before the window first shows.
     void InitialUpdateFrame();
+
+    // Gives the legend the width its lines need (see legendWidthFor).
+    void FitLegend();
 
     // The active view's commands, then the pane-switching ones.
     bool OnCmdMsg(int id, CCmdUI* ui) override;
@@ -44,6 +46,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCreateClient();
@@ -53,4 +57,6 @@ private:
     QSplitter* splitter_ = nullptr;
     CConRanges* legend_ = nullptr;
     CVistramView* view_ = nullptr;
+    int legendWidth_ = 0;          // the width FitLegend last gave the legend
+    bool hasNormalSize_ = false;   // shown restored with a size of its own
 };

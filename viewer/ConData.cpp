@@ -25,24 +25,29 @@ void CConData::computeBounds(double& xmin, double& xmax, double& ymin, double& y
     }
 }
 
-void CConData::computeRange()
+bool CConData::valueRange(int c, double& lo, double& hi) const
 {
-    const int c = options.component;
     if (!hasComponent(c) || elements.empty() || elements[0].nNodes == 0)
-        return;
+        return false;
     const int nc = nComponents();
-    double lo = elements[0].value(0, c, nc);
-    double hi = lo;
+    double low = elements[0].value(0, c, nc);
+    double high = low;
     // Every element-node value counts, so a shared node counts once per element.
     for (const ConElement& element : elements) {
         for (int j = 0; j < element.nNodes; ++j) {
             const double v = element.value(j, c, nc);
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
     }
-    options.minValue = lo;
-    options.maxValue = hi;
+    lo = low;
+    hi = high;
+    return true;
+}
+
+void CConData::computeRange()
+{
+    valueRange(options.component, options.minValue, options.maxValue);
 }
 
 // The pane learns the document's automatic factor at its first draw; with no

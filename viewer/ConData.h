@@ -10,6 +10,8 @@
 #include "ConOptions.h"
 #include "ContourBanding.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,14 @@ public:
     // minValue and maxValue of the options copy over every element-node value
     // of the copy's component; left as they are when there is none.
     void computeRange();
+    // The smallest and largest element-node value of the component; false
+    // (and lo, hi untouched) when the file has no such component.
+    bool valueRange(int component, double& lo, double& hi) const;
+
+    // The texts of the legend of a component with nLevels bands: the level
+    // values from the top down, then the component line; none without a
+    // component to show.
+    QStringList legendLines(int component, int nLevels) const;
 
     // Takes a pane's options as the copy. A pane without a factor learns the
     // document's automatic one, and with no component its mesh is switched
@@ -83,3 +93,12 @@ private:
     ContourBander bander_;
     std::vector<double> levels_;
 };
+
+// The legend pane's width: never below kLegendMinWidth pixels, and wide
+// enough for its lines (legendLines) in the label font of a device of the
+// resolution. legendWidthWithin caps that at half of the total width a
+// legend shares with its contour pane (but not below the minimum).
+constexpr int kLegendMinWidth = 150;
+int legendWidthFor(const QStringList& lines, int dotsPerInch);
+int legendWidthWithin(int wanted, int totalWidth);
+

@@ -10,7 +10,13 @@
 #include "ConData.h"
 
 #include "CGraDCPlotter.h"
+#include "DeviceContext.h"
 #include "LabelFormat.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
 
 #include <QString>
 
@@ -38,6 +44,23 @@ QString componentLine(const std::string& name)
 
 } // namespace
 
+QStringList CConData::legendLines(int component, int nLevels) const
+{
+    double lo = 0.0, hi = 0.0;
+    if (!loaded || nLevels < 1 || !valueRange(component, lo, hi))
+        return {};
+    const double step = (hi - lo) / nLevels;
+    const char* format = LabelFormat(hi, lo);
+    QStringList lines;
+    char text[kTextBufferSize];
+    for (int i = 0; i <= nLevels; ++i) {
+        formatNumber(text, sizeof text, format, (nLevels - i) * step + lo);
+        lines << QString::fromLatin1(text);
+    }
+    lines << componentLine(componentNames[std::size_t(component)]);
+    return lines;
+}
+
 void CConData::drawLegend(CConOptions& given, CGraDCPlotter& plotter)
 {
     // With no component selected the legend stays empty.
@@ -51,7 +74,6 @@ void CConData::drawLegend(CConOptions& given, CGraDCPlotter& plotter)
 
     const int n = options.nLevels;
     const double u = 1.0 / (n + 3);
-    const double step = (options.maxValue - options.minValue) / n;
 
     CGraPointList box(4);
     for (int c = 0; c < n; ++c) {
@@ -67,13 +89,30 @@ void CConData::drawLegend(CConOptions& given, CGraDCPlotter& plotter)
             plotter.LineTo(box[k % 4], 1);
     }
 
-    const char* format = LabelFormat(options.maxValue, options.minValue);
+    const QStringList lines = legendLines(options.component, n);
     plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignCentre);
-    char text[kTextBufferSize];
-    for (int i = 0; i <= n; ++i) {
-        formatNumber(text, sizeof text, format, (n - i) * step + options.minValue);
-        plotter.TextAt(QString::fromLatin1(text), WorldPoint{kLabelLeft, 1.0 - (i + 1) * u});
+    for (int i = 0; i <= n; ++i)
+        plotter.TextAt(lines[i], WorldPoint{kLabelLeft, 1.0 - (i + 1) * u});
+    plotter.TextAt(lines[n + 1], WorldPoint{kBoxLeft, 1.0 - (n + 2) * u});
+}
+
+int legendWidthFor(const QStringList& lines, int dotsPerInch)
+{
+    if (lines.isEmpty())
+        return kLegendMinWidth;
+    const QFontMetrics metrics(DeviceContext::QtFont(CGraDCPlotter::labelFont(dotsPerInch), dotsPerInch));
+    // Labels start at kLabelLeft of the width and the component line at
+    // kBoxLeft; each wants a few pixels of room after it.
+    constexpr int room = 4;
+    double wanted = kLegendMinWidth;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double start = i + 1 < lines.size() ? kLabelLeft : kBoxLeft;
+        wanted = std::max(wanted, (metrics.horizontalAdvance(lines[i]) + room) / (1.0 - start));
     }
-    plotter.TextAt(componentLine(componentNames[std::size_t(options.component)]),
-                   WorldPoint{kBoxLeft, 1.0 - (n + 2) * u});
+    return int(std::ceil(wanted));
+}
+
+int legendWidthWithin(int wanted, int totalWidth)
+{
+    return std::max(kLegendMinWidth, std::min(wanted, totalWidth / 2));
 }

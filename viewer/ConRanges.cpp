@@ -48,9 +48,16 @@ void CConRanges::OnDraw(DeviceContext&)
     plotter.EndPlot();
 }
 
+int CConRanges::RequiredWidth() const
+{
+    if (!document_ || !pOptions)
+        return kLegendMinWidth;
+    return legendWidthFor(document_->data().legendLines(pOptions->component, pOptions->nLevels), logicalDpiY());
+}
+
 QSize CConRanges::sizeHint() const
 {
-    return QSize(150, 50);
+    return QSize(RequiredWidth(), 50);
 }
 
 void CConRanges::paintEvent(QPaintEvent*)

@@ -37,6 +37,8 @@ public:
     void OnDraw(DeviceContext& dc);
 
     CGraDCPlotter& Plotter() { return plotter; }
+    // The width the legend's lines need on this pane's screen.
+    int RequiredWidth() const;
     QSize sizeHint() const override;
 
 protected:

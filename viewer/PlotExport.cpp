@@ -64,7 +64,11 @@ std::optional<PlotExport::Format> PlotExport::formatForPath(const QString& path)
 }
 
 PlotExport::PlotExport(CVistramDoc& document, const CConOptions& options, QSize size)
-    : size_(size), frame_(std::make_unique<CChildFrame>(&document))
+    : size_(size),
+      legendWidth_(legendWidthWithin(
+          legendWidthFor(document.data().legendLines(options.component, options.nLevels), kDotsPerInch),
+          size.width())),
+      frame_(std::make_unique<CChildFrame>(&document))
 {
     // The contour pane's first update links the legend to its options.
     frame_->InitialUpdateFrame();
@@ -75,7 +79,7 @@ PlotExport::~PlotExport() = default;
 
 QRect PlotExport::legendRect() const
 {
-    return QRect(0, 0, std::min(CChildFrame::kLegendWidth, size_.width()), size_.height());
+    return QRect(0, 0, std::min(legendWidth_, size_.width()), size_.height());
 }
 
 QRect PlotExport::contourRect() const

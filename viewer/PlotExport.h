@@ -1,6 +1,7 @@
 #pragma once
 // The plot of a contour document as a picture file, made without a window:
-// the legend pane on the left, 150 pixels wide, and the contour pane taking
+// the legend pane on the left, as wide as its lines need (at least 150
+// pixels, at most half the picture), and the contour pane taking
 // the rest, as in a child window. Both panes are real panes of a child
 // window that is never shown; each draws with its own OnPrepareDC and
 // OnDraw onto an offscreen surface of the pane's size, so the picture is
@@ -60,5 +61,6 @@ private:
     bool writePdf(QIODevice& device, const QString& title);
 
     QSize size_;
+    int legendWidth_;
     std::unique_ptr<CChildFrame> frame_;
 };

@@ -7,6 +7,7 @@
 
 #include "AboutDlg.h"
 #include "CommandIds.h"
+#include "ConData.h"
 #include "ConRanges.h"
 #include "VistramDoc.h"
 
@@ -182,14 +183,14 @@ private slots:
         QVERIFY(child->isMaximized());
         QCOMPARE(child->windowTitle(), QStringLiteral("bent.con"));
         QTRY_VERIFY(child->Splitter()->width() > 400);
-        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
+        QCOMPARE(child->Legend()->width(), kLegendMinWidth);
         QCOMPARE(child->Splitter()->widget(1), static_cast<QWidget*>(child->GetActiveView()));
 
         // The legend keeps its width when the window grows.
         const int viewWidth = child->GetActiveView()->width();
         t.frame()->resize(t.frame()->width() + 300, t.frame()->height() + 100);
         QTRY_VERIFY(child->GetActiveView()->width() >= viewWidth + 250);
-        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
+        QCOMPARE(child->Legend()->width(), kLegendMinWidth);
     }
 
     void refusedFilesLeaveNoWindow_data()

@@ -2,6 +2,8 @@
 
 #include "DeviceContext.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -175,13 +177,30 @@ void CGraDCPlotter::UpdateFont()
 {
     if (dc_ == nullptr)
         return;
-    // Character height: an eighth of an inch in device pixels, used as
-    // logical units (so it follows the device's resolution).
-    const int h = static_cast<int>(dc_->PixelsPerInchX() * 0.125);
-    centringOffset_ = h / 2 - h / 8;
-    dc_->SelectFont(DrawFont{h, QString::fromLatin1(labelFaceName())});
+    dc_->SelectFont(labelFont(dc_->PixelsPerInchX()));
     ApplyTextAlign();
     dc_->SetTextColour(PaletteEntry(labelColor_));
+}
+
+QString CGraDCPlotter::labelFaceName()
+{
+    // The list of installed families, not hasFamily: that one follows the
+    // system's aliases, which answer any name with some face.
+    static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* wanted : {"Lucida Console", "DejaVu Sans Mono"})
+            if (installed.contains(QString::fromLatin1(wanted), Qt::CaseInsensitive))
+                return QString::fromLatin1(wanted);
+        return QString();
+    }();
+    return face;
+}
+
+// Character height: an eighth of an inch in device pixels, used as logical
+// units (so it follows the device's resolution).
+DrawFont CGraDCPlotter::labelFont(int dotsPerInch)
+{
+    return DrawFont{static_cast<int>(dotsPerInch * 0.125), labelFaceName()};
 }
 
 void CGraDCPlotter::ApplyTextAlign()
@@ -193,15 +212,12 @@ void CGraDCPlotter::ApplyTextAlign()
         h = TextHAlign::Left;
 
     TextVAlign v = TextVAlign::Top;
-    textYOffset_ = 0;
-    if (vAlignCode_ & AlignTop) {
+    if (vAlignCode_ & AlignTop)
         v = TextVAlign::Top;
-    } else if (vAlignCode_ & AlignBaseline) {
+    else if (vAlignCode_ & AlignBaseline)
         v = TextVAlign::Baseline;
-    } else if (vAlignCode_ & AlignCentre) {
-        v = TextVAlign::Baseline;
-        textYOffset_ = centringOffset_;
-    }
+    else if (vAlignCode_ & AlignCentre)
+        v = TextVAlign::Centre;
     if (dc_ != nullptr)
         dc_->SetTextAlign(h, v);
 }
@@ -313,7 +329,6 @@ void CGraDCPlotter::TextAt(const QString& text, const WorldPoint& p)
         return;
     LogicalPoint l;
     WorldToLogical(p, l);
-    l.y += textYOffset_;
     dc_->TextOut(l, text);
 }
 

@@ -28,7 +28,8 @@ public:
     static constexpr int paletteSize = 256;
 
     // Horizontal alignment codes (bit 0x10 right, 4 or no 8 left, 8 centre)
-    // and vertical ones (1 top, 2 baseline, 8 centred on the point).
+    // and vertical ones (1 top, 2 baseline, 8 centred on the point: the
+    // middle of the capitals' and digits' height there).
     enum AlignCode { AlignTop = 1, AlignBaseline = 2, AlignLeft = 4, AlignCentre = 8, AlignRight = 0x10 };
 
     explicit CGraDCPlotter(int fitted);
@@ -62,11 +63,15 @@ public:
     QRgb PaletteEntry(int index) const;
     const DrawPen& CurrentPen() const { return pen_; }
     const DrawBrush& CurrentBrush() const { return brush_; }
-    int TextYOffset() const { return textYOffset_; }
-    int CentringOffset() const { return centringOffset_; }
     int XorMode() const { return xorMode_; }
 
-    static const char* labelFaceName() { return "Lucida Console"; }
+    // The face of the labels, chosen once from the installed fonts so that
+    // pictures do not depend on which others a machine has: "Lucida Console"
+    // when installed, else "DejaVu Sans Mono", else empty (the system's
+    // fixed-pitch face).
+    static QString labelFaceName();
+    // The label font on a device of the resolution: an eighth of an inch high.
+    static DrawFont labelFont(int dotsPerInch);
 
 private:
     struct WorldBox {
@@ -85,8 +90,6 @@ private:
     std::array<QRgb, paletteSize> palette_{};
     int hAlignCode_ = AlignLeft;
     int vAlignCode_ = AlignTop;
-    int textYOffset_ = 0;
-    int centringOffset_ = 0;
     int xorMode_ = 0;
     WorldBox paintableBox_{};
     QRect paintableBoxFor_;          // the device's paintable pixels it was made for
