@@ -45,6 +45,8 @@ enum CommandId : int {
 
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
+    ID_NEXT_WINDOW = 57682,
+    ID_PREV_WINDOW = 57683,
 
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,

@@ -51,6 +51,8 @@ const CommandInfo kCommands[] = {
      "About", false},
     {ID_NEXT_PANE, "", "F6", "Switch to the next window pane", "Next Pane", false},
     {ID_PREV_PANE, "", "Shift+F6", "Switch back to the previous window pane", "Previous Pane", false},
+    {ID_NEXT_WINDOW, "", "Ctrl+F6", "Switch to the next document window", "Next Window", false},
+    {ID_PREV_WINDOW, "", "Ctrl+Shift+F6", "Switch back to the previous document window", "Previous Window", false},
 };
 
 } // namespace

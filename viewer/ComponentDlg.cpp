@@ -49,7 +49,8 @@ bool CComponentDlg::OnInitDialog()
     const int count = m_names ? std::min(m_count, int(m_names->size())) : 0;
     for (int i = 0; i < count; ++i)
         m_list->addItem(m_names->at(i));
-    if (m_current >= 0 && m_current < count)
+    // Entry 0 is NONE (-1); a component the list lacks selects nothing.
+    if (m_current >= -1 && m_current < count)
         m_list->setCurrentRow(m_current + 1);
     else
         m_list->setCurrentRow(-1);

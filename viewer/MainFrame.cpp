@@ -129,6 +129,9 @@ void CMainFrame::AddChild(CChildFrame* child)
         selectMenuSet();
         RequestCommandUpdate();
     });
+    // The main title follows the active window's title and state.
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::RequestCommandUpdate);
+    connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::RequestCommandUpdate);
     child->InitialUpdateFrame();
     child->showMaximized();
     mdiArea_->setActiveSubWindow(child);
@@ -190,8 +193,23 @@ bool CMainFrame::ExecuteCommand(int id)
     return run;
 }
 
+// "Vistram - name" while a document window is active; Qt's own form,
+// "Vistram - [name]", while it is maximized.
+void CMainFrame::updateTitle()
+{
+    const QString application = QStringLiteral("Vistram");
+    CChildFrame* child = ActiveChild();
+    QString title = application;
+    if (child && !child->windowTitle().isEmpty())
+        title = child->isMaximized() ? QStringLiteral("%1 - [%2]").arg(application, child->windowTitle())
+                                     : QStringLiteral("%1 - %2").arg(application, child->windowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
 void CMainFrame::UpdateCommands()
 {
+    updateTitle();
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         CCmdUI ui(it.key());
         UpdateCommand(ui);
@@ -220,6 +238,8 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui)
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:
     case ID_WINDOW_ARRANGE:
+    case ID_NEXT_WINDOW:
+    case ID_PREV_WINDOW:
         if (ui)
             OnUpdateMDIWindowCmd(ui);
         else if (id == ID_WINDOW_NEW)
@@ -228,8 +248,12 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui)
             OnWindowCascade();
         else if (id == ID_WINDOW_TILE_HORZ)
             OnWindowTile();
-        else
+        else if (id == ID_WINDOW_ARRANGE)
             OnWindowArrange();
+        else if (id == ID_NEXT_WINDOW)
+            mdiArea_->activateNextSubWindow();
+        else
+            mdiArea_->activatePreviousSubWindow();
         return true;
     default:
         return false;
@@ -264,9 +288,15 @@ void CMainFrame::OnWindowNew()
         app_->CreateFrame(document);
 }
 
+// Qt cascades the windows at their smallest useful size; each takes two
+// thirds of the workspace instead, at the place Qt gives it.
 void CMainFrame::OnWindowCascade()
 {
     mdiArea_->cascadeSubWindows();
+    const QSize size = mdiArea_->viewport()->size() * 2 / 3;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (!window->isMinimized() && !window->isMaximized())
+            window->resize(size);
 }
 
 void CMainFrame::OnWindowTile()

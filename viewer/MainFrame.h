@@ -100,6 +100,7 @@ private:
     void fillWindowList(QMenu* menu);
     void onSubWindowActivated(QMdiSubWindow* window);
     void selectMenuSet();
+    void updateTitle();
     void setMenuSet(MenuSet set);
 
     CVistramApp* app_;

@@ -131,6 +131,8 @@ void CVistramView::OnComponent()
     CComponentDlg dialog(this);
     QStringList names;
     document_->GetComponentInfo(dialog.m_count, dialog.m_current, names);
+    // This window's own component, whatever another window drew last.
+    dialog.m_current = options.component;
     dialog.m_names = &names;
     if (dialog.exec() != QDialog::Accepted)
         return;

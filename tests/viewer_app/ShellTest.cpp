@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
         QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
         QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
+        QTest::newRow("next window") << int(ID_NEXT_WINDOW) << QStringList{"Ctrl+F6"};
+        QTest::newRow("previous window") << int(ID_PREV_WINDOW) << QStringList{"Ctrl+Shift+F6"};
     }
 
     void acceleratorsOfTheCommands()

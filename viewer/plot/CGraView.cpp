@@ -5,6 +5,7 @@
 #include "LowEnglishMapping.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -311,6 +312,18 @@ void CGraView::OnPan()
 void CGraView::OnMagnify()
 {
     SetTracker(tracker_ == magnifyTracker.get() ? nullptr : magnifyTracker.get());
+}
+
+// Escape ends the pan or magnify mode (and a drag in it).
+void CGraView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && (tracker_ == panTracker.get() || tracker_ == magnifyTracker.get())) {
+        SetTracker(nullptr);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 CGraTracker* CGraView::SetTracker(CGraTracker* tracker)
