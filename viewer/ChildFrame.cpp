@@ -77,10 +77,12 @@ void CChildFrame::OnCreateClient()
     setFocusProxy(view_);
     splitter_->installEventFilter(this);
     // New lines in the legend (another component, another file) may want
-    // another width.
-    connect(view_, &CVistramView::OptionsChanged, this, &CChildFrame::FitLegend);
+    // another width. Fitted once control returns to the event loop: the
+    // view tells of its options also from within its paint, and resizing it
+    // there would pull its picture from under the painter.
+    connect(view_, &CVistramView::OptionsChanged, this, &CChildFrame::FitLegend, Qt::QueuedConnection);
     if (document_)
-        connect(document_, &CVistramDoc::contentsChanged, this, &CChildFrame::FitLegend);
+        connect(document_, &CVistramDoc::contentsChanged, this, &CChildFrame::FitLegend, Qt::QueuedConnection);
 }
 
 void CChildFrame::FitLegend()
