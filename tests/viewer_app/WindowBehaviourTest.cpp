@@ -7,10 +7,10 @@
 #include "AppTestMain.h"
 
 #include "CommandIds.h"
-#include "ComponentDlg.h"
-#include "ConData.h"
-#include "ConRanges.h"
-#include "VistramDoc.h"
+#include "ComponentDialog.h"
+#include "LegendPainter.h"
+#include "LegendPane.h"
+#include "Document.h"
 
 #include <QListWidget>
 #include <QMdiArea>
@@ -29,11 +29,11 @@ namespace {
 int preselectedAndOk(TestApp& t)
 {
     int row = -2;
-    whenShown<CComponentDlg>([&](CComponentDlg* dialog) {
-        row = dialog->m_list->currentRow();
+    whenShown<ComponentDialog>([&](ComponentDialog* dialog) {
+        row = dialog->list()->currentRow();
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
     });
-    t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+    t.frame()->runCommand(ID_VIEW_COMPONENT);
     return row;
 }
 
@@ -55,18 +55,18 @@ private slots:
     void componentDialogOffersTheWindowsOwnComponent()
     {
         TestApp t({dataFile("bent.con")});
-        CChildFrame* first = t.child();
-        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
-        CChildFrame* second = t.child();
+        DocumentWindow* first = t.child();
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        DocumentWindow* second = t.child();
         for (const int component : {1, -1}) {
-            second->GetActiveView()->options.component = component;
-            t.frame()->MdiArea()->setActiveSubWindow(first);
+            second->contourPane()->options().component = component;
+            t.frame()->mdiArea()->setActiveSubWindow(first);
             QCOMPARE(preselectedAndOk(t), 1);
-            QCOMPARE(first->GetActiveView()->options.component, 0);
-            t.frame()->MdiArea()->setActiveSubWindow(second);
-            second->GetActiveView()->Picture();   // the second window draws last
+            QCOMPARE(first->contourPane()->options().component, 0);
+            t.frame()->mdiArea()->setActiveSubWindow(second);
+            second->contourPane()->Picture();   // the second window draws last
             QCOMPARE(preselectedAndOk(t), component + 1);
-            QCOMPARE(second->GetActiveView()->options.component, component);
+            QCOMPARE(second->contourPane()->options().component, component);
         }
     }
 
@@ -76,12 +76,12 @@ private slots:
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [bent.con]"));
         t.child()->showNormal();
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - bent.con"));
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
-        t.frame()->ExecuteCommand(ID_WINDOW_CASCADE);
+        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_WINDOW_CASCADE);
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - Vistra1"));
-        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_WINDOW_NEW);
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [Vistra1:2]"));
-        t.frame()->MdiArea()->closeAllSubWindows();
+        t.frame()->mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram"));
     }
 
@@ -89,18 +89,18 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         t.frame()->resize(1000, 750);
-        QMdiArea* area = t.frame()->MdiArea();
+        QMdiArea* area = t.frame()->mdiArea();
         QTRY_VERIFY(area->viewport()->width() > 800);
         const QSize wanted = area->viewport()->size() * 2 / 3;
         t.child()->showNormal();
         QTRY_VERIFY2(sizeNear(t.child()->size(), wanted),
                      qPrintable(QString("%1 x %2").arg(t.child()->width()).arg(t.child()->height())));
 
-        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
-        t.frame()->ExecuteCommand(ID_WINDOW_CASCADE);
-        const QList<CChildFrame*> children = t.frame()->Children();
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        const QList<DocumentWindow*> children = t.frame()->windows();
         QCOMPARE(children.size(), 2);
-        for (CChildFrame* child : children) {
+        for (DocumentWindow* child : children) {
             QVERIFY(!child->isMaximized());
             QTRY_VERIFY(sizeNear(child->size(), wanted));
         }
@@ -110,10 +110,10 @@ private slots:
     void ctrlF6CyclesTheWindows()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
-        const QList<CChildFrame*> children = t.frame()->Children();
+        const QList<DocumentWindow*> children = t.frame()->windows();
         QCOMPARE(t.child(), children[1]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
         QTRY_COMPARE(t.child(), children[0]);
@@ -127,10 +127,10 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         for (const int mode : {int(ID_VIEW_PAN), int(ID_VIEW_MAGNIFY)}) {
-            t.frame()->ExecuteCommand(mode);
-            QVERIFY(t.state(mode).m_checked);
+            t.frame()->runCommand(mode);
+            QVERIFY(t.state(mode).checked);
             QTest::keyClick(t.view(), Qt::Key_Escape);
-            QVERIFY(!t.state(mode).m_checked);
+            QVERIFY(!t.state(mode).checked);
             QVERIFY(!t.view()->Tracker());
         }
     }
@@ -140,11 +140,11 @@ private slots:
     void legendPaneFitsLargeNumbers()
     {
         TestApp t({dataFile("si-cantilever.con")});
-        CChildFrame* child = t.child();
-        QTRY_VERIFY(child->Splitter()->width() > 600);
-        CConRanges* legend = child->Legend();
-        QVERIFY(legend->RequiredWidth() > kLegendMinWidth);
-        QTRY_COMPARE(legend->width(), legend->RequiredWidth());
+        DocumentWindow* child = t.child();
+        QTRY_VERIFY(child->splitter()->width() > 600);
+        LegendPane* legend = child->legend();
+        QVERIFY(legend->requiredWidth() > kLegendMinWidth);
+        QTRY_COMPARE(legend->width(), legend->requiredWidth());
 
         const QImage image = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
         int inkRight = -1;
@@ -156,14 +156,14 @@ private slots:
                  qPrintable(QString("%1 of %2").arg(inkRight).arg(image.width())));
 
         // The component line of a long name widens it further.
-        t.view()->options.component = 1;
-        emit t.view()->OptionsChanged();
+        t.view()->options().component = 1;
+        emit t.view()->optionsChanged();
         QTRY_VERIFY(legend->width() > 300);
 
-        QSplitterHandle* handle = child->Splitter()->handle(1);
+        QSplitterHandle* handle = child->splitter()->handle(1);
         QVERIFY(handle->width() >= 4);
         const QImage bar = handle->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRgb background = child->Splitter()->palette().color(QPalette::Window).rgb();
+        const QRgb background = child->splitter()->palette().color(QPalette::Window).rgb();
         QVERIFY(bar.pixel(bar.width() / 2, bar.height() / 2) != background);
         QVERIFY(bar.pixel(0, bar.height() / 2) != background);
     }

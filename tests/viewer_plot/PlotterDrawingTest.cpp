@@ -281,7 +281,7 @@ void PlotterDrawingTest::filledPolygonHasFillColourAndNoOutline()
         square.Add(0.75, 0.25);
         square.Add(0.75, 0.75);
         square.Add(0.25, 0.75);
-        p.FillPolygon(square, 1);
+        p.FillPolygon(square);
         p.EndPlot();
     }
     const QRgb fill = qRgb(0, 127, 255);
@@ -310,7 +310,7 @@ void PlotterDrawingTest::linesAreBlackAndOnePixelWide()
         square.Add(0.25, 0.75);
         p.FillPolygon(square);
         p.MoveTo(WorldPoint{0.25, 0.25});
-        p.LineTo(WorldPoint{0.75, 0.25}, 1);
+        p.LineTo(WorldPoint{0.75, 0.25});
         from = devicePointOf(p, dc, WorldPoint{0.25, 0.25});
         to = devicePointOf(p, dc, WorldPoint{0.75, 0.25});
         QCOMPARE(p.CurrentPoint().x, 0.75);

@@ -10,23 +10,6 @@
 
 namespace {
 
-// Logical points of the polygon being drawn, shared by every plotter: it
-// grows to the largest polygon seen and is reused, so drawing thousands of
-// band polygons allocates nothing once it has grown.
-std::vector<LogicalPoint>& polygonBuffer()
-{
-    static std::vector<LogicalPoint> buffer;
-    return buffer;
-}
-
-LogicalPoint* polygonBufferOfSize(int count)
-{
-    std::vector<LogicalPoint>& buffer = polygonBuffer();
-    if (buffer.size() < static_cast<std::size_t>(count))
-        buffer.resize(static_cast<std::size_t>(count));
-    return buffer.data();
-}
-
 constexpr QRgb initialPalette[] = {
     qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
     qRgb(0, 0, 128),     qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(192, 192, 192),
@@ -69,7 +52,7 @@ PenStyle penStyleFor(int code)
 
 } // namespace
 
-CGraDCPlotter::CGraDCPlotter(int fitted) : CGraWorldPlotter(fitted)
+CGraDCPlotter::CGraDCPlotter(bool fitted) : CGraWorldPlotter(fitted)
 {
     palette_.fill(qRgb(0, 0, 0));
     int i = 0;
@@ -79,9 +62,13 @@ CGraDCPlotter::CGraDCPlotter(int fitted) : CGraWorldPlotter(fitted)
     brush_ = DrawBrush{PaletteEntry(fillOffset_ + fillColor_)};
 }
 
-CGraDCPlotter::~CGraDCPlotter()
+CGraDCPlotter::~CGraDCPlotter() = default;
+
+LogicalPoint* CGraDCPlotter::bufferOfSize(int count)
 {
-    std::vector<LogicalPoint>().swap(polygonBuffer());
+    if (polygon_.size() < static_cast<std::size_t>(count))
+        polygon_.resize(static_cast<std::size_t>(count));
+    return polygon_.data();
 }
 
 QRgb CGraDCPlotter::PaletteEntry(int index) const
@@ -101,6 +88,18 @@ DeviceContext* CGraDCPlotter::AttachDC(DeviceContext* dc)
     fillColor_ = 0;
     labelColor_ = 0;
     return previous;
+}
+
+void CGraDCPlotter::AttachToRect(DeviceContext& dc, const QRect& r, bool drawArea)
+{
+    const LogicalPoint topLeft = dc.DeviceToLogical(r.left(), r.top());
+    const LogicalPoint bottomRight = dc.DeviceToLogical(r.left() + r.width(), r.top() + r.height());
+    const LogicalPoint lowerLeft{topLeft.x, bottomRight.y};
+    const LogicalPoint upperRight{bottomRight.x - 1, topLeft.y - 1};
+    SetViewport(lowerLeft, upperRight);
+    if (drawArea)
+        SetDrawArea(lowerLeft, upperRight);
+    AttachDC(&dc);
 }
 
 void CGraDCPlotter::BeginPlot()
@@ -249,7 +248,7 @@ void CGraDCPlotter::MoveTo(const WorldPoint& p)
     dcPointBehind_ = false;
 }
 
-void CGraDCPlotter::LineTo(const WorldPoint& p, int)
+void CGraDCPlotter::LineTo(const WorldPoint& p)
 {
     const WorldPoint from = current_;
     current_ = p;
@@ -287,7 +286,7 @@ void CGraDCPlotter::Marker(const WorldPoint& p)
     dcPointBehind_ = false;
 }
 
-void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
+void CGraDCPlotter::FillPolygon(const CGraPointList& points)
 {
     const int count = points.Count();
     if (dc_ == nullptr || count <= 0)
@@ -296,7 +295,7 @@ void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
     if (boundsOf(count, [&](int i) { return points[i].x; }, [&](int i) { return points[i].y; }, bounds)
         && beyondPaintable(bounds))
         return;
-    LogicalPoint* buffer = polygonBufferOfSize(count);
+    LogicalPoint* buffer = bufferOfSize(count);
     for (int i = 0; i < count; ++i)
         WorldToLogical(points[i], buffer[i]);
     polygonFromBuffer(count);
@@ -310,7 +309,7 @@ void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
     if (boundsOf(count, [&](int i) { return xs[i]; }, [&](int i) { return ys[i]; }, bounds)
         && beyondPaintable(bounds))
         return;
-    LogicalPoint* buffer = polygonBufferOfSize(count);
+    LogicalPoint* buffer = bufferOfSize(count);
     for (int i = 0; i < count; ++i)
         WorldToLogical(WorldPoint{xs[i], ys[i]}, buffer[i]);
     polygonFromBuffer(count);
@@ -319,7 +318,7 @@ void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
 void CGraDCPlotter::polygonFromBuffer(int count)
 {
     const DrawPen previous = dc_->SelectPen(DrawPen{PenStyle::None, 0, PaletteEntry(lineColor_)});
-    dc_->FillPolygon(polygonBuffer().data(), count);
+    dc_->FillPolygon(polygon_.data(), count);
     dc_->SelectPen(previous);
 }
 

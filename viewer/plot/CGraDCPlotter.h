@@ -8,14 +8,16 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The plotting surface bound to a DeviceContext: a 256-entry palette, the
 // pen, brush and label font, text alignment and the drawing primitives.
 //
 // Pen, brush and font are re-created only when a colour index or the line
-// style changes and at BeginPlot. Polygons are converted into one point
-// buffer shared by all plotters, which grows on demand and is released
-// when a plotter is destroyed.
+// style changes and at BeginPlot. Polygons are converted into the
+// plotter's own point buffer, which grows to the largest polygon seen and
+// is reused, so drawing thousands of band polygons allocates nothing once
+// it has grown.
 //
 // Lines and polygons whose world bounds lie wholly outside the world box
 // that the device context's paintable pixels (with a margin) stand for are
@@ -32,18 +34,21 @@ public:
     // middle of the capitals' and digits' height there).
     enum AlignCode { AlignTop = 1, AlignBaseline = 2, AlignLeft = 4, AlignCentre = 8, AlignRight = 0x10 };
 
-    explicit CGraDCPlotter(int fitted);
+    explicit CGraDCPlotter(bool fitted);
     ~CGraDCPlotter() override;
     CGraDCPlotter(const CGraDCPlotter&) = delete;
     CGraDCPlotter& operator=(const CGraDCPlotter&) = delete;
 
     DeviceContext* AttachDC(DeviceContext* dc) override;
+    // Maps the rectangle of the context's device (pixels) onto the viewport,
+    // and onto the drawing area too if asked, then attaches the context.
+    void AttachToRect(DeviceContext& dc, const QRect& deviceRect, bool drawArea);
     DeviceContext* GetAttachedDC() const override { return dc_; }
     void BeginPlot() override;
     void MoveTo(const WorldPoint& p) override;
-    void LineTo(const WorldPoint& p, int draw = 1) override;
+    void LineTo(const WorldPoint& p) override;
     void Marker(const WorldPoint& p) override;
-    void FillPolygon(const CGraPointList& points, int fill = 1) override;
+    void FillPolygon(const CGraPointList& points) override;
     void UpdatePen() override;
     void UpdateBrush() override;
     void UpdateFont() override;
@@ -78,6 +83,7 @@ private:
         double left, right, bottom, top;
     };
 
+    LogicalPoint* bufferOfSize(int count);
     void polygonFromBuffer(int count);
     void outline(const LogicalPoint* corners, int count);
     // True when nothing with these world bounds can reach a paintable pixel.
@@ -85,6 +91,7 @@ private:
     void findPaintableBox();
 
     DeviceContext* dc_ = nullptr;
+    std::vector<LogicalPoint> polygon_;   // the polygon being drawn
     DrawPen pen_;
     DrawBrush brush_;
     std::array<QRgb, paletteSize> palette_{};

@@ -124,13 +124,7 @@ LogicalRect CGraView::ClientLogicalRect() const
 void CGraView::OnPrepareDC(DeviceContext& dc)
 {
     const QRect r = dc.IsPrinting() ? QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()) : ClientRect();
-    const LogicalPoint topLeft = dc.DeviceToLogical(r.left(), r.top());
-    const LogicalPoint bottomRight = dc.DeviceToLogical(r.left() + r.width(), r.top() + r.height());
-    const LogicalPoint lowerLeft{topLeft.x, bottomRight.y};
-    const LogicalPoint upperRight{bottomRight.x - 1, topLeft.y - 1};
-    plotter->SetViewport(lowerLeft, upperRight);
-    plotter->SetDrawArea(lowerLeft, upperRight);
-    plotter->AttachDC(&dc);
+    plotter->AttachToRect(dc, r, true);
 }
 
 void CGraView::OnDraw(DeviceContext&) {}
