@@ -390,7 +390,6 @@ void PlotterDrawingTest::invertedRubberBandDrawnTwiceLeavesImageUnchanged()
     QVERIFY(image != before);
     const QPoint corner = dc.LogicalToDevice(LogicalPoint{first.right, first.top});
     QCOMPARE(image.pixel(corner), ~before.pixel(corner) | 0xFF000000);   // corners inverted too
-    QCOMPARE(p.XorMode(), 0);
     QVERIFY(!dc.InvertMode());   // the drawing mode is restored
 
     p.RubberBand(&second, &first);

@@ -110,7 +110,8 @@ void CGraDCPlotter::BeginPlot()
     UpdatePen();
     UpdateBrush();
     UpdateFont();
-    SetXorMode(0);
+    if (dc_ != nullptr)
+        dc_->SetInvertMode(false);   // every plot starts drawing, not inverting
 }
 
 void CGraDCPlotter::UpdateTransform()
@@ -226,15 +227,6 @@ void CGraDCPlotter::SetLabelAlign(int horizontal, int vertical)
     hAlignCode_ = horizontal;
     vAlignCode_ = vertical;
     ApplyTextAlign();
-}
-
-int CGraDCPlotter::SetXorMode(int flag)
-{
-    const int previous = xorMode_;
-    xorMode_ = flag;
-    if (dc_ != nullptr && (flag == 0 || flag == 1))
-        dc_->SetInvertMode(flag == 1);
-    return previous;
 }
 
 void CGraDCPlotter::MoveTo(const WorldPoint& p)

@@ -59,7 +59,6 @@ public:
     virtual void Circle(const WorldPoint& centre, const WorldPoint& onCircle);
     virtual int SetColor(int index, double red, double green, double blue);  // fractions 0 ... 1; returns index
     virtual void SetFillEntry(int fillIndex, double red, double green, double blue);
-    virtual int SetXorMode(int flag);                                        // returns the previous flag
     virtual void SetLabelAlign(int horizontal, int vertical);
     virtual void RubberBand(const LogicalRect* newRect, const LogicalRect* oldRect);
     virtual void RubberLine(const LogicalSegment* newLine, const LogicalSegment* oldLine);
@@ -68,7 +67,6 @@ public:
     QRgb PaletteEntry(int index) const;
     const DrawPen& CurrentPen() const { return pen_; }
     const DrawBrush& CurrentBrush() const { return brush_; }
-    int XorMode() const { return xorMode_; }
 
     // The face of the labels, chosen once from the installed fonts so that
     // pictures do not depend on which others a machine has: "Lucida Console"
@@ -97,7 +95,6 @@ private:
     std::array<QRgb, paletteSize> palette_{};
     int hAlignCode_ = AlignLeft;
     int vAlignCode_ = AlignTop;
-    int xorMode_ = 0;
     WorldBox paintableBox_{};
     QRect paintableBoxFor_;          // the device's paintable pixels it was made for
     bool paintableBoxCurrent_ = false;
