@@ -7,30 +7,33 @@
 #include <QImage>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 
 #include "CGraDCPlotter.h"
-#include "ConData.h"
+#include "ContourData.h"
 #include "ContourFileReader.h"
 #include "ContourFileWriter.h"
+#include "ContourPainter.h"
 #include "DeviceContext.h"
+#include "LegendPainter.h"
 #include "LineReader.h"
 
 namespace fuzzinput {
 
 namespace {
 
-bool readContour(const QByteArray& bytes, CConData& data)
+std::optional<ContourData> readContour(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     LineReader in(buffer);
-    return ContourFileReader::read(in, data);
+    return ContourFileReader::read(in);
 }
 
-bool sameData(const CConData& a, const CConData& b)
+bool sameData(const ContourData& a, const ContourData& b)
 {
     if (a.componentNames != b.componentNames || a.nodes.size() != b.nodes.size() ||
         a.elements.size() != b.elements.size())
@@ -51,18 +54,18 @@ bool sameData(const CConData& a, const CConData& b)
     return true;
 }
 
-// The window a contour pane starts with: the undeformed mesh with a margin.
-void showWholeMesh(const CConData& data, CGraDCPlotter& plotter)
+// The window a contour pane starts with: the undeformed mesh with a margin;
+// returns the window's side.
+double showWholeMesh(const ContourData& data, CGraDCPlotter& plotter)
 {
-    double xmin, xmax, ymin, ymax;
-    data.computeBounds(xmin, xmax, ymin, ymax);
-    const double half = 0.6 * std::max(xmax - xmin, ymax - ymin);
-    const double cx = (xmin + xmax) * 0.5;
-    const double cy = (ymin + ymax) * 0.5;
-    plotter.SetWindow(WorldPoint{cx - half, cy - half}, WorldPoint{cx + half, cy + half});
+    const ModelExtent extent = modelExtent(data);
+    const double half = 0.6 * std::max(extent.width, extent.height);
+    plotter.SetWindow(WorldPoint{extent.centreX - half, extent.centreY - half},
+                      WorldPoint{extent.centreX + half, extent.centreY + half});
+    return 2 * half;
 }
 
-void draw(CConData& data)
+void draw(const ContourData& data)
 {
     constexpr int kWidth = 160;
     constexpr int kHeight = 120;
@@ -70,25 +73,27 @@ void draw(CConData& data)
     image.fill(0xFFFFFF);
     DeviceContext dc(image);
 
-    CGraDCPlotter contour(0);
+    CGraDCPlotter contour(false);
     contour.SetViewport(LogicalPoint{0, -kHeight}, LogicalPoint{kWidth - 1, -1});
-    showWholeMesh(data, contour);
+    const double side = showWholeMesh(data, contour);
     contour.AttachDC(&dc);
-    CConOptions options;
+    PlotOptions options;
     options.component = data.nComponents() - 1;
-    options.nodeNumbers = 1;
-    options.elementNumbers = 1;
+    options.nodeNumbers = true;
+    options.elementNumbers = true;
+    options.factorKnown = true;
+    options.factor = autoFactor(data, side, side);
     contour.BeginPlot();
-    data.draw(options, contour);
+    ContourPainter().paint(data, options, contour);
     contour.EndPlot();
     contour.AttachDC(nullptr);
 
-    CGraDCPlotter legend(0);
+    CGraDCPlotter legend(false);
+    setUpLegendPlotter(legend);
     legend.SetViewport(LogicalPoint{0, -kHeight}, LogicalPoint{kWidth / 3, -1});
-    legend.SetWindow(WorldPoint{0.0, 0.0}, WorldPoint{1.0, 1.0});
     legend.AttachDC(&dc);
     legend.BeginPlot();
-    data.drawLegend(options, legend);
+    paintLegend(data, options, legend);
     legend.EndPlot();
     legend.AttachDC(nullptr);
 }
@@ -111,18 +116,18 @@ void ensureGuiApplication()
 bool runContourFile(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    CConData first;
-    if (!readContour(bytes, first))
+    const std::optional<ContourData> first = readContour(bytes);
+    if (!first)
         return true;
-    draw(first);
+    draw(*first);
 
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     std::string reason;
-    if (!ContourFileWriter::write(first, written, reason))
+    if (!ContourFileWriter::write(*first, written, reason))
         return true; // a line too long for the reader: refused, not written
-    CConData second;
-    return readContour(written.data(), second) && sameData(first, second);
+    const std::optional<ContourData> second = readContour(written.data());
+    return second && sameData(*first, *second);
 }
 
 } // namespace fuzzinput

@@ -5,9 +5,9 @@
 // zoomed in ten times, and as the strip of 16 pixels that a pan step
 // uncovers in the zoomed view.
 
-#include "BandColors.h"
 #include "PaneImage.h"
-#include "VistramDoc.h"
+#include "ContourPainter.h"
+#include "Document.h"
 
 #include "numfmt.h"
 
@@ -145,8 +145,8 @@ void openLargeModel(benchmark::State& state)
 {
     const QString& path = largeModelPath();
     for (auto _ : state) {
-        CVistramDoc doc;
-        if (!doc.OnOpenDocument(path)) {
+        Document doc;
+        if (!doc.open(path)) {
             state.SkipWithError("the generated file was refused");
             return;
         }
@@ -159,21 +159,19 @@ enum class View { Whole, ZoomedIn, PanStrip };
 
 void repaintLargeModel(benchmark::State& state)
 {
-    static CVistramDoc doc;
-    if (doc.isEmpty() && !doc.OnOpenDocument(largeModelPath())) {
+    static Document doc;
+    if (doc.isEmpty() && !doc.open(largeModelPath())) {
         state.SkipWithError("the generated file was refused");
         return;
     }
     const View view = View(state.range(0));
     QImage image = paneImage(1200, 800);
-    CGraDCPlotter plotter(1);
-    loadBandColors(plotter);
-    double w, h, cx, cy;
-    doc.GetExtent(w, h, cx, cy);
-    plotter.SetModelExtents(cx, cy, w, h);
+    CGraDCPlotter plotter(true);
+    setUpContourPlotter(plotter, doc.data());
     if (view != View::Whole)
         plotter.ZoomBy(0.1);
-    CConOptions options;
+    PlotOptions options;
+    ContourPainter painter;
 
     for (auto _ : state) {
         DeviceContext dc(image);
@@ -187,7 +185,7 @@ void repaintLargeModel(benchmark::State& state)
         }
         prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
-        doc.DrawPlot(options, plotter);
+        painter.paint(doc.data(), options, plotter);
         plotter.EndPlot();
         plotter.AttachDC(nullptr);
     }

@@ -3,8 +3,8 @@
 // an offscreen image of 1200 x 800 pixels, with lines and fills written into
 // the image's memory (direct:1) or all through the painter (direct:0).
 
-#include "BandColors.h"
-#include "ConData.h"
+#include "ContourData.h"
+#include "ContourPainter.h"
 #include "PaneImage.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +18,9 @@ constexpr int kRows = 250;
 
 // Eight-node quadrilaterals on a grid of unit squares, with a smooth field
 // that crosses every band many times and a small displacement.
-CConData generatedMesh()
+ContourData generatedMesh()
 {
-    CConData data;
+    ContourData data;
     data.componentNames = {"SIGXX", "SIG1"};
     const int nx = 2 * kColumns + 1;
     const int ny = 2 * kRows + 1;
@@ -49,21 +49,32 @@ CConData generatedMesh()
             }
         }
     }
-    data.loaded = 1;
     return data;
+}
+
+// Options with the automatic factor for the plotter's drawing area, as a
+// window's first repaint finds it.
+PlotOptions withAutomaticFactor(const ContourData& data, CGraDCPlotter& plotter)
+{
+    plotter.BeginPlot();
+    WorldPoint lowerLeft, upperRight;
+    plotter.GetDrawArea(lowerLeft, upperRight);
+    plotter.EndPlot();
+    PlotOptions options;
+    options.factorKnown = true;
+    options.factor = autoFactor(data, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    return options;
 }
 
 void fullRepaint(benchmark::State& state)
 {
-    CConData data = generatedMesh();
+    ContourData data = generatedMesh();
     QImage image = paneImage(1200, 800);
-    CGraDCPlotter plotter(1);
-    loadBandColors(plotter);
-    double xmin, xmax, ymin, ymax;
-    data.computeBounds(xmin, xmax, ymin, ymax);
-    plotter.SetModelExtents((xmin + xmax) / 2, (ymin + ymax) / 2, xmax - xmin, ymax - ymin);
-    CConOptions options;
+    CGraDCPlotter plotter(true);
+    setUpContourPlotter(plotter, data);
+    PlotOptions options = withAutomaticFactor(data, plotter);
     options.showMesh = state.range(0);
+    ContourPainter painter;
 
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -71,7 +82,7 @@ void fullRepaint(benchmark::State& state)
         dc.SetDirectRaster(state.range(1) != 0);
         prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
-        data.draw(options, plotter);
+        painter.paint(data, options, plotter);
         plotter.EndPlot();
         plotter.AttachDC(nullptr);
     }
@@ -82,17 +93,16 @@ void fullRepaint(benchmark::State& state)
 // (positions, banding, world-to-logical conversion) without rasterising.
 void repaintWithoutDevice(benchmark::State& state)
 {
-    CConData data = generatedMesh();
-    CGraDCPlotter plotter(1);
-    double xmin, xmax, ymin, ymax;
-    data.computeBounds(xmin, xmax, ymin, ymax);
-    plotter.SetModelExtents((xmin + xmax) / 2, (ymin + ymax) / 2, xmax - xmin, ymax - ymin);
+    ContourData data = generatedMesh();
+    CGraDCPlotter plotter(true);
+    setUpContourPlotter(plotter, data);
     plotter.SetViewport(LogicalPoint{0, -833}, LogicalPoint{1249, -1});
-    CConOptions options;
+    PlotOptions options = withAutomaticFactor(data, plotter);
     options.showMesh = state.range(0);
+    ContourPainter painter;
     for (auto _ : state) {
         plotter.BeginPlot();
-        data.draw(options, plotter);
+        painter.paint(data, options, plotter);
         plotter.EndPlot();
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));

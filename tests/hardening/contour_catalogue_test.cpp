@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "VistramDoc.h"
+#include "Document.h"
 #include "bounded_run.h"
 #include "scratch_directory.h"
 
@@ -88,23 +88,23 @@ protected:
     }
 
     // Opens `bytes` as a file; returns the message shown, or "" when it opened.
-    QString open(const std::string& bytes, CVistramDoc& doc)
+    QString open(const std::string& bytes, Document& doc)
     {
         write("file.con", bytes);
         QString error;
         const auto path = QString::fromStdString((dir_ / "file.con").string());
-        return doc.OnOpenDocument(path, &error) ? QString() : error;
+        return doc.open(path, &error) ? QString() : error;
     }
 };
 
 TEST_F(BadContourFiles, DocumentRefusesThemWithOneMessageAndLoadsNothing)
 {
     for (const BadFile& c : badFiles()) {
-        CVistramDoc doc;
-        EXPECT_EQ(open(c.bytes, doc).toStdString(), CVistramDoc::kUnexpectedFormat) << c.what;
+        Document doc;
+        EXPECT_EQ(open(c.bytes, doc).toStdString(), Document::kUnexpectedFormat) << c.what;
         EXPECT_TRUE(doc.isEmpty()) << c.what;
     }
-    CVistramDoc whole;
+    Document whole;
     EXPECT_EQ(open(kValid, whole), QString());
     EXPECT_EQ(whole.data().nElements(), 2);
 }
@@ -113,19 +113,19 @@ TEST_F(BadContourFiles, WhatTheDocumentOpensAndWhatTheFrameworkRefuses)
 {
     // A file of zero bytes, as a solver's fatal stop leaves its contour file,
     // opens as an empty document that draws nothing.
-    CVistramDoc empty;
+    Document empty;
     EXPECT_EQ(open("", empty), QString());
     EXPECT_TRUE(empty.isEmpty());
 
     // A component name is taken whole, however long.
-    CVistramDoc longName;
+    Document longName;
     EXPECT_EQ(open(withLine(2, std::string(1 << 20, 'N')), longName), QString());
     EXPECT_EQ(longName.data().componentNames[0].size(), std::size_t(1) << 20);
 
     // A directory is no file: the framework's message, nothing loaded.
-    CVistramDoc folder;
+    Document folder;
     QString error;
-    EXPECT_FALSE(folder.OnOpenDocument(QString::fromStdString(dir_.string()), &error));
+    EXPECT_FALSE(folder.open(QString::fromStdString(dir_.string()), &error));
     EXPECT_EQ(error, "Failed to open document.");
     EXPECT_TRUE(folder.isEmpty());
 }

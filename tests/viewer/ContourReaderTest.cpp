@@ -5,7 +5,7 @@
 
 #include "ContourFileReader.h"
 #include "LineReader.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -18,13 +18,19 @@ const QString kData = QStringLiteral(VIEWER_TEST_DATA);
 // One triangle, one component: the smallest file the viewer accepts.
 const QByteArray kTriangle = "%1%\n1 3 1\nS\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 1 2 3\n1\n2\n3\n";
 
-bool readBytes(const QByteArray& bytes, CConData& data)
+std::optional<ContourData> readBytes(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
     QBuffer device(&copy);
     device.open(QIODevice::ReadOnly);
     LineReader in(device);
-    return ContourFileReader::read(in, data);
+    return ContourFileReader::read(in);
+}
+
+QList<double> extentOf(const Document& doc)
+{
+    const ModelExtent e = modelExtent(doc.data());
+    return {e.width, e.height, e.centreX, e.centreY};
 }
 
 QByteArray withLine(int line, const QByteArray& text)
@@ -63,9 +69,9 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<double>, values);
-        CConData data;
-        QVERIFY(readBytes(bytes, data));
-        QCOMPARE(data.loaded, 1);
+        const std::optional<ContourData> read = readBytes(bytes);
+        QVERIFY(read);
+        const ContourData& data = *read;
         QCOMPARE(data.nElements(), 1);
         const ConElement& e = data.elements[0];
         QCOMPARE(e.nNodes, 3);
@@ -118,22 +124,18 @@ private slots:
     void refused()
     {
         QFETCH(QByteArray, bytes);
-        CConData data;
-        data.componentNames = {"kept"};
-        QVERIFY(!readBytes(bytes, data));
-        QCOMPARE(data.loaded, 0);
-        QCOMPARE(data.componentNames, std::vector<std::string>{"kept"});
+        QVERIFY(!readBytes(bytes));
     }
 
     // A hand-written file with a quadrilateral and a triangle, names with
     // blanks, values in several forms and text after the last element.
     void documentKeepsWhatTheFileHolds()
     {
-        CVistramDoc doc;
+        Document doc;
         QString error;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con", &error));
+        QVERIFY(doc.open(kData + "/mixed.con", &error));
         QVERIFY(error.isEmpty());
-        const CConData& data = doc.data();
+        const ContourData& data = doc.data();
         QCOMPARE(data.componentNames, (std::vector<std::string>{"SIG XX", "SIG1"}));
         QCOMPARE(data.nNodes(), 5);
         QCOMPARE(data.nodes[2].uy, -5.0e-4);
@@ -148,31 +150,26 @@ private slots:
 
         // The range of component 0 over every element-node value, and the
         // extent of the undeformed mesh.
-        QCOMPARE(data.options.minValue, 1.0);
-        QCOMPARE(data.options.maxValue, 7.0);
-        double w, h, cx, cy;
-        doc.GetExtent(w, h, cx, cy);
-        QCOMPARE((QList<double>{w, h, cx, cy}), (QList<double>{4.0, 1.0, 2.0, 0.5}));
+        const std::optional<ValueRange> range = valueRange(data, 0);
+        QVERIFY(range);
+        QCOMPARE(range->min, 1.0);
+        QCOMPARE(range->max, 7.0);
+        QVERIFY(!valueRange(data, 2) && !valueRange(data, -1));
+        QCOMPARE(extentOf(doc), (QList<double>{4.0, 1.0, 2.0, 0.5}));
         QCOMPARE(doc.title(), QStringLiteral("mixed.con"));
-
-        int count = 0, current = -2;
-        QStringList names;
-        doc.GetComponentInfo(count, current, names);
-        QCOMPARE(count, 2);
-        QCOMPARE(current, 0);
-        QCOMPARE(names, (QStringList{"SIG XX", "SIG1"}));
+        QCOMPARE(doc.componentNames(), (QStringList{"SIG XX", "SIG1"}));
     }
 
     void quadraticElements()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/quadratic.con"));
-        const CConData& data = doc.data();
+        Document doc;
+        QVERIFY(doc.open(kData + "/quadratic.con"));
+        const ContourData& data = doc.data();
         QCOMPARE(data.elements[0].nNodes, 8);
         QCOMPARE(data.elements[0].nodeIndex[7], 7);
         QCOMPARE(data.elements[1].nNodes, 6);
         QCOMPARE(data.elements[1].nodeIndex[5], 5);
-        QCOMPARE(data.options.maxValue, 7.0);
+        QCOMPARE(valueRange(data, 0)->max, 7.0);
     }
 
     void nodesOnOneVerticalLineHaveNoWidth()
@@ -183,31 +180,27 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("%1%\n1 3 1\nS\n3 0 0 0\n3 5 0 0\n3 2 0 0\n3 1 2 3\n1\n2\n3\n");
         f.close();
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(path));
-        double w, h, cx, cy;
-        doc.GetExtent(w, h, cx, cy);
-        QCOMPARE((QList<double>{w, h, cx, cy}), (QList<double>{0.0, 5.0, 3.0, 2.5}));
+        Document doc;
+        QVERIFY(doc.open(path));
+        QCOMPARE(extentOf(doc), (QList<double>{0.0, 5.0, 3.0, 2.5}));
     }
 
     void zeroByteFileOpensEmpty()
     {
-        CVistramDoc doc;
+        Document doc;
         QString error;
-        QVERIFY(doc.OnOpenDocument(kData + "/zero.con", &error));
+        QVERIFY(doc.open(kData + "/zero.con", &error));
         QVERIFY(error.isEmpty());
         QVERIFY(doc.isEmpty());
-        double w, h, cx, cy;
-        doc.GetExtent(w, h, cx, cy);
-        QCOMPARE((QList<double>{w, h, cx, cy}), (QList<double>{1.0, 1.0, 0.0, 0.0}));
+        QCOMPARE(extentOf(doc), (QList<double>{1.0, 1.0, 0.0, 0.0}));
     }
 
     void refusedFileReportsAndLeavesTheDocument()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
         QString error;
-        QVERIFY(!doc.OnOpenDocument(kData + "/nodes-only.con", &error));
+        QVERIFY(!doc.open(kData + "/nodes-only.con", &error));
         QCOMPARE(error, QStringLiteral("Unexpected file format."));
         QCOMPARE(doc.data().nNodes(), 5);
         QCOMPARE(doc.title(), QStringLiteral("mixed.con"));
@@ -215,13 +208,13 @@ private slots:
 
     void missingFileReportsItsPath()
     {
-        CVistramDoc doc;
+        Document doc;
         QString error;
         const QString path = kData + "/no-such-file.con";
-        QVERIFY(!doc.OnOpenDocument(path, &error));
+        QVERIFY(!doc.open(path, &error));
         QCOMPARE(error, path + "\nCannot find this file.\n"
                                "Please verify that the correct path and file name are given.");
-        QVERIFY(!doc.OnOpenDocument(kData, &error)); // a folder exists but is no file
+        QVERIFY(!doc.open(kData, &error)); // a folder exists but is no file
         QCOMPARE(error, QStringLiteral("Failed to open document."));
     }
 };

@@ -3,8 +3,12 @@
 
 #include "ViewerTestMain.h"
 
-#include "VistramDoc.h"
+#include "ContourFileReader.h"
+#include "ContourFileWriter.h"
+#include "Document.h"
+#include "LineReader.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,9 +27,8 @@ bool sameBits(double a, double b)
 }
 
 // Every field the reader fills, compared bit for bit.
-void compareData(const CConData& a, const CConData& b)
+void compareData(const ContourData& a, const ContourData& b)
 {
-    QCOMPARE(a.loaded, b.loaded);
     QCOMPARE(a.componentNames, b.componentNames);
     QCOMPARE(a.nNodes(), b.nNodes());
     for (int i = 0; i < a.nNodes(); ++i) {
@@ -44,6 +47,19 @@ void compareData(const CConData& a, const CConData& b)
         for (std::size_t k = 0; k < p.values.size(); ++k)
             QVERIFY2(sameBits(p.values[k], q.values[k]), qPrintable(QStringLiteral("element %1").arg(e + 1)));
     }
+}
+
+// The data written by the writer and read back by the reader.
+std::optional<ContourData> writtenAndRead(const ContourData& data, std::string& reason)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!ContourFileWriter::write(data, buffer, reason))
+        return std::nullopt;
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    LineReader in(buffer);
+    return ContourFileReader::read(in);
 }
 
 QByteArray contents(const QString& path)
@@ -69,13 +85,13 @@ private slots:
     {
         QFETCH(QString, fixture);
         QTemporaryDir dir;
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/" + fixture));
+        Document doc;
+        QVERIFY(doc.open(kData + "/" + fixture));
         QString error;
         const QString copy = dir.filePath("copy.con");
-        QVERIFY2(doc.OnSaveDocument(copy, &error), qPrintable(error));
-        CVistramDoc again;
-        QVERIFY(again.OnOpenDocument(copy));
+        QVERIFY2(doc.save(copy, &error), qPrintable(error));
+        Document again;
+        QVERIFY(again.open(copy));
         compareData(doc.data(), again.data());
         QCOMPARE(doc.pathName(), QFileInfo(copy).absoluteFilePath());
     }
@@ -84,20 +100,18 @@ private slots:
     // extremes, and a name whose last character is a CR.
     void awkwardValuesSurviveACopy()
     {
-        QTemporaryDir dir;
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
-        CConData& data = doc.data();
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
+        ContourData data = doc.data();
         data.nodes[0] = ConNode{0.1 + 0.2, -0.0, std::numeric_limits<double>::denorm_min(),
                                 std::numeric_limits<double>::max()};
         data.elements[0].values[0] = -std::numeric_limits<double>::min();
         data.elements[1].values[5] = 1.0 / 3.0;
         data.componentNames[1] = "SIG1\r";
-        const QString copy = dir.filePath("awkward.con");
-        QVERIFY(doc.OnSaveDocument(copy));
-        CVistramDoc again;
-        QVERIFY(again.OnOpenDocument(copy));
-        compareData(doc.data(), again.data());
+        std::string reason;
+        const std::optional<ContourData> again = writtenAndRead(data, reason);
+        QVERIFY2(again, reason.c_str());
+        compareData(data, *again);
     }
 
     void savingToItsOwnFileChangesNothing()
@@ -106,12 +120,11 @@ private slots:
         const QString path = dir.filePath("own.con");
         QVERIFY(QFile::copy(kData + "/mixed.con", path));
         const QByteArray before = contents(path);
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(path));
-        QVERIFY(doc.OnSaveDocument(path));
-        QVERIFY(doc.OnSaveDocument(dir.path() + "/./own.con"));
+        Document doc;
+        QVERIFY(doc.open(path));
+        QVERIFY(doc.save(path));
+        QVERIFY(doc.save(dir.path() + "/./own.con"));
         QCOMPARE(contents(path), before);
-        QVERIFY(!doc.isModified());
     }
 
     void emptyDocumentIsNeverWritten()
@@ -121,16 +134,15 @@ private slots:
         QVERIFY(QFile::copy(kData + "/mixed.con", other));
         const QByteArray before = contents(other);
 
-        CVistramDoc fresh;
-        QVERIFY(fresh.OnNewDocument());
+        Document fresh;
         QString error;
-        QVERIFY(!fresh.OnSaveDocument(other, &error));
+        QVERIFY(!fresh.save(other, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(contents(other), before);
 
-        CVistramDoc zero;
-        QVERIFY(zero.OnOpenDocument(kData + "/zero.con"));
-        QVERIFY(!zero.OnSaveDocument(other));
+        Document zero;
+        QVERIFY(zero.open(kData + "/zero.con"));
+        QVERIFY(!zero.save(other));
         QCOMPARE(contents(other), before);
     }
 
@@ -138,27 +150,24 @@ private slots:
     // which the reader's fixed buffer would split: no such file is written.
     void linesTooLongForTheReaderAreRefused()
     {
-        QTemporaryDir dir;
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
-        CConData& data = doc.data();
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
+        ContourData data = doc.data();
         data.componentNames.assign(80, "S");
         for (ConElement& e : data.elements)
             e.values.assign(std::size_t(e.nNodes) * 80, 1.0 / 3.0);
-        QString error;
-        const QString path = dir.filePath("long.con");
-        QVERIFY(!doc.OnSaveDocument(path, &error));
-        QVERIFY(error.contains("1023"));
-        QVERIFY(!QFileInfo::exists(path));
+        std::string reason;
+        QVERIFY(!writtenAndRead(data, reason));
+        QVERIFY(QString::fromStdString(reason).contains("1023"));
     }
 
     void unwritablePlaceLeavesNoFile()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
         QString error;
         const QString path = kData + "/no-such-folder/copy.con";
-        QVERIFY(!doc.OnSaveDocument(path, &error));
+        QVERIFY(!doc.save(path, &error));
         QVERIFY(error.startsWith(path));
         QVERIFY(!QFileInfo::exists(path));
     }

@@ -1,13 +1,15 @@
-// One repaint of the contour pane: the automatic magnification factor, how
-// the pane's options meet the document's copy, the order bands-then-mesh,
-// element outlines and labels, and the bands as rendered.
+// One repaint of the contour pane: the automatic magnification factor and
+// how windows share it, the order bands-then-mesh, element outlines and
+// labels, and the bands as rendered.
 
 #include "ViewerTestMain.h"
 
 #include "AllocationCounter.h"
 #include "BandColors.h"
 #include "PlotRecorder.h"
-#include "VistramDoc.h"
+#include "ContourPainter.h"
+#include "Document.h"
+#include "LegendPainter.h"
 
 #include <QTest>
 
@@ -22,9 +24,9 @@ const QString kData = QStringLiteral(VIEWER_TEST_DATA);
 
 // A square element (0,0) ... (size,size) with one component: value v at
 // every node unless values are given (in node order).
-CConData squareData(double size, std::vector<double> values = {}, int nNodes = 4)
+ContourData squareData(double size, std::vector<double> values = {}, int nNodes = 4)
 {
-    CConData data;
+    ContourData data;
     data.componentNames = {"S"};
     data.nodes = {ConNode{0, 0, 0, 0}, ConNode{size, 0, 0, 0}, ConNode{size, size, 0, 0}, ConNode{0, size, 0, 0}};
     ConElement e;
@@ -32,7 +34,6 @@ CConData squareData(double size, std::vector<double> values = {}, int nNodes = 4
     e.nodeIndex = {0, 1, 2, 3};
     e.values = values.empty() ? std::vector<double>(std::size_t(nNodes), 1.0) : values;
     data.elements = {e};
-    data.loaded = 1;
     return data;
 }
 
@@ -41,13 +42,9 @@ bool near(const WorldPoint& p, double x, double y)
     return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
 }
 
-// A plotter whose drawing area is exactly the world square (0,0) ... (12,12):
-// 100 logical units per world unit.
-void twelveUnitArea(RecordingPlotter& plotter)
+void draw(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
-    plotter.SetWindow(WorldPoint{0, 0}, WorldPoint{12, 12});
-    plotter.SetViewport(LogicalPoint{0, -1200}, LogicalPoint{1200, 0});
-    plotter.BeginPlot();
+    ContourPainter().paint(data, options, plotter);
 }
 
 QRgb bandColour(int band)
@@ -83,108 +80,89 @@ private slots:
         QFETCH(double, maxDisp);
         QFETCH(double, factor);
         for (int which = 0; which < 4; ++which) { // the largest magnitude in +ux, -ux, +uy, -uy
-            CConData data = squareData(1.0);
+            ContourData data = squareData(1.0);
             double& u = which < 2 ? data.nodes[2].ux : data.nodes[2].uy;
             u = which % 2 ? -maxDisp : maxDisp;
             data.nodes[1].ux = maxDisp / 2;
-            RecordingPlotter plotter;
-            twelveUnitArea(plotter);
-            data.computeDefaultFactor(plotter);
-            QCOMPARE(data.options.factorKnown, 1);
-            QVERIFY(std::fabs(data.options.factor - factor) <= 1e-12 * factor);
-            QCOMPARE(data.options.defaultFactor, data.options.factor);
+            const double found = autoFactor(data, 12.0, 12.0);
+            QVERIFY(std::fabs(found - factor) <= 1e-12 * factor);
+            // The smaller side counts.
+            QCOMPARE(autoFactor(data, 12.0, 40.0), found);
         }
     }
 
     void factorIsFiniteForAnEmptyArea()
     {
-        CConData data = squareData(1.0);
+        ContourData data = squareData(1.0);
         data.nodes[2].ux = 0.5;
-        RecordingPlotter plotter;
-        plotter.SetWindow(WorldPoint{0, 0}, WorldPoint{1, 1});
-        plotter.SetDrawArea(LogicalPoint{5, 5}, LogicalPoint{5, 5});
-        data.computeDefaultFactor(plotter);
-        QCOMPARE(data.options.factor, 0.0);
+        QCOMPARE(autoFactor(data, 0.0, 0.0), 0.0);
+        QCOMPARE(autoFactor(data, 0.0, 3.0), 0.0);
     }
 
-    // The first repaint works the factor out and the pane learns it; a
-    // second pane with no factor takes the document's; a pane's own factor
-    // is kept.
-    void panesLearnTheFactor()
+    // The first window to draw works the document's factor out for its
+    // drawing area; every later window takes that one.
+    void windowsShareTheDocumentsFactor()
     {
-        CConData data = squareData(1.0);
-        data.nodes[2].ux = 0.002;
-        CConOptions first, second, own;
-        own.factorKnown = 1;
-        own.factor = 5.0;
-        RecordingPlotter area;
-        twelveUnitArea(area);
-        data.draw(first, area);
-        QCOMPARE(first.factorKnown, 1);
-        QCOMPARE(first.factor, 600.0);
-        QCOMPARE(first.defaultFactor, 600.0);
-
-        RecordingPlotter plotter; // another drawing area: no new factor
-        data.draw(second, plotter);
-        QCOMPARE(second.factor, 600.0);
-        data.draw(own, plotter);
-        QCOMPARE(own.factor, 5.0);
-        QCOMPARE(data.options.factor, 5.0);
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
+        const double first = doc.automaticFactor(12.0, 12.0);
+        QCOMPARE(first, autoFactor(doc.data(), 12.0, 12.0));
+        QCOMPARE(doc.automaticFactor(1.0, 1.0), first);
     }
 
     // Bands first, then the outline over them; with no component only the
-    // mesh, which is then forced on in the pane's own options.
+    // mesh, shown whatever the options say of it.
     void bandsThenMeshAndNoComponentShowsTheMesh()
     {
-        CConData data = squareData(1.0, {0, 1, 2, 3});
-        CConOptions options;
+        ContourData data = squareData(1.0, {0, 1, 2, 3});
+        PlotOptions options;
         options.showMesh = 1;
         RecordingPlotter plotter;
-        data.draw(options, plotter);
+        draw(data, options, plotter);
         QVERIFY(!plotter.fills.empty());
         QCOMPARE(plotter.path.size(), std::size_t(1));
-        QCOMPARE(data.options.minValue, 0.0);
-        QCOMPARE(data.options.maxValue, 3.0);
+        const std::optional<ValueRange> range = valueRange(data, 0);
+        QVERIFY(range);
+        QCOMPARE(range->min, 0.0);
+        QCOMPARE(range->max, 3.0);
 
         options.showMesh = 0;
         RecordingPlotter bandsOnly;
-        data.draw(options, bandsOnly);
+        draw(data, options, bandsOnly);
         QVERIFY(!bandsOnly.fills.empty());
         QVERIFY(bandsOnly.path.empty());
 
         options.component = -1;
         RecordingPlotter meshOnly;
-        data.draw(options, meshOnly);
+        draw(data, options, meshOnly);   // the mesh, though not asked for
         QVERIFY(meshOnly.fills.empty());
         QCOMPARE(meshOnly.path.size(), std::size_t(1));
-        QCOMPARE(options.showMesh, 1);
     }
 
     void emptyDocumentDrawsNothing()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/zero.con"));
-        CConOptions options;
+        Document doc;
+        QVERIFY(doc.open(kData + "/zero.con"));
+        PlotOptions options;
         RecordingPlotter plotter;
-        doc.DrawPlot(options, plotter);
-        doc.DrawLegend(options, plotter);
+        draw(doc.data(), options, plotter);
+        paintLegend(doc.data(), options, plotter);
         QVERIFY(plotter.path.empty() && plotter.fills.empty() && plotter.texts.empty());
-        QCOMPARE(options.factorKnown, 0);
     }
 
     // Six- and eight-node elements are outlined through their corners;
     // node numbers go to every node, element numbers to the corner mean.
     void outlinesAndLabels()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/quadratic.con"));
-        CConOptions options;
+        Document doc;
+        QVERIFY(doc.open(kData + "/quadratic.con"));
+        PlotOptions options;
         options.deformed = 0;
         options.component = -1;
         options.nodeNumbers = 1;
         options.elementNumbers = 1;
         RecordingPlotter plotter;
-        doc.DrawPlot(options, plotter);
+        draw(doc.data(), options, plotter);
 
         QCOMPARE(plotter.path.size(), std::size_t(2));
         const std::vector<WorldPoint>& quad = plotter.path[0];
@@ -206,15 +184,15 @@ private slots:
     // with factor x displacement.
     void deformedPositions()
     {
-        CConData data = squareData(1.0, {0, 1, 2, 3}, 3);
+        ContourData data = squareData(1.0, {0, 1, 2, 3}, 3);
         data.nodes[1].ux = 0.5;
         data.nodes[2].uy = -0.25;
-        CConOptions options;
+        PlotOptions options;
         options.factorKnown = 1;
         options.factor = 2.0;
         options.elementNumbers = 1;
         RecordingPlotter plotter;
-        data.draw(options, plotter);
+        draw(data, options, plotter);
         QVERIFY(near(plotter.path[0][1], 2, 0));
         QVERIFY(near(plotter.path[0][2], 1, 0.5));
         QVERIFY(near(plotter.texts[0].at, 1, 0.5 / 3));
@@ -226,7 +204,7 @@ private slots:
 
         options.deformed = 0;
         RecordingPlotter flat;
-        data.draw(options, flat);
+        draw(data, options, flat);
         QVERIFY(near(flat.path[0][1], 1, 0));
     }
 
@@ -235,42 +213,43 @@ private slots:
     // outline is black over the bands.
     void renderedBands()
     {
-        CConData flat = squareData(10.0, {4, 4, 4, 4});
+        ContourData flat = squareData(10.0, {4, 4, 4, 4});
         ImagePlot plot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
         loadBandColors(plot.plotter);
-        CConOptions options;
+        PlotOptions options;
         options.showMesh = 0;
         plot.plotter.BeginPlot();
-        flat.draw(options, plot.plotter);
+        draw(flat, options, plot.plotter);
         QCOMPARE(plot.pixel(50, 50), bandColour(9));
         QCOMPARE(plot.pixel(5, 95), bandColour(9));
 
-        CConData ramp = squareData(10.0, {0, 10, 10, 0});
+        ContourData ramp = squareData(10.0, {0, 10, 10, 0});
         ImagePlot rampPlot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
         loadBandColors(rampPlot.plotter);
         options.showMesh = 1;
         rampPlot.plotter.BeginPlot();
-        ramp.draw(options, rampPlot.plotter);
+        draw(ramp, options, rampPlot.plotter);
         rampPlot.finish();
         for (int band = 0; band < 10; ++band)
             QCOMPARE(rampPlot.pixel(10 * band + 5, 50), bandColour(band));
         QCOMPARE(rampPlot.pixel(0, 50), 0u); // the left edge of the outline
     }
 
-    // Repaints reuse the banding buffers and the level array.
+    // Repaints with one painter reuse its banding buffers and level array.
     void repaintsAllocateNothingForBanding()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/quadratic.con"));
-        CConOptions options;
+        Document doc;
+        QVERIFY(doc.open(kData + "/quadratic.con"));
+        PlotOptions options;
         options.showMesh = 0;
+        ContourPainter painter;
         RecordingPlotter warmUp;
-        doc.DrawPlot(options, warmUp);
-        CGraDCPlotter plotter(0); // no device: only the plot data's own work
-        doc.DrawPlot(options, plotter);
+        painter.paint(doc.data(), options, warmUp);
+        CGraDCPlotter plotter(false); // no device: only the painter's own work
+        painter.paint(doc.data(), options, plotter);
         const long before = viewertest::allocationCount();
         for (int i = 0; i < 100; ++i)
-            doc.DrawPlot(options, plotter);
+            painter.paint(doc.data(), options, plotter);
         QCOMPARE(viewertest::allocationCount() - before, 0L);
     }
 };

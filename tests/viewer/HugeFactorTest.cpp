@@ -6,8 +6,9 @@
 #include "ViewerTestMain.h"
 
 #include "BandColors.h"
+#include "ContourPainter.h"
 #include "PlotRecorder.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QTest>
 
@@ -17,9 +18,9 @@ namespace {
 
 const QString kData = QStringLiteral(VIEWER_TEST_DATA);
 
-QImage repaint(CVistramDoc& doc, double factor)
+QImage repaint(Document& doc, double factor)
 {
-    CConOptions options;
+    PlotOptions options;
     options.factorKnown = 1;
     options.factor = factor;
     options.nodeNumbers = 1;
@@ -27,7 +28,7 @@ QImage repaint(CVistramDoc& doc, double factor)
     ImagePlot plot(200, 100, WorldPoint{-1, -1}, WorldPoint{5, 2});
     loadBandColors(plot.plotter);
     plot.plotter.BeginPlot();
-    doc.DrawPlot(options, plot.plotter);
+    ContourPainter().paint(doc.data(), options, plot.plotter);
     plot.plotter.EndPlot();
     plot.finish();
     return plot.image;
@@ -41,8 +42,8 @@ class HugeFactorTest : public QObject {
 private slots:
     void repaintWithFactor1e30()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(kData + "/mixed.con"));
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
         const QImage picture = repaint(doc, 1e30);
         QCOMPARE(repaint(doc, 1e30), picture);
         // Node 1 does not move; the outlines from it run off towards the

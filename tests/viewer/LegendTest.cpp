@@ -5,10 +5,11 @@
 #include "ViewerTestMain.h"
 
 #include "BandColors.h"
-#include "ConRanges.h"
 #include "LabelFormat.h"
+#include "LegendPainter.h"
+#include "LegendPane.h"
 #include "PlotRecorder.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QTest>
 
@@ -20,9 +21,9 @@ using viewertest::RecordingPlotter;
 namespace {
 
 // Plot data of one triangle whose component 0 runs from lo to hi.
-CConData rangeData(double lo, double hi, const std::string& name = "SIG1")
+ContourData rangeData(double lo, double hi, const std::string& name = "SIG1")
 {
-    CConData data;
+    ContourData data;
     data.componentNames = {name};
     data.nodes = {ConNode{0, 0, 0, 0}, ConNode{1, 0, 0, 0}, ConNode{0, 1, 0, 0}};
     ConElement e;
@@ -30,14 +31,16 @@ CConData rangeData(double lo, double hi, const std::string& name = "SIG1")
     e.nodeIndex = {0, 1, 2};
     e.values = {lo, hi, lo};
     data.elements = {e};
-    data.loaded = 1;
     return data;
 }
 
-QStringList legendTexts(CConData& data, CConOptions options = CConOptions())
+// What the legend paints, checked against the lines it is sized for.
+QStringList legendTexts(const ContourData& data, const PlotOptions& options = PlotOptions())
 {
     RecordingPlotter plotter;
-    data.drawLegend(options, plotter);
+    paintLegend(data, options, plotter);
+    if (plotter.textStrings() != legendLines(data, options))
+        return {QStringLiteral("painted lines differ from legendLines")};
     return plotter.textStrings();
 }
 
@@ -113,17 +116,17 @@ private slots:
         QFETCH(double, lo);
         QFETCH(double, hi);
         QFETCH(QStringList, labels);
-        CConData data = rangeData(lo, hi);
+        ContourData data = rangeData(lo, hi);
         QCOMPARE(legendTexts(data), labels);
     }
 
     // Labels at the box boundaries, the component line one box below.
     void labelPlaces()
     {
-        CConData data = rangeData(0, 1);
-        CConOptions options;
+        ContourData data = rangeData(0, 1);
+        PlotOptions options;
         RecordingPlotter plotter;
-        data.drawLegend(options, plotter);
+        paintLegend(data, options, plotter);
         QCOMPARE(plotter.texts.size(), std::size_t(12));
         for (int i = 0; i <= 10; ++i) {
             QCOMPARE(plotter.texts[i].at.x, 0.35);
@@ -138,12 +141,10 @@ private slots:
     // pane whatever its size.
     void renderedBoxColours()
     {
-        CVistramDoc doc;
-        QVERIFY(doc.OnOpenDocument(QStringLiteral(VIEWER_TEST_DATA "/mixed.con")));
-        CConOptions options;
-        CConRanges legend;
-        legend.setDocument(&doc);
-        legend.setContourOptions(&options);
+        Document doc;
+        QVERIFY(doc.open(QStringLiteral(VIEWER_TEST_DATA "/mixed.con")));
+        PlotOptions options;
+        LegendPane legend(&doc, options);
         legend.resize(200, 390); // u = 1/13 of the height: 30 pixels per box
         const QImage image = legend.grab().toImage();
         for (int c = 0; c < 10; ++c) {
@@ -161,26 +162,22 @@ private slots:
 
     void nothingWithoutComponentOrFile()
     {
-        CConData none = rangeData(0, 1);
-        CConOptions noComponent;
+        ContourData none = rangeData(0, 1);
+        PlotOptions noComponent;
         noComponent.component = -1;
         QVERIFY(legendTexts(none, noComponent).isEmpty());
 
-        // The copy selects a component, the pane's own options select none:
-        // nothing is drawn (and no name is looked up for component -1).
-        CConData data = rangeData(0, 1);
-        QVERIFY(legendTexts(data, noComponent).isEmpty());
-        noComponent.component = 5; // a component the file does not have
-        data.options.component = 0;
-        QVERIFY(legendTexts(data, noComponent).isEmpty());
+        // No name is looked up for a component the file does not have.
+        noComponent.component = 5;
+        QVERIFY(legendTexts(none, noComponent).isEmpty());
 
-        CConData empty;
+        ContourData empty;
         QVERIFY(legendTexts(empty).isEmpty());
     }
 
     void longComponentNameIsCut()
     {
-        CConData ascii = rangeData(0, 1, std::string(1000, 'n'));
+        ContourData ascii = rangeData(0, 1, std::string(1000, 'n'));
         const QString line = legendTexts(ascii).last();
         QCOMPARE(line.size(), 255);
         QVERIFY(line.startsWith("Component: nnn"));
@@ -190,7 +187,7 @@ private slots:
         std::string accented = "x";
         for (int i = 0; i < 300; ++i)
             accented += "\xC3\xA9"; // e acute
-        CConData utf8 = rangeData(0, 1, accented);
+        ContourData utf8 = rangeData(0, 1, accented);
         const QString cut = legendTexts(utf8).last();
         QVERIFY(!cut.contains(QChar::ReplacementCharacter));
         QCOMPARE(cut.size(), 11 + 1 + 121);

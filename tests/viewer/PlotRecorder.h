@@ -33,12 +33,12 @@ public:
         path.push_back({p});
         CGraDCPlotter::MoveTo(p);
     }
-    void LineTo(const WorldPoint& p, int draw = 1) override
+    void LineTo(const WorldPoint& p) override
     {
         if (path.empty())
             path.push_back({});
         path.back().push_back(p);
-        CGraDCPlotter::LineTo(p, draw);
+        CGraDCPlotter::LineTo(p);
     }
     void FillPolygonXY(int count, const double* xs, const double* ys) override
     {
@@ -48,13 +48,13 @@ public:
         fills.push_back(fill);
         CGraDCPlotter::FillPolygonXY(count, xs, ys);
     }
-    void FillPolygon(const CGraPointList& list, int fill = 1) override
+    void FillPolygon(const CGraPointList& list) override
     {
         RecordedFill f{FillColor(), {}};
         for (int i = 0; i < list.Count(); ++i)
             f.points.push_back(list[i]);
         fills.push_back(f);
-        CGraDCPlotter::FillPolygon(list, fill);
+        CGraDCPlotter::FillPolygon(list);
     }
     void TextAt(const QString& text, const WorldPoint& p) override
     {

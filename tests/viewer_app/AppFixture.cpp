@@ -13,12 +13,12 @@ QString dataFile(const QString& name)
 TestApp::TestApp(const QStringList& arguments, const QString& instanceName)
 {
     previous_ = vistram::setMessageHandler([this](QWidget*, const QString& text) { messages << text; });
-    CVistramApp::Environment environment;
+    Application::Environment environment;
     environment.profilePath = profilePath();
     environment.instanceName = instanceName;
     environment.singleInstance = !instanceName.isEmpty();
-    app_ = std::make_unique<CVistramApp>(environment);
-    started_ = app_->InitInstance(arguments);
+    app_ = std::make_unique<Application>(environment);
+    started_ = app_->start(arguments);
     if (frame())
         frame()->resize(900, 600);
 }
@@ -35,11 +35,11 @@ QImage TestApp::picture()
     return view()->Picture();
 }
 
-CCmdUI TestApp::state(int id)
+TestApp::CommandState TestApp::state(int id)
 {
-    CCmdUI ui(id);
-    frame()->UpdateCommand(ui);
-    return ui;
+    frame()->updateActions();
+    const QAction* action = frame()->action(id);
+    return CommandState{action->isEnabled(), action->isChecked()};
 }
 
 QStringList menuLines(const QMenu* menu)

@@ -3,11 +3,11 @@
 // folder, no second-launch channel unless asked, and every message the user
 // would see in a box collected instead.
 
-#include "ChildFrame.h"
-#include "MainFrame.h"
+#include "DocumentWindow.h"
+#include "MainWindow.h"
 #include "UserMessage.h"
-#include "VistramApp.h"
-#include "VistramView.h"
+#include "Application.h"
+#include "ContourPane.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,23 +29,27 @@ public:
     TestApp& operator=(const TestApp&) = delete;
 
     bool started() const { return started_; }
-    CVistramApp& app() { return *app_; }
-    CMainFrame* frame() const { return app_->MainFrame(); }
-    CChildFrame* child() const { return frame() ? frame()->ActiveChild() : nullptr; }
-    CVistramView* view() const { return frame() ? frame()->ActiveView() : nullptr; }
+    Application& app() { return *app_; }
+    MainWindow* frame() const { return app_->mainWindow(); }
+    DocumentWindow* child() const { return frame() ? frame()->activeWindow() : nullptr; }
+    ContourPane* view() const { return frame() ? frame()->activePane() : nullptr; }
     QString profilePath() const { return dir_.filePath(QStringLiteral("Vistram.ini")); }
     QString tempPath(const QString& name) const { return dir_.filePath(name); }
 
     // The view's picture, drawn now if it was not up to date.
     QImage picture();
-    // State of a command as the main frame's route gives it.
-    CCmdUI state(int id);
+    // State of a command's action, brought up to date.
+    struct CommandState {
+        bool enabled = false;
+        bool checked = false;
+    };
+    CommandState state(int id);
 
     QStringList messages;
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<CVistramApp> app_;
+    std::unique_ptr<Application> app_;
     vistram::MessageHandler previous_;
     bool started_ = false;
 };

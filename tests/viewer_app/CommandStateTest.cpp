@@ -6,7 +6,7 @@
 #include "AppTestMain.h"
 
 #include "CommandIds.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -18,9 +18,9 @@ using apptest::TestApp;
 namespace {
 
 // "E" enabled, "-" disabled; "x" checked, " " not.
-QString stateCode(const CCmdUI& ui)
+QString stateCode(const TestApp::CommandState& ui)
 {
-    return QString(ui.m_enabled ? 'E' : '-') + QString(ui.m_checked ? 'x' : ' ');
+    return QString(ui.enabled ? 'E' : '-') + QString(ui.checked ? 'x' : ' ');
 }
 
 const int kPlotCommands[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION,   ID_VIEW_SHOWMESH, ID_VIEW_SMOOTHED,
@@ -34,7 +34,7 @@ QStringList statesOfPlotCommands(TestApp& t)
     return states;
 }
 
-QMenu* viewMenu(CMainFrame* frame)
+QMenu* viewMenu(MainWindow* frame)
 {
     for (QAction* action : frame->menuBar()->actions())
         if (action->text() == QLatin1String("&View"))
@@ -71,7 +71,7 @@ private slots:
         QFETCH(QStringList, states);
         TestApp t({dataFile("bent.con")});
         t.picture(); // the first draw works out the magnification factor
-        CConOptions& options = t.view()->options;
+        PlotOptions& options = t.view()->options();
         options.component = component;
         options.showMesh = showMesh;
         options.nodeNumbers = nodeNumbers;
@@ -81,16 +81,16 @@ private slots:
     void noComponentKeepsTheMeshOn()
     {
         TestApp t({dataFile("bent.con")});
-        CConOptions& options = t.view()->options;
+        PlotOptions& options = t.view()->options();
         options.component = -1;
-        t.view()->OnShowMesh();
-        QCOMPARE(options.showMesh, 1);
+        t.view()->toggleMesh();
+        QCOMPARE(options.showMesh, true);
         // Even invoked as a command while greyed, nothing changes.
         options.showMesh = 0;
-        QVERIFY(!t.frame()->ExecuteCommand(ID_VIEW_SHOWMESH));
-        QCOMPARE(options.showMesh, 0);
+        QVERIFY(!t.frame()->runCommand(ID_VIEW_SHOWMESH));
+        QCOMPARE(options.showMesh, false);
         t.picture();
-        QCOMPARE(options.showMesh, 1); // the draw forces it in the pane's own options
+        QCOMPARE(options.showMesh, true); // the draw forces it in the pane's own options
     }
 
     void deformationNeedsAFactor()
@@ -101,18 +101,18 @@ private slots:
         QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("E "));
 
         // An empty document never gets one.
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
         t.picture();
         QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("- "));
-        QCOMPARE(t.view()->options.factorKnown, 0);
+        QCOMPARE(t.view()->options().factorKnown, false);
     }
 
     void editCommandsAreDisabled()
     {
         TestApp t({dataFile("bent.con")});
         for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
-            QVERIFY(!t.state(id).m_enabled);
-            QVERIFY(!t.frame()->Action(id)->isEnabled());
+            QVERIFY(!t.state(id).enabled);
+            QVERIFY(!t.frame()->action(id)->isEnabled());
         }
     }
 
@@ -120,31 +120,31 @@ private slots:
     {
         TestApp t;
         for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, ID_VIEW_ZOOMIN, ID_VIEW_PAN, ID_WINDOW_NEW})
-            QVERIFY2(!t.state(id).m_enabled, qPrintable(QString::number(id)));
+            QVERIFY2(!t.state(id).enabled, qPrintable(QString::number(id)));
         for (int id : {ID_FILE_OPEN, ID_FILE_NEW, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT})
-            QVERIFY2(t.state(id).m_enabled, qPrintable(QString::number(id)));
+            QVERIFY2(t.state(id).enabled, qPrintable(QString::number(id)));
     }
 
     void menusShowTheStateWhenTheyOpen()
     {
         TestApp t({dataFile("bent.con")});
         QMenu* menu = viewMenu(t.frame());
-        CConOptions& options = t.view()->options;
+        PlotOptions& options = t.view()->options();
         options.showMesh = 0;
         options.elementNumbers = 1;
         menu->popup(QPoint(0, 0));
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!t.frame()->Action(ID_VIEW_SHOWMESH)->isChecked());
-        QVERIFY(!t.frame()->Action(ID_VIEW_ELEMENTNUMBERS)->isEnabled());
-        QVERIFY(t.frame()->Action(ID_VIEW_ELEMENTNUMBERS)->isChecked());
+        QVERIFY(!t.frame()->action(ID_VIEW_SHOWMESH)->isChecked());
+        QVERIFY(!t.frame()->action(ID_VIEW_ELEMENTNUMBERS)->isEnabled());
+        QVERIFY(t.frame()->action(ID_VIEW_ELEMENTNUMBERS)->isChecked());
         menu->hide();
     }
 
     void toolbarFollowsTheMouseMode()
     {
         TestApp t({dataFile("bent.con")});
-        QAction* pan = t.frame()->Action(ID_VIEW_PAN);
-        QAction* magnify = t.frame()->Action(ID_VIEW_MAGNIFY);
+        QAction* pan = t.frame()->action(ID_VIEW_PAN);
+        QAction* magnify = t.frame()->action(ID_VIEW_MAGNIFY);
         QTRY_VERIFY(pan->isEnabled()); // the document's window brought the view commands
         pan->trigger();
         QTRY_VERIFY(pan->isChecked());
@@ -163,8 +163,8 @@ private slots:
         TestApp t;
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
-        QVERIFY(!t.frame()->Action(ID_FILE_PRINT)->isEnabled());
-        t.app().OpenDocumentFile(dataFile("bent.con")); // no event loop runs: the action is stale
+        QVERIFY(!t.frame()->action(ID_FILE_PRINT)->isEnabled());
+        t.app().openFile(dataFile("bent.con")); // no event loop runs: the action is stale
         bool dialogShown = false;
         apptest::whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
             dialogShown = true;
@@ -177,20 +177,20 @@ private slots:
     void staleEnabledActionDoesNothing()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->UpdateCommands();
-        QAction* numbers = t.frame()->Action(ID_VIEW_NODENUMBERS);
+        t.frame()->updateActions();
+        QAction* numbers = t.frame()->action(ID_VIEW_NODENUMBERS);
         QVERIFY(numbers->isEnabled());
-        t.view()->options.showMesh = 0;
+        t.view()->options().showMesh = 0;
         numbers->trigger();
-        QCOMPARE(t.view()->options.nodeNumbers, 0);
+        QCOMPARE(t.view()->options().nodeNumbers, false);
     }
 
     void popupOffersFiveCommandsWithTheirState()
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
-        CVistramView* view = t.view();
-        view->options.component = -1;
+        ContourPane* view = t.view();
+        view->options().component = -1;
         QStringList items;
         QStringList states;
         QString prompt;
@@ -200,7 +200,7 @@ private slots:
                 states << QString(action->isEnabled() ? 'E' : '-') + QString(action->isChecked() ? 'x' : ' ');
             }
             menu->setActiveAction(menu->actions().first());
-            prompt = t.frame()->MessageText();
+            prompt = t.frame()->messageText();
             QAction* deformed = menu->actions().last();
             // Items are chosen with the right button too.
             QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(deformed).center());
@@ -209,16 +209,16 @@ private slots:
         QCOMPARE(items, (QStringList{"Component...", "Deformation...", "Show Mesh", "Smoothed", "Deformed"}));
         QCOMPARE(states, (QStringList{"E ", "E ", "-x", "- ", "Ex"}));
         QCOMPARE(prompt, QStringLiteral("Set the contour component displayed in the contour window"));
-        QCOMPARE(t.frame()->MessageText(), QStringLiteral("Ready"));
-        QCOMPARE(view->options.deformed, 0);
+        QCOMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
+        QCOMPARE(view->options().deformed, false);
     }
 
     void popupActsOnThePaneItOpensIn()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* first = t.view();
-        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
-        t.frame()->ExecuteCommand(ID_WINDOW_TILE_HORZ);
+        ContourPane* first = t.view();
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_WINDOW_TILE_HORZ);
         QVERIFY(t.view() != first);
         apptest::whenShown<QMenu>([](QMenu* menu) {
             QAction* smoothed = menu->actions().at(3);
@@ -226,7 +226,7 @@ private slots:
         });
         QTest::mousePress(first->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         QCOMPARE(t.view(), first);
-        QCOMPARE(first->options.smoothed, 1);
+        QCOMPARE(first->options().smoothed, true);
     }
 };
 

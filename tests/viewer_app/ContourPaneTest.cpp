@@ -22,7 +22,7 @@ using apptest::TestApp;
 namespace {
 
 // Pixel of a world point in the view's last picture.
-QPoint pixelOf(CVistramView* view, double x, double y)
+QPoint pixelOf(ContourPane* view, double x, double y)
 {
     LogicalPoint logical;
     view->Plotter().WorldToLogical(WorldPoint{x, y}, logical);
@@ -74,8 +74,8 @@ private slots:
     void bandsAndOutlinesOnTheUndeformedShape()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* view = t.view();
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
         const QImage image = t.picture();
         QVERIFY(image.width() > 400);
 
@@ -97,13 +97,13 @@ private slots:
     void newWindowDrawsTheDeformedShape()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* view = t.view();
+        ContourPane* view = t.view();
         const QImage image = t.picture();
-        const CConOptions& options = view->options;
+        const PlotOptions& options = view->options();
         QCOMPARE(options.component, 0);
-        QCOMPARE(options.deformed, 1);
-        QCOMPARE(options.showMesh, 1);
-        QCOMPARE(options.factorKnown, 1);
+        QCOMPARE(options.deformed, true);
+        QCOMPARE(options.showMesh, true);
+        QCOMPARE(options.factorKnown, true);
         const double drop = options.factor * 0.01;
         QVERIFY(pixelOf(view, 4.0, 1.0 - drop).y() - pixelOf(view, 4.0, 1.0).y() > 10);
 
@@ -116,9 +116,9 @@ private slots:
     void noComponentDrawsOnlyTheMesh()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* view = t.view();
-        view->options.component = -1;
-        view->options.showMesh = 0;
+        ContourPane* view = t.view();
+        view->options().component = -1;
+        view->options().showMesh = 0;
         view->Invalidate();
         const QImage image = t.picture();
         for (int k = 0; k < kBandColorCount; ++k)
@@ -130,24 +130,24 @@ private slots:
     void numbersOverTheMesh()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* view = t.view();
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
         const int withoutNumbers = countColour(t.picture(), kBlack);
-        t.frame()->ExecuteCommand(ID_VIEW_NODENUMBERS);
-        t.frame()->ExecuteCommand(ID_VIEW_ELEMENTNUMBERS);
+        t.frame()->runCommand(ID_VIEW_NODENUMBERS);
+        t.frame()->runCommand(ID_VIEW_ELEMENTNUMBERS);
         const QImage image = t.picture();
         QVERIFY(countColour(image, kBlack) > withoutNumbers + 50);
         // Labels sit on white boxes (baseline a little below the point).
         QVERIFY(colourNear(image, pixelOf(view, 1.0, 0.5), kWhite, 12));
         // Mesh off: no outlines and no numbers at all.
-        t.frame()->ExecuteCommand(ID_VIEW_SHOWMESH);
+        t.frame()->runCommand(ID_VIEW_SHOWMESH);
         QCOMPARE(countColour(t.picture(), kBlack), 0);
     }
 
     void emptyDocumentDrawsNothing()
     {
         TestApp t;
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
         const QImage image = t.picture();
         QCOMPARE(countColour(image, kWhite), image.width() * image.height());
     }
@@ -159,16 +159,15 @@ private slots:
         t.picture();
         auto printedSize = [&t](const QString& name) -> qint64 {
             const QString pdf = t.tempPath(name);
-            QPrinter& printer = t.app().Printer();
+            QPrinter& printer = t.app().printer();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            if (!t.frame()->ExecuteCommand(ID_FILE_PRINT_DIRECT))
-                return -1;
+            t.view()->OnFilePrintDirect();
             QFile file(pdf);
             return file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF" ? file.size() : -1;
         };
         const qint64 model = printedSize("model.pdf");
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
         const qint64 empty = printedSize("empty.pdf");
         QVERIFY(empty > 0);
         QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));

@@ -5,10 +5,10 @@
 #include "AppTestMain.h"
 
 #include "CommandIds.h"
-#include "ComponentDlg.h"
-#include "ConRanges.h"
-#include "MagnifyDlg.h"
-#include "VistramDoc.h"
+#include "ComponentDialog.h"
+#include "LegendPane.h"
+#include "MagnifyDialog.h"
+#include "Document.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,7 +39,7 @@ QPoint centreOf(QListWidget* list, int row)
     return list->visualItemRect(list->item(row)).center();
 }
 
-bool legendIsBlank(CConRanges* legend)
+bool legendIsBlank(LegendPane* legend)
 {
     const QImage image = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -60,47 +60,49 @@ private slots:
         TestApp t({dataFile("bent.con")});
         QStringList entries;
         int selected = -2;
-        whenShown<CComponentDlg>([&](CComponentDlg* dialog) {
-            for (int i = 0; i < dialog->m_list->count(); ++i)
-                entries << dialog->m_list->item(i)->text();
-            selected = dialog->m_list->currentRow();
-            QTest::mouseClick(dialog->m_list->viewport(), Qt::LeftButton, {}, centreOf(dialog->m_list, 2));
+        whenShown<ComponentDialog>([&](ComponentDialog* dialog) {
+            for (int i = 0; i < dialog->list()->count(); ++i)
+                entries << dialog->list()->item(i)->text();
+            selected = dialog->list()->currentRow();
+            QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, centreOf(dialog->list(), 2));
             click(dialog, "ok");
         });
-        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
         QCOMPARE(entries, (QStringList{"NONE", "X", "Y"}));
         QCOMPARE(selected, 1); // component 0
-        QCOMPARE(t.view()->options.component, 1);
-        // The document's copy follows at once: the next dialog offers "Y".
-        int count = 0, current = 0;
-        QStringList names;
-        t.app().Documents().first()->GetComponentInfo(count, current, names);
-        QCOMPARE(current, 1);
+        QCOMPARE(t.view()->options().component, 1);
+        // The next dialog offers "Y".
+        whenShown<ComponentDialog>([&](ComponentDialog* dialog) {
+            selected = dialog->list()->currentRow();
+            click(dialog, "cancel");
+        });
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(selected, 2);
     }
 
     void choosingNoneShowsOnlyTheMesh()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramView* view = t.view();
-        view->options.showMesh = 0;
+        ContourPane* view = t.view();
+        view->options().showMesh = 0;
         t.picture();
-        QVERIFY(!legendIsBlank(t.child()->Legend()));
-        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
+        QVERIFY(!legendIsBlank(t.child()->legend()));
+        whenShown<ComponentDialog>([](ComponentDialog* dialog) {
             // A double-click on an entry acts as OK.
-            doubleClick(dialog->m_list, 0);
+            doubleClick(dialog->list(), 0);
         });
-        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
-        QCOMPARE(view->options.component, -1);
-        QCOMPARE(view->options.showMesh, 1);
-        QVERIFY(legendIsBlank(t.child()->Legend()));
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(view->options().component, -1);
+        QCOMPARE(view->options().showMesh, true);
+        QVERIFY(legendIsBlank(t.child()->legend()));
 
         // A component again brings the legend back.
-        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
-            doubleClick(dialog->m_list, 1);
+        whenShown<ComponentDialog>([](ComponentDialog* dialog) {
+            doubleClick(dialog->list(), 1);
         });
-        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
-        QCOMPARE(view->options.component, 0);
-        QVERIFY(!legendIsBlank(t.child()->Legend()));
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(view->options().component, 0);
+        QVERIFY(!legendIsBlank(t.child()->legend()));
     }
 
     // OK with nothing selected gives "none", never an index off the list.
@@ -119,48 +121,47 @@ private slots:
         QFETCH(int, preset);
         TestApp t(emptyDocument ? QStringList{} : QStringList{dataFile("bent.con")});
         if (emptyDocument)
-            t.frame()->ExecuteCommand(ID_FILE_NEW);
+            t.frame()->runCommand(ID_FILE_NEW);
         else
-            t.app().Documents().first()->data().options.component = preset;
+            t.view()->options().component = preset;
         int rows = 0;
-        whenShown<CComponentDlg>([&](CComponentDlg* dialog) {
-            rows = dialog->m_list->count();
-            dialog->m_list->clearSelection();
+        whenShown<ComponentDialog>([&](ComponentDialog* dialog) {
+            rows = dialog->list()->count();
+            dialog->list()->clearSelection();
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
         QCOMPARE(rows, emptyDocument ? 1 : 3);
-        QCOMPARE(t.view()->options.component, -1);
+        QCOMPARE(t.view()->options().component, -1);
     }
 
     void componentCancelChangesNothing()
     {
         TestApp t({dataFile("bent.con")});
-        whenShown<CComponentDlg>([](CComponentDlg* dialog) {
-            QTest::mouseClick(dialog->m_list->viewport(), Qt::LeftButton, {}, centreOf(dialog->m_list, 2));
+        whenShown<ComponentDialog>([](ComponentDialog* dialog) {
+            QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, centreOf(dialog->list(), 2));
             click(dialog, "cancel");
         });
-        t.frame()->ExecuteCommand(ID_VIEW_COMPONENT);
-        QCOMPARE(t.view()->options.component, 0);
-        QCOMPARE(t.app().Documents().first()->data().options.component, 0);
+        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        QCOMPARE(t.view()->options().component, 0);
     }
 
     void magnificationShowsFifteenDigitsAndResets()
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
-        CConOptions& options = t.view()->options;
+        PlotOptions& options = t.view()->options();
         QVERIFY(options.defaultFactor > 0);
         options.factor = 1.0 / 3.0;
         QString shown, afterReset;
-        whenShown<CMagnifyDlg>([&](CMagnifyDlg* dialog) {
-            shown = dialog->m_edit->text();
+        whenShown<MagnifyDialog>([&](MagnifyDialog* dialog) {
+            shown = dialog->edit()->text();
             click(dialog, "reset");
-            afterReset = dialog->m_edit->text();
+            afterReset = dialog->edit()->text();
             QVERIFY(dialog->isVisible()); // Reset keeps the dialog open
             click(dialog, "ok");
         });
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(ID_VIEW_DEFORMATION);
         QCOMPARE(shown, QStringLiteral("0.333333333333333"));
         QCOMPARE(afterReset, QString::asprintf("%.15g", options.defaultFactor));
         QCOMPARE(options.factor, options.defaultFactor);
@@ -187,21 +188,21 @@ private slots:
         QFETCH(QString, message);
         TestApp t({dataFile("bent.con")});
         t.picture();
-        CConOptions& options = t.view()->options;
-        const CConOptions before = options;
+        PlotOptions& options = t.view()->options();
+        const PlotOptions before = options;
         bool stayedOpen = false;
         QString selected;
-        whenShown<CMagnifyDlg>([&](CMagnifyDlg* dialog) {
-            dialog->m_edit->selectAll();
-            QTest::keyClicks(dialog->m_edit, entry);
+        whenShown<MagnifyDialog>([&](MagnifyDialog* dialog) {
+            dialog->edit()->selectAll();
+            QTest::keyClicks(dialog->edit(), entry);
             if (entry.isEmpty())
-                QTest::keyClick(dialog->m_edit, Qt::Key_Delete);
+                QTest::keyClick(dialog->edit(), Qt::Key_Delete);
             click(dialog, "ok");
             stayedOpen = dialog->isVisible();
-            selected = dialog->m_edit->selectedText();
+            selected = dialog->edit()->selectedText();
             click(dialog, "cancel");
         });
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(ID_VIEW_DEFORMATION);
         QCOMPARE(t.messages, QStringList{message});
         QVERIFY(stayedOpen);
         QCOMPARE(selected, entry);
@@ -215,35 +216,35 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
-        CConOptions& options = t.view()->options;
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
-        QCOMPARE(options.deformed, 0);
-        whenShown<CMagnifyDlg>([](CMagnifyDlg* dialog) {
-            dialog->m_edit->selectAll();
-            QTest::keyClicks(dialog->m_edit, " 0 ");
+        PlotOptions& options = t.view()->options();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        QCOMPARE(options.deformed, false);
+        whenShown<MagnifyDialog>([](MagnifyDialog* dialog) {
+            dialog->edit()->selectAll();
+            QTest::keyClicks(dialog->edit(), " 0 ");
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
-        QCOMPARE(options.deformed, 1);
+        t.frame()->runCommand(ID_VIEW_DEFORMATION);
+        QCOMPARE(options.deformed, true);
         QCOMPARE(options.factor, 0.0);
-        QVERIFY(t.state(ID_VIEW_DEFORMED).m_checked);
+        QVERIFY(t.state(ID_VIEW_DEFORMED).checked);
     }
 
     void magnificationCancelChangesNothing()
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
-        CConOptions& options = t.view()->options;
+        PlotOptions& options = t.view()->options();
         options.deformed = 0;
         const double factor = options.factor;
-        whenShown<CMagnifyDlg>([](CMagnifyDlg* dialog) {
-            dialog->m_edit->selectAll();
-            QTest::keyClicks(dialog->m_edit, "7");
+        whenShown<MagnifyDialog>([](MagnifyDialog* dialog) {
+            dialog->edit()->selectAll();
+            QTest::keyClicks(dialog->edit(), "7");
             click(dialog, "cancel");
         });
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(ID_VIEW_DEFORMATION);
         QCOMPARE(options.factor, factor);
-        QCOMPARE(options.deformed, 0);
+        QCOMPARE(options.deformed, false);
     }
 };
 

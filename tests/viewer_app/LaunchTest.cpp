@@ -6,7 +6,7 @@
 #include "AppTestMain.h"
 
 #include "InstanceChannel.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,7 +33,7 @@ QString absolute(const QString& path)
 }
 
 // Drags data over the main window and drops it; true when the drag was accepted.
-bool dragAndDrop(CMainFrame* frame, QMimeData& data)
+bool dragAndDrop(MainWindow* frame, QMimeData& data)
 {
     const QPoint at = frame->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -49,7 +49,7 @@ bool dragAndDrop(CMainFrame* frame, QMimeData& data)
 // the running instance.
 bool handOverWhileServing(const QStringList& files, const QString& name)
 {
-    auto result = std::async(std::launch::async, [files, name] { return CInstanceChannel::handOver(files, name); });
+    auto result = std::async(std::launch::async, [files, name] { return InstanceChannel::handOver(files, name); });
     while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     return result.get();
@@ -74,8 +74,8 @@ private slots:
         data.setUrls({QUrl::fromLocalFile(dataFile("bent.con")), QUrl::fromLocalFile(dataFile("refused.con")),
                       QUrl::fromLocalFile(dataFile("empty.con"))});
         QVERIFY(dragAndDrop(t.frame(), data));
-        QCOMPARE(t.app().Documents().size(), 2);
-        QCOMPARE(t.frame()->Children().size(), 2);
+        QCOMPARE(t.app().documents().size(), 2);
+        QCOMPARE(t.frame()->windows().size(), 2);
         QCOMPARE(t.messages, QStringList{"Unexpected file format."});
     }
 
@@ -93,17 +93,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString name = dir.filePath("instance");
-        QVERIFY(!CInstanceChannel::handOver({"a.con"}, name, 200)); // nobody listens yet
-        CInstanceChannel running(name);
+        QVERIFY(!InstanceChannel::handOver({"a.con"}, name, 200)); // nobody listens yet
+        InstanceChannel running(name);
         QVERIFY(running.listen());
-        QSignalSpy received(&running, &CInstanceChannel::filesReceived);
+        QSignalSpy received(&running, &InstanceChannel::filesReceived);
         QVERIFY(handOverWhileServing({dataFile("bent.con"), "relative name.con"}, name));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toStringList(),
                  (QStringList{absolute(dataFile("bent.con")), absolute("relative name.con")}));
 
         // A second listener on the same name is refused while the first runs.
-        CInstanceChannel second(name);
+        InstanceChannel second(name);
         QVERIFY(!second.listen());
     }
 
@@ -115,7 +115,7 @@ private slots:
             QFile stale(name);
             QVERIFY(stale.open(QIODevice::WriteOnly));
         }
-        CInstanceChannel running(name);
+        InstanceChannel running(name);
         QVERIFY(running.listen());
     }
 
@@ -124,10 +124,10 @@ private slots:
         QTemporaryDir dir;
         const QString name = dir.filePath("instance");
         TestApp t({}, name);
-        QVERIFY(t.app().Channel() && t.app().Channel()->isListening());
+        QVERIFY(t.app().channel() && t.app().channel()->isListening());
         QVERIFY(handOverWhileServing({dataFile("bent.con")}, name));
-        QTRY_COMPARE(t.app().Documents().size(), 1);
-        QCOMPARE(t.app().Documents().first()->pathName(), absolute(dataFile("bent.con")));
+        QTRY_COMPARE(t.app().documents().size(), 1);
+        QCOMPARE(t.app().documents().first()->pathName(), absolute(dataFile("bent.con")));
     }
 
     // The built program, twice: the second launch ends at once with status 0

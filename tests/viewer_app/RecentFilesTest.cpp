@@ -7,7 +7,7 @@
 
 #include "CommandIds.h"
 #include "ProfileSettings.h"
-#include "VistramDoc.h"
+#include "Document.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,11 +52,11 @@ private slots:
         for (const char* name : {"a.con", "b.con", "c.con", "d.con", "e.con"})
             files << copyOfModel(t, name);
         for (const QString& file : files)
-            QVERIFY(t.app().OpenDocumentFile(file));
+            QVERIFY(t.app().openFile(file));
         // Opened again: it moves up rather than appearing twice.
-        t.app().OpenDocumentFile(files[2]);
-        QVERIFY(t.frame()->ExecuteCommand(ID_FILE_CLOSE));
-        QVERIFY(t.app().OpenDocumentFile(files[2]));
+        t.app().openFile(files[2]);
+        QVERIFY(t.frame()->runCommand(ID_FILE_CLOSE));
+        QVERIFY(t.app().openFile(files[2]));
 
         QCOMPARE(readText(t.profilePath()), QStringLiteral("[Recent File List]\n"
                                                            "File1=%1\n"
@@ -69,15 +69,15 @@ private slots:
     void fileMenuListsTheRecentFiles()
     {
         TestApp t;
-        QAction* first = t.frame()->Action(ID_FILE_MRU_FILE1);
+        QAction* first = t.frame()->action(ID_FILE_MRU_FILE1);
         QVERIFY(!first->isVisible());
-        QVERIFY(!t.state(ID_FILE_MRU_FILE1).m_enabled);
+        QVERIFY(!t.state(ID_FILE_MRU_FILE1).enabled);
         const QString path = copyOfModel(t, "menu & more.con");
-        t.app().OpenDocumentFile(path);
+        t.app().openFile(path);
         QVERIFY(first->isVisible());
         QCOMPARE(first->text(), "&1 " + QString(path).replace('&', "&&"));
         QCOMPARE(first->statusTip(), QStringLiteral("Open this document"));
-        QVERIFY(!t.frame()->Action(ID_FILE_MRU_FILE1 + 1)->isVisible());
+        QVERIFY(!t.frame()->action(ID_FILE_MRU_FILE1 + 1)->isVisible());
     }
 
     void listIsReadAtStartAndOpensItsFiles()
@@ -86,16 +86,16 @@ private slots:
         QTemporaryDir dir;
         const QString profile = dir.filePath("Vistram.ini");
         QVERIFY(writeText(profile, "[Recent File List]\nFile1=" + model.toUtf8() + "\n"));
-        CVistramApp::Environment environment;
+        Application::Environment environment;
         environment.profilePath = profile;
         environment.singleInstance = false;
-        CVistramApp app(environment);
-        QVERIFY(app.InitInstance({}));
-        QCOMPARE(app.RecentFiles().Entries(), QStringList{model});
-        QVERIFY(app.MainFrame()->Action(ID_FILE_MRU_FILE1)->isVisible());
-        QVERIFY(app.MainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1));
-        QCOMPARE(app.Documents().size(), 1);
-        QCOMPARE(app.Documents().first()->pathName(), model);
+        Application app(environment);
+        QVERIFY(app.start({}));
+        QCOMPARE(app.recentFiles().Entries(), QStringList{model});
+        QVERIFY(app.mainWindow()->action(ID_FILE_MRU_FILE1)->isVisible());
+        QVERIFY(app.mainWindow()->runCommand(ID_FILE_MRU_FILE1));
+        QCOMPARE(app.documents().size(), 1);
+        QCOMPARE(app.documents().first()->pathName(), model);
     }
 
     void entryThatNoLongerOpensLeavesTheList()
@@ -103,15 +103,15 @@ private slots:
         TestApp t;
         const QString kept = copyOfModel(t, "kept.con");
         const QString gone = copyOfModel(t, "gone.con");
-        t.app().OpenDocumentFile(kept);
-        t.app().OpenDocumentFile(gone);
-        t.frame()->ExecuteCommand(ID_FILE_CLOSE);
-        QTRY_COMPARE(t.app().Documents().size(), 1);
+        t.app().openFile(kept);
+        t.app().openFile(gone);
+        t.frame()->runCommand(ID_FILE_CLOSE);
+        QTRY_COMPARE(t.app().documents().size(), 1);
         QFile::remove(gone);
-        QVERIFY(t.frame()->ExecuteCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(t.frame()->runCommand(ID_FILE_MRU_FILE1));
         QCOMPARE(t.messages.size(), 1);
         QVERIFY(t.messages.first().contains("Cannot find this file."));
-        QCOMPARE(t.app().RecentFiles().Entries(), QStringList{kept});
+        QCOMPARE(t.app().recentFiles().Entries(), QStringList{kept});
         QVERIFY(!readText(t.profilePath()).contains("gone.con"));
     }
 

@@ -5,10 +5,11 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "AboutDlg.h"
+#include "AboutDialog.h"
 #include "CommandIds.h"
-#include "ConRanges.h"
-#include "VistramDoc.h"
+#include "LegendPainter.h"
+#include "LegendPane.h"
+#include "Document.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -27,7 +28,7 @@ using apptest::TestApp;
 
 namespace {
 
-QStringList menuTitles(CMainFrame* frame)
+QStringList menuTitles(MainWindow* frame)
 {
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
@@ -35,7 +36,7 @@ QStringList menuTitles(CMainFrame* frame)
     return titles;
 }
 
-QMenu* menuOf(CMainFrame* frame, const QString& title)
+QMenu* menuOf(MainWindow* frame, const QString& title)
 {
     for (QAction* action : frame->menuBar()->actions())
         if (action->text() == title)
@@ -53,7 +54,7 @@ private slots:
     {
         TestApp t;
         QVERIFY(t.started());
-        CMainFrame* frame = t.frame();
+        MainWindow* frame = t.frame();
         QVERIFY(frame->isVisible());
         QCOMPARE(frame->windowTitle(), QStringLiteral("Vistram"));
         QCOMPARE(menuTitles(frame), (QStringList{"&File", "&View", "&Help"}));
@@ -61,8 +62,8 @@ private slots:
                  (QStringList{"&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File", "-", "E&xit"}));
         QCOMPARE(menuLines(menuOf(frame, "&View")), (QStringList{"&Toolbar", "&Status Bar"}));
         QCOMPARE(menuLines(menuOf(frame, "&Help")), QStringList{"&About Vistram..."});
-        QVERIFY(frame->Children().isEmpty());
-        QCOMPARE(t.app().Documents().size(), 0);
+        QVERIFY(frame->windows().isEmpty());
+        QCOMPARE(t.app().documents().size(), 0);
         QVERIFY(t.messages.isEmpty());
     }
 
@@ -70,7 +71,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         QVERIFY(t.started());
-        CMainFrame* frame = t.frame();
+        MainWindow* frame = t.frame();
         QCOMPARE(menuTitles(frame), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
         const QString recent = "&1 " + QFileInfo(dataFile("bent.con")).absoluteFilePath();
         QCOMPARE(menuLines(menuOf(frame, "&File")),
@@ -89,7 +90,7 @@ private slots:
         // Closing the last window brings back the menus without a document.
         t.child()->close();
         QTRY_COMPARE(menuTitles(frame), (QStringList{"&File", "&View", "&Help"}));
-        QTRY_COMPARE(t.app().Documents().size(), 0);
+        QTRY_COMPARE(t.app().documents().size(), 0);
     }
 
     void acceleratorsOfTheCommands_data()
@@ -103,6 +104,8 @@ private slots:
         QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
         QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
         QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
+        QTest::newRow("next window") << int(ID_NEXT_WINDOW) << QStringList{"Ctrl+F6"};
+        QTest::newRow("previous window") << int(ID_PREV_WINDOW) << QStringList{"Ctrl+Shift+F6"};
     }
 
     void acceleratorsOfTheCommands()
@@ -111,7 +114,7 @@ private slots:
         QFETCH(QStringList, keys);
         TestApp t;
         QStringList actual;
-        for (const QKeySequence& key : t.frame()->Action(id)->shortcuts())
+        for (const QKeySequence& key : t.frame()->action(id)->shortcuts())
             actual << key.toString(QKeySequence::PortableText);
         QCOMPARE(actual, keys);
     }
@@ -119,7 +122,7 @@ private slots:
     void toolbarButtonsAndTips()
     {
         TestApp t({dataFile("bent.con")});
-        QToolBar* bar = t.frame()->ToolBar();
+        QToolBar* bar = t.frame()->toolBar();
         QStringList buttons;
         for (QAction* action : bar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -127,7 +130,7 @@ private slots:
                                        "Magnify", "Pan"}));
 
         auto askForTip = [&](int id) {
-            QWidget* button = bar->widgetForAction(t.frame()->Action(id));
+            QWidget* button = bar->widgetForAction(t.frame()->action(id));
             QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
             QApplication::sendEvent(button, &event);
         };
@@ -141,7 +144,7 @@ private slots:
         } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},     {ID_VIEW_ZOOMIN, "Zoom in"},
                     {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"}};
         for (const auto& tip : tips) {
-            QVERIFY(!t.frame()->Action(tip.id)->icon().isNull());
+            QVERIFY(!t.frame()->action(tip.id)->icon().isNull());
             askForTip(tip.id);
             QCOMPARE(QToolTip::text(), QString::fromLatin1(tip.tip));
         }
@@ -151,10 +154,10 @@ private slots:
     void statusBarShowsPromptsOrReady()
     {
         TestApp t;
-        CMainFrame* frame = t.frame();
-        QCOMPARE(frame->MessageText(), QStringLiteral("Ready"));
+        MainWindow* frame = t.frame();
+        QCOMPARE(frame->messageText(), QStringLiteral("Ready"));
         QStringList indicators;
-        for (QLabel* label : frame->Indicators())
+        for (QLabel* label : frame->indicators())
             indicators << label->text();
         QCOMPARE(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
 
@@ -167,9 +170,9 @@ private slots:
                        {ID_VIEW_DEFORMED, "Ready"},
                        {ID_VIEW_RESETZOOM, "Ready"}};
         for (const auto& prompt : prompts) {
-            QStatusTipEvent tip(frame->Action(prompt.id)->statusTip());
+            QStatusTipEvent tip(frame->action(prompt.id)->statusTip());
             QApplication::sendEvent(frame, &tip);
-            QCOMPARE(frame->MessageText(), QString::fromLatin1(prompt.shown));
+            QCOMPARE(frame->messageText(), QString::fromLatin1(prompt.shown));
         }
     }
 
@@ -177,19 +180,19 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         QVERIFY(t.started());
-        QCOMPARE(t.frame()->Children().size(), 1);
-        CChildFrame* child = t.child();
+        QCOMPARE(t.frame()->windows().size(), 1);
+        DocumentWindow* child = t.child();
         QVERIFY(child->isMaximized());
         QCOMPARE(child->windowTitle(), QStringLiteral("bent.con"));
-        QTRY_VERIFY(child->Splitter()->width() > 400);
-        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
-        QCOMPARE(child->Splitter()->widget(1), static_cast<QWidget*>(child->GetActiveView()));
+        QTRY_VERIFY(child->splitter()->width() > 400);
+        QCOMPARE(child->legend()->width(), kLegendMinWidth);
+        QCOMPARE(child->splitter()->widget(1), static_cast<QWidget*>(child->contourPane()));
 
         // The legend keeps its width when the window grows.
-        const int viewWidth = child->GetActiveView()->width();
+        const int viewWidth = child->contourPane()->width();
         t.frame()->resize(t.frame()->width() + 300, t.frame()->height() + 100);
-        QTRY_VERIFY(child->GetActiveView()->width() >= viewWidth + 250);
-        QCOMPARE(child->Legend()->width(), CChildFrame::kLegendWidth);
+        QTRY_VERIFY(child->contourPane()->width() >= viewWidth + 250);
+        QCOMPARE(child->legend()->width(), kLegendMinWidth);
     }
 
     void refusedFilesLeaveNoWindow_data()
@@ -208,25 +211,25 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, message);
         TestApp t;
-        QVERIFY(!t.app().OpenDocumentFile(file));
+        QVERIFY(!t.app().openFile(file));
         QCOMPARE(t.messages, QStringList{message});
-        QVERIFY(t.frame()->Children().isEmpty());
-        QVERIFY(t.app().Documents().isEmpty());
-        QVERIFY(t.app().RecentFiles().Entries().isEmpty());
+        QVERIFY(t.frame()->windows().isEmpty());
+        QVERIFY(t.app().documents().isEmpty());
+        QVERIFY(t.app().recentFiles().Entries().isEmpty());
     }
 
     void commandLineFileThatDoesNotOpenEndsTheProgram()
     {
         TestApp t({dataFile("refused.con")});
         QVERIFY(!t.started());
-        QCOMPARE(t.app().ExitCode(), 1);
+        QCOMPARE(t.app().exitCode(), 1);
         QCOMPARE(t.messages, QStringList{"Unexpected file format."});
     }
 
     void zeroByteFileOpensAsEmptyDocument()
     {
         TestApp t;
-        CVistramDoc* document = t.app().OpenDocumentFile(dataFile("empty.con"));
+        Document* document = t.app().openFile(dataFile("empty.con"));
         QVERIFY(document);
         QVERIFY(document->isEmpty());
         QVERIFY(t.messages.isEmpty());
@@ -239,71 +242,71 @@ private slots:
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
         QTest::keyClick(t.frame(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(t.app().Documents().size(), 1);
+        QCOMPARE(t.app().documents().size(), 1);
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra1"));
-        QVERIFY(t.app().Documents().first()->isEmpty());
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        QVERIFY(t.app().documents().first()->isEmpty());
+        t.frame()->runCommand(ID_FILE_NEW);
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra2"));
-        QCOMPARE(t.frame()->Children().size(), 2);
+        QCOMPARE(t.frame()->windows().size(), 2);
     }
 
     void openingAnOpenFileActivatesItsDocument()
     {
         TestApp t({dataFile("bent.con")});
-        CVistramDoc* first = t.app().Documents().first();
-        CChildFrame* firstWindow = t.child();
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
+        Document* first = t.app().documents().first();
+        DocumentWindow* firstWindow = t.child();
+        t.frame()->runCommand(ID_FILE_NEW);
         QVERIFY(t.child() != firstWindow);
         // Another spelling of the same path.
         const QString samePath = QFileInfo(dataFile("bent.con")).absolutePath() + "/../data/bent.con";
-        QCOMPARE(t.app().OpenDocumentFile(samePath), first);
-        QCOMPARE(t.app().Documents().size(), 2);
-        QCOMPARE(t.frame()->Children().size(), 2);
+        QCOMPARE(t.app().openFile(samePath), first);
+        QCOMPARE(t.app().documents().size(), 2);
+        QCOMPARE(t.frame()->windows().size(), 2);
         QCOMPARE(t.child(), firstWindow);
     }
 
     void newWindowShowsTheSameDocumentWithItsOwnOptions()
     {
         TestApp t({dataFile("bent.con")});
-        CChildFrame* first = t.child();
-        t.frame()->ExecuteCommand(ID_WINDOW_NEW);
-        CChildFrame* second = t.child();
+        DocumentWindow* first = t.child();
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        DocumentWindow* second = t.child();
         QVERIFY(second != first);
         QVERIFY(second->isMaximized());
-        QCOMPARE(second->GetDocument(), first->GetDocument());
+        QCOMPARE(second->document(), first->document());
         QCOMPARE(first->windowTitle(), QStringLiteral("bent.con:1"));
         QCOMPARE(second->windowTitle(), QStringLiteral("bent.con:2"));
 
-        t.frame()->ExecuteCommand(ID_VIEW_DEFORMED);
-        QCOMPARE(second->GetActiveView()->options.deformed, 0);
-        QCOMPARE(first->GetActiveView()->options.deformed, 1);
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        QCOMPARE(second->contourPane()->options().deformed, false);
+        QCOMPARE(first->contourPane()->options().deformed, true);
 
         // The document stays while one of its windows is open.
         second->close();
         QTRY_COMPARE(first->windowTitle(), QStringLiteral("bent.con"));
-        QCOMPARE(t.frame()->Children().size(), 1);
-        QCOMPARE(t.app().Documents().size(), 1);
-        t.frame()->ExecuteCommand(ID_FILE_CLOSE);
-        QTRY_VERIFY(t.frame()->Children().isEmpty());
-        QTRY_VERIFY(t.app().Documents().isEmpty());
+        QCOMPARE(t.frame()->windows().size(), 1);
+        QCOMPARE(t.app().documents().size(), 1);
+        t.frame()->runCommand(ID_FILE_CLOSE);
+        QTRY_VERIFY(t.frame()->windows().isEmpty());
+        QTRY_VERIFY(t.app().documents().isEmpty());
     }
 
     void windowArrangements()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->ExecuteCommand(ID_FILE_NEW);
-        t.frame()->ExecuteCommand(ID_WINDOW_CASCADE);
-        for (CChildFrame* child : t.frame()->Children())
+        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        for (DocumentWindow* child : t.frame()->windows())
             QVERIFY(!child->isMaximized());
-        t.frame()->ExecuteCommand(ID_WINDOW_TILE_HORZ);
-        const QList<CChildFrame*> children = t.frame()->Children();
+        t.frame()->runCommand(ID_WINDOW_TILE_HORZ);
+        const QList<DocumentWindow*> children = t.frame()->windows();
         QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
 
         // Arrange Icons lines minimized windows up along the bottom.
-        for (CChildFrame* child : children)
+        for (DocumentWindow* child : children)
             child->showMinimized();
-        t.frame()->ExecuteCommand(ID_WINDOW_ARRANGE);
-        const int bottom = t.frame()->MdiArea()->viewport()->height();
+        t.frame()->runCommand(ID_WINDOW_ARRANGE);
+        const int bottom = t.frame()->mdiArea()->viewport()->height();
         QCOMPARE(children[0]->geometry().bottom() + 1, bottom);
         QCOMPARE(children[1]->geometry().bottom() + 1, bottom);
         QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
@@ -316,7 +319,7 @@ private slots:
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
         for (Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
-            t.frame()->ToolBar()->setFocus();
+            t.frame()->toolBar()->setFocus();
             QVERIFY(!t.view()->hasFocus());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, modifier);
             QVERIFY(t.view()->hasFocus());
@@ -326,14 +329,14 @@ private slots:
     void toolbarAndStatusBarToggle()
     {
         TestApp t;
-        CMainFrame* frame = t.frame();
-        QVERIFY(t.state(ID_VIEW_TOOLBAR).m_checked);
-        frame->ExecuteCommand(ID_VIEW_TOOLBAR);
-        QVERIFY(frame->ToolBar()->isHidden());
-        QVERIFY(!t.state(ID_VIEW_TOOLBAR).m_checked);
-        frame->ExecuteCommand(ID_VIEW_STATUS_BAR);
+        MainWindow* frame = t.frame();
+        QVERIFY(t.state(ID_VIEW_TOOLBAR).checked);
+        frame->runCommand(ID_VIEW_TOOLBAR);
+        QVERIFY(frame->toolBar()->isHidden());
+        QVERIFY(!t.state(ID_VIEW_TOOLBAR).checked);
+        frame->runCommand(ID_VIEW_STATUS_BAR);
         QVERIFY(frame->statusBar()->isHidden());
-        QVERIFY(!t.state(ID_VIEW_STATUS_BAR).m_checked);
+        QVERIFY(!t.state(ID_VIEW_STATUS_BAR).checked);
     }
 
     void aboutBox()
@@ -341,14 +344,14 @@ private slots:
         TestApp t;
         QString title;
         QStringList texts;
-        apptest::whenShown<CAboutDlg>([&](CAboutDlg* dialog) {
+        apptest::whenShown<AboutDialog>([&](AboutDialog* dialog) {
             title = dialog->windowTitle();
             for (QLabel* label : dialog->findChildren<QLabel*>())
                 if (!label->text().isEmpty())
                     texts << label->text();
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->ExecuteCommand(ID_APP_ABOUT);
+        t.frame()->runCommand(ID_APP_ABOUT);
         QCOMPARE(title, QStringLiteral("About Vistram"));
         QVERIFY(texts.contains("Vistram Version 1.0"));
         QCOMPARE(texts.size(), 2);

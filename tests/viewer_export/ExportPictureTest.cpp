@@ -137,6 +137,67 @@ void ExportPictureTest::componentByNameNumberOrNone()
     QCOMPARE(exportPng({"--undeformed", "--component", "NONE", "--no-mesh"}), none);
 }
 
+// Stresses in pascals take the 14-character exponent format: the legend
+// grows past its 150 pixels until every level value and the component line
+// (here a long name) fit, and each value sits centred on its band edge.
+void ExportPictureTest::legendShowsLargeNumbersWhole_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<int>("minimumWidth");   // of the legend, from the longest line
+    QTest::newRow("exponent labels") << "SIGXX" << 151;
+    QTest::newRow("long component name") << "2" << 250;
+}
+
+void ExportPictureTest::legendShowsLargeNumbersWhole()
+{
+    QFETCH(QString, component);
+    QFETCH(int, minimumWidth);
+    const QImage image = exportPng({"--undeformed", "--component", component}, dataFile("si-cantilever.con"));
+    QCOMPARE(image.size(), kSize);
+
+    // The model is centred in the contour pane: from its left and right
+    // edges (the long vertical lines of its outline right of the legend's
+    // boxes) follows where the legend ends.
+    QList<int> edges;
+    for (int x = kLegendWidth; x < kSize.width(); ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < kSize.height(); ++y) {
+            run = image.pixel(x, y) == kBlack ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > 40)
+            edges << x;
+    }
+    QVERIFY(edges.size() >= 2);
+    const int legendWidth = edges.first() - (kSize.width() - 1 - edges.last());
+    QVERIFY2(legendWidth >= minimumWidth && legendWidth <= kSize.width() / 2 + 2, qPrintable(QString::number(legendWidth)));
+
+    // Nothing of the legend's text reaches its right edge, and every row of
+    // text ends well inside it.
+    const QRect legend(0, 0, legendWidth, kSize.height());
+    const int textLeft = qRound(legendWidth * 0.33);
+    const QRect text = inkBounds(image, QRect(textLeft, 0, legendWidth - textLeft, kSize.height()));
+    QVERIFY2(text.right() < legendWidth - 2, qPrintable(QString("%1 of %2").arg(text.right()).arg(legendWidth)));
+    const int belowBoxes = qRound(kSize.height() * 11.5 / 13);
+    const QRect componentLine = inkBounds(image, QRect(0, belowBoxes, legendWidth, kSize.height() - belowBoxes));
+    QVERIFY(!componentLine.isEmpty());
+    QVERIFY2(componentLine.right() < legendWidth - 2,
+             qPrintable(QString("%1 of %2").arg(componentLine.right()).arg(legendWidth)));
+    QVERIFY(componentLine.width() > (minimumWidth - 20) * 0.8);
+
+    // Level value i sits on the edge between boxes i - 1 and i, at 1/13 of
+    // the height per box from 1/13 below the top; its ink is centred there.
+    for (int i = 0; i <= 10; ++i) {
+        const int edge = qRound(kSize.height() * (i + 1) / 13.0);
+        const QRect label = inkBounds(image, QRect(textLeft, edge - 12, legendWidth - textLeft, 24));
+        QVERIFY2(!label.isEmpty(), qPrintable(QString::number(i)));
+        const double middle = (label.top() + label.bottom()) / 2.0;
+        QVERIFY2(std::abs(middle - edge) <= 1.5, qPrintable(QString("label %1: rows %2 to %3, edge at %4")
+                                                                 .arg(i).arg(label.top()).arg(label.bottom()).arg(edge)));
+    }
+    QVERIFY(legend.contains(componentLine));
+}
+
 void ExportPictureTest::meshAndNumbers()
 {
     const QImage plain = exportPng({"--undeformed"});

@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void bandsAndLegendOfTheUndeformedStrip();
     void componentByNameNumberOrNone();
+    void legendShowsLargeNumbersWhole_data();
+    void legendShowsLargeNumbersWhole();
     void meshAndNumbers();
     void deformedShapeAndFactor();
     void samePictureEveryRunAndWithoutADisplay();

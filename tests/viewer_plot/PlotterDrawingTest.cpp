@@ -3,6 +3,7 @@
 #include "CGraDCPlotter.h"
 #include "DeviceContext.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QtTest>
@@ -170,18 +171,18 @@ void PlotterDrawingTest::textAlignmentCodes_data()
     QTest::addColumn<int>("v");
     QTest::addColumn<int>("align");      // TextHAlign
     QTest::addColumn<int>("valign");     // TextVAlign
-    QTest::addColumn<bool>("centred");   // text y offset = centring offset
     const int left = int(TextHAlign::Left);
     const int centre = int(TextHAlign::Centre);
     const int right = int(TextHAlign::Right);
     const int top = int(TextVAlign::Top);
     const int baseline = int(TextVAlign::Baseline);
-    QTest::newRow("legend (4, 8)") << 4 << 8 << left << baseline << true;
-    QTest::newRow("mesh labels (8, 8)") << 8 << 8 << centre << baseline << true;
-    QTest::newRow("pass defaults (4, 1)") << 4 << 1 << left << top << false;
-    QTest::newRow("right wins (0x14, 2)") << 0x14 << 2 << right << baseline << false;
-    QTest::newRow("left and centre bits (12, 9)") << 12 << 9 << left << top << false;
-    QTest::newRow("no bits (0, 0)") << 0 << 0 << left << top << false;
+    const int middle = int(TextVAlign::Centre);
+    QTest::newRow("legend (4, 8)") << 4 << 8 << left << middle;
+    QTest::newRow("mesh labels (8, 8)") << 8 << 8 << centre << middle;
+    QTest::newRow("pass defaults (4, 1)") << 4 << 1 << left << top;
+    QTest::newRow("right wins (0x14, 2)") << 0x14 << 2 << right << baseline;
+    QTest::newRow("left and centre bits (12, 9)") << 12 << 9 << left << top;
+    QTest::newRow("no bits (0, 0)") << 0 << 0 << left << top;
 }
 
 void PlotterDrawingTest::textAlignmentCodes()
@@ -190,7 +191,6 @@ void PlotterDrawingTest::textAlignmentCodes()
     QFETCH(int, v);
     QFETCH(int, align);
     QFETCH(int, valign);
-    QFETCH(bool, centred);
     QImage image = canvas();
     DeviceContext dc(image);
     CGraDCPlotter p(0);
@@ -198,19 +198,70 @@ void PlotterDrawingTest::textAlignmentCodes()
     p.SetLabelAlign(h, v);
     QCOMPARE(int(dc.HorizontalTextAlign()), align);
     QCOMPARE(int(dc.VerticalTextAlign()), valign);
-    // An eighth of 96 dpi is 12; the offset is 12 / 2 - 12 / 8 = 5.
-    QCOMPARE(p.CentringOffset(), 5);
-    QCOMPARE(p.TextYOffset(), centred ? 5 : 0);
 }
 
+// Labels centred on a point, as the mesh numbers and the legend's level
+// values are drawn: the ink of digits has its middle on the point, within a
+// pixel, across and up and down (an offset from the point's baseline once
+// put them about ten pixels high).
+void PlotterDrawingTest::centredLabelsSitOnTheirPoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("horizontal");
+    QTest::newRow("node number") << "88" << int(CGraDCPlotter::AlignCentre);
+    QTest::newRow("element number") << "1234" << int(CGraDCPlotter::AlignCentre);
+    QTest::newRow("legend value") << "5.839200E+06" << int(CGraDCPlotter::AlignLeft);
+}
+
+void PlotterDrawingTest::centredLabelsSitOnTheirPoint()
+{
+    QFETCH(QString, text);
+    QFETCH(int, horizontal);
+    QImage image = canvas();
+    QPoint at;
+    {
+        DeviceContext dc(image);
+        CGraDCPlotter p(0);
+        prepare(p, dc);
+        p.SetLabelAlign(horizontal, CGraDCPlotter::AlignCentre);
+        p.TextAt(text, WorldPoint{0.5, 0.5});
+        at = devicePointOf(p, dc, WorldPoint{0.5, 0.5});
+        p.EndPlot();
+    }
+    int top = image.height(), bottom = -1, leftmost = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == black) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                leftmost = std::min(leftmost, x);
+            }
+    QVERIFY(bottom >= top);
+    const double middle = (top + bottom) / 2.0;
+    QVERIFY2(std::abs(middle - at.y()) <= 1.0,
+             qPrintable(QString("ink rows %1 to %2, point at row %3").arg(top).arg(bottom).arg(at.y())));
+    if (horizontal == CGraDCPlotter::AlignLeft)
+        QVERIFY2(leftmost >= at.x() && leftmost <= at.x() + 2, qPrintable(QString::number(leftmost)));
+}
+
+// The face is chosen by name from the installed ones, never left to the
+// system's answer to a style hint (which differs between machines that have
+// different fonts installed, and may not even be fixed pitch).
 void PlotterDrawingTest::labelFontIsMonospaceOfAnEighthInch()
 {
     QImage image = canvas();
     DeviceContext dc(image);
     CGraDCPlotter p(0);
     prepare(p, dc);
-    QCOMPARE(dc.Font().face, QStringLiteral("Lucida Console"));
+    const QStringList installed = QFontDatabase::families();
+    const QString expected = installed.contains("Lucida Console", Qt::CaseInsensitive) ? "Lucida Console"
+                             : installed.contains("DejaVu Sans Mono", Qt::CaseInsensitive) ? "DejaVu Sans Mono"
+                                                                                         : QString();
+    QCOMPARE(dc.Font().face, expected);
     QCOMPARE(dc.Font().height, 12);
+    // The face named is the face drawn with.
+    if (!expected.isEmpty())
+        QCOMPARE(dc.FontFamilyInUse(), expected);
     QFont resolved(dc.FontFamilyInUse());
     QVERIFY2(QFontInfo(resolved).fixedPitch(), qPrintable(dc.FontFamilyInUse()));
     qInfo("label face in use: %s", qPrintable(dc.FontFamilyInUse()));
@@ -230,7 +281,7 @@ void PlotterDrawingTest::filledPolygonHasFillColourAndNoOutline()
         square.Add(0.75, 0.25);
         square.Add(0.75, 0.75);
         square.Add(0.25, 0.75);
-        p.FillPolygon(square, 1);
+        p.FillPolygon(square);
         p.EndPlot();
     }
     const QRgb fill = qRgb(0, 127, 255);
@@ -259,7 +310,7 @@ void PlotterDrawingTest::linesAreBlackAndOnePixelWide()
         square.Add(0.25, 0.75);
         p.FillPolygon(square);
         p.MoveTo(WorldPoint{0.25, 0.25});
-        p.LineTo(WorldPoint{0.75, 0.25}, 1);
+        p.LineTo(WorldPoint{0.75, 0.25});
         from = devicePointOf(p, dc, WorldPoint{0.25, 0.25});
         to = devicePointOf(p, dc, WorldPoint{0.75, 0.25});
         QCOMPARE(p.CurrentPoint().x, 0.75);
@@ -339,7 +390,6 @@ void PlotterDrawingTest::invertedRubberBandDrawnTwiceLeavesImageUnchanged()
     QVERIFY(image != before);
     const QPoint corner = dc.LogicalToDevice(LogicalPoint{first.right, first.top});
     QCOMPARE(image.pixel(corner), ~before.pixel(corner) | 0xFF000000);   // corners inverted too
-    QCOMPARE(p.XorMode(), 0);
     QVERIFY(!dc.InvertMode());   // the drawing mode is restored
 
     p.RubberBand(&second, &first);

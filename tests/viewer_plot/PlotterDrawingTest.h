@@ -13,6 +13,8 @@ private slots:
     void attachResetsColourIndices();
     void textAlignmentCodes_data();
     void textAlignmentCodes();
+    void centredLabelsSitOnTheirPoint_data();
+    void centredLabelsSitOnTheirPoint();
     void labelFontIsMonospaceOfAnEighthInch();
     void filledPolygonHasFillColourAndNoOutline();
     void linesAreBlackAndOnePixelWide();

@@ -193,12 +193,12 @@ void PlotterTransformTest::drawAreaIsCurrentOnlyDuringPass()
     p.SetWindow(WorldPoint{0, 0}, WorldPoint{4, 2});
     WorldPoint ll;
     WorldPoint ur;
-    QCOMPARE(p.GetDrawArea(ll, ur), 0);
+    QCOMPARE(p.GetDrawArea(ll, ur), false);
     p.BeginPlot();
-    QCOMPARE(p.GetDrawArea(ll, ur), 1);
+    QCOMPARE(p.GetDrawArea(ll, ur), true);
     QVERIFY(near(ll.x, 0) && near(ll.y, 0) && near(ur.x, 4) && near(ur.y, 2));
     p.EndPlot();
-    QCOMPARE(p.GetDrawArea(ll, ur), 0);
+    QCOMPARE(p.GetDrawArea(ll, ur), false);
 }
 
 void PlotterTransformTest::degenerateInputsKeepWindowUsable_data()

@@ -200,7 +200,11 @@ void DeviceContext::TextOut(const LogicalPoint& p, const QString& text)
         left -= width / 2;
     else if (hAlign_ == TextHAlign::Right)
         left -= width;
-    const int baseline = vAlign_ == TextVAlign::Top ? at.y() + metrics.ascent() : at.y();
+    int baseline = at.y();
+    if (vAlign_ == TextVAlign::Top)
+        baseline += metrics.ascent();
+    else if (vAlign_ == TextVAlign::Centre)
+        baseline += qRound(metrics.capHeight() / 2.0);
     const QRect cell(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
 
     painter_.save();
@@ -247,18 +251,28 @@ DrawFont DeviceContext::SelectFont(const DrawFont& font)
 {
     const DrawFont previous = font_;
     font_ = font;
-    qfont_ = QFont(font.face);
-    // Ask for a fixed-pitch face wherever the named one is missing, so the
-    // labels keep a typewriter look on every system.
-    qfont_.setStyleHint(QFont::TypeWriter);
-    qfont_.setFixedPitch(true);
-    qfont_.setWeight(QFont::Normal);
-    qfont_.setStyleStrategy(QFont::NoAntialias);
-    const int pixels = std::abs(lowenglish::logicalToDeviceY(font.height, dpiY_));
-    qfont_.setPixelSize(pixels > 0 ? pixels : 1);
+    qfont_ = QtFont(font, dpiY_);
     if (painter_.isActive())
         painter_.setFont(qfont_);
     return previous;
+}
+
+QFont DeviceContext::QtFont(const DrawFont& font, int dotsPerInchY)
+{
+    QFont qfont;
+    if (font.face.isEmpty()) {
+        // No face named: the system's fixed-pitch face, whichever it is.
+        qfont.setStyleHint(QFont::TypeWriter);
+        qfont.setFamily(QStringLiteral("monospace"));
+    } else {
+        qfont.setFamily(font.face);
+    }
+    qfont.setFixedPitch(true);
+    qfont.setWeight(QFont::Normal);
+    qfont.setStyleStrategy(QFont::NoAntialias);
+    const int pixels = std::abs(lowenglish::logicalToDeviceY(font.height, dotsPerInchY));
+    qfont.setPixelSize(pixels > 0 ? pixels : 1);
+    return qfont;
 }
 
 QString DeviceContext::FontFamilyInUse() const

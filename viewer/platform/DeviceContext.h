@@ -77,6 +77,9 @@ public:
     DrawPen SelectPen(const DrawPen& pen);     // each returns the previous object
     DrawBrush SelectBrush(const DrawBrush& brush);
     DrawFont SelectFont(const DrawFont& font);
+    // The Qt font that SelectFont makes of a description on a device of the
+    // resolution (dots per inch, vertical).
+    static QFont QtFont(const DrawFont& font, int dotsPerInchY);
     const DrawPen& Pen() const { return pen_; }
     const DrawBrush& Brush() const { return brush_; }
     const DrawFont& Font() const { return font_; }

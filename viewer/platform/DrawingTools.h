@@ -25,8 +25,9 @@ struct DrawBrush {
 
 struct DrawFont {
     int height = 0;              // character height (em size) in logical units
-    QString face;
+    QString face;                // empty: any fixed-pitch face the system offers
 };
 
 enum class TextHAlign { Left, Centre, Right };
-enum class TextVAlign { Top, Baseline };
+// Centre: the middle of the capitals' and digits' height on the point.
+enum class TextVAlign { Top, Baseline, Centre };

@@ -2,28 +2,13 @@
 
 #include "DeviceContext.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
-
-// Logical points of the polygon being drawn, shared by every plotter: it
-// grows to the largest polygon seen and is reused, so drawing thousands of
-// band polygons allocates nothing once it has grown.
-std::vector<LogicalPoint>& polygonBuffer()
-{
-    static std::vector<LogicalPoint> buffer;
-    return buffer;
-}
-
-LogicalPoint* polygonBufferOfSize(int count)
-{
-    std::vector<LogicalPoint>& buffer = polygonBuffer();
-    if (buffer.size() < static_cast<std::size_t>(count))
-        buffer.resize(static_cast<std::size_t>(count));
-    return buffer.data();
-}
 
 constexpr QRgb initialPalette[] = {
     qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
@@ -67,7 +52,7 @@ PenStyle penStyleFor(int code)
 
 } // namespace
 
-CGraDCPlotter::CGraDCPlotter(int fitted) : CGraWorldPlotter(fitted)
+CGraDCPlotter::CGraDCPlotter(bool fitted) : CGraWorldPlotter(fitted)
 {
     palette_.fill(qRgb(0, 0, 0));
     int i = 0;
@@ -77,9 +62,13 @@ CGraDCPlotter::CGraDCPlotter(int fitted) : CGraWorldPlotter(fitted)
     brush_ = DrawBrush{PaletteEntry(fillOffset_ + fillColor_)};
 }
 
-CGraDCPlotter::~CGraDCPlotter()
+CGraDCPlotter::~CGraDCPlotter() = default;
+
+LogicalPoint* CGraDCPlotter::bufferOfSize(int count)
 {
-    std::vector<LogicalPoint>().swap(polygonBuffer());
+    if (polygon_.size() < static_cast<std::size_t>(count))
+        polygon_.resize(static_cast<std::size_t>(count));
+    return polygon_.data();
 }
 
 QRgb CGraDCPlotter::PaletteEntry(int index) const
@@ -101,6 +90,18 @@ DeviceContext* CGraDCPlotter::AttachDC(DeviceContext* dc)
     return previous;
 }
 
+void CGraDCPlotter::AttachToRect(DeviceContext& dc, const QRect& r, bool drawArea)
+{
+    const LogicalPoint topLeft = dc.DeviceToLogical(r.left(), r.top());
+    const LogicalPoint bottomRight = dc.DeviceToLogical(r.left() + r.width(), r.top() + r.height());
+    const LogicalPoint lowerLeft{topLeft.x, bottomRight.y};
+    const LogicalPoint upperRight{bottomRight.x - 1, topLeft.y - 1};
+    SetViewport(lowerLeft, upperRight);
+    if (drawArea)
+        SetDrawArea(lowerLeft, upperRight);
+    AttachDC(&dc);
+}
+
 void CGraDCPlotter::BeginPlot()
 {
     CGraWorldPlotter::BeginPlot();
@@ -109,7 +110,8 @@ void CGraDCPlotter::BeginPlot()
     UpdatePen();
     UpdateBrush();
     UpdateFont();
-    SetXorMode(0);
+    if (dc_ != nullptr)
+        dc_->SetInvertMode(false);   // every plot starts drawing, not inverting
 }
 
 void CGraDCPlotter::UpdateTransform()
@@ -175,13 +177,30 @@ void CGraDCPlotter::UpdateFont()
 {
     if (dc_ == nullptr)
         return;
-    // Character height: an eighth of an inch in device pixels, used as
-    // logical units (so it follows the device's resolution).
-    const int h = static_cast<int>(dc_->PixelsPerInchX() * 0.125);
-    centringOffset_ = h / 2 - h / 8;
-    dc_->SelectFont(DrawFont{h, QString::fromLatin1(labelFaceName())});
+    dc_->SelectFont(labelFont(dc_->PixelsPerInchX()));
     ApplyTextAlign();
     dc_->SetTextColour(PaletteEntry(labelColor_));
+}
+
+QString CGraDCPlotter::labelFaceName()
+{
+    // The list of installed families, not hasFamily: that one follows the
+    // system's aliases, which answer any name with some face.
+    static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* wanted : {"Lucida Console", "DejaVu Sans Mono"})
+            if (installed.contains(QString::fromLatin1(wanted), Qt::CaseInsensitive))
+                return QString::fromLatin1(wanted);
+        return QString();
+    }();
+    return face;
+}
+
+// Character height: an eighth of an inch in device pixels, used as logical
+// units (so it follows the device's resolution).
+DrawFont CGraDCPlotter::labelFont(int dotsPerInch)
+{
+    return DrawFont{static_cast<int>(dotsPerInch * 0.125), labelFaceName()};
 }
 
 void CGraDCPlotter::ApplyTextAlign()
@@ -193,15 +212,12 @@ void CGraDCPlotter::ApplyTextAlign()
         h = TextHAlign::Left;
 
     TextVAlign v = TextVAlign::Top;
-    textYOffset_ = 0;
-    if (vAlignCode_ & AlignTop) {
+    if (vAlignCode_ & AlignTop)
         v = TextVAlign::Top;
-    } else if (vAlignCode_ & AlignBaseline) {
+    else if (vAlignCode_ & AlignBaseline)
         v = TextVAlign::Baseline;
-    } else if (vAlignCode_ & AlignCentre) {
-        v = TextVAlign::Baseline;
-        textYOffset_ = centringOffset_;
-    }
+    else if (vAlignCode_ & AlignCentre)
+        v = TextVAlign::Centre;
     if (dc_ != nullptr)
         dc_->SetTextAlign(h, v);
 }
@@ -211,15 +227,6 @@ void CGraDCPlotter::SetLabelAlign(int horizontal, int vertical)
     hAlignCode_ = horizontal;
     vAlignCode_ = vertical;
     ApplyTextAlign();
-}
-
-int CGraDCPlotter::SetXorMode(int flag)
-{
-    const int previous = xorMode_;
-    xorMode_ = flag;
-    if (dc_ != nullptr && (flag == 0 || flag == 1))
-        dc_->SetInvertMode(flag == 1);
-    return previous;
 }
 
 void CGraDCPlotter::MoveTo(const WorldPoint& p)
@@ -233,7 +240,7 @@ void CGraDCPlotter::MoveTo(const WorldPoint& p)
     dcPointBehind_ = false;
 }
 
-void CGraDCPlotter::LineTo(const WorldPoint& p, int)
+void CGraDCPlotter::LineTo(const WorldPoint& p)
 {
     const WorldPoint from = current_;
     current_ = p;
@@ -271,7 +278,7 @@ void CGraDCPlotter::Marker(const WorldPoint& p)
     dcPointBehind_ = false;
 }
 
-void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
+void CGraDCPlotter::FillPolygon(const CGraPointList& points)
 {
     const int count = points.Count();
     if (dc_ == nullptr || count <= 0)
@@ -280,7 +287,7 @@ void CGraDCPlotter::FillPolygon(const CGraPointList& points, int)
     if (boundsOf(count, [&](int i) { return points[i].x; }, [&](int i) { return points[i].y; }, bounds)
         && beyondPaintable(bounds))
         return;
-    LogicalPoint* buffer = polygonBufferOfSize(count);
+    LogicalPoint* buffer = bufferOfSize(count);
     for (int i = 0; i < count; ++i)
         WorldToLogical(points[i], buffer[i]);
     polygonFromBuffer(count);
@@ -294,7 +301,7 @@ void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
     if (boundsOf(count, [&](int i) { return xs[i]; }, [&](int i) { return ys[i]; }, bounds)
         && beyondPaintable(bounds))
         return;
-    LogicalPoint* buffer = polygonBufferOfSize(count);
+    LogicalPoint* buffer = bufferOfSize(count);
     for (int i = 0; i < count; ++i)
         WorldToLogical(WorldPoint{xs[i], ys[i]}, buffer[i]);
     polygonFromBuffer(count);
@@ -303,7 +310,7 @@ void CGraDCPlotter::FillPolygonXY(int count, const double* xs, const double* ys)
 void CGraDCPlotter::polygonFromBuffer(int count)
 {
     const DrawPen previous = dc_->SelectPen(DrawPen{PenStyle::None, 0, PaletteEntry(lineColor_)});
-    dc_->FillPolygon(polygonBuffer().data(), count);
+    dc_->FillPolygon(polygon_.data(), count);
     dc_->SelectPen(previous);
 }
 
@@ -313,7 +320,6 @@ void CGraDCPlotter::TextAt(const QString& text, const WorldPoint& p)
         return;
     LogicalPoint l;
     WorldToLogical(p, l);
-    l.y += textYOffset_;
     dc_->TextOut(l, text);
 }
 

@@ -8,14 +8,16 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The plotting surface bound to a DeviceContext: a 256-entry palette, the
 // pen, brush and label font, text alignment and the drawing primitives.
 //
 // Pen, brush and font are re-created only when a colour index or the line
-// style changes and at BeginPlot. Polygons are converted into one point
-// buffer shared by all plotters, which grows on demand and is released
-// when a plotter is destroyed.
+// style changes and at BeginPlot. Polygons are converted into the
+// plotter's own point buffer, which grows to the largest polygon seen and
+// is reused, so drawing thousands of band polygons allocates nothing once
+// it has grown.
 //
 // Lines and polygons whose world bounds lie wholly outside the world box
 // that the device context's paintable pixels (with a margin) stand for are
@@ -28,21 +30,25 @@ public:
     static constexpr int paletteSize = 256;
 
     // Horizontal alignment codes (bit 0x10 right, 4 or no 8 left, 8 centre)
-    // and vertical ones (1 top, 2 baseline, 8 centred on the point).
+    // and vertical ones (1 top, 2 baseline, 8 centred on the point: the
+    // middle of the capitals' and digits' height there).
     enum AlignCode { AlignTop = 1, AlignBaseline = 2, AlignLeft = 4, AlignCentre = 8, AlignRight = 0x10 };
 
-    explicit CGraDCPlotter(int fitted);
+    explicit CGraDCPlotter(bool fitted);
     ~CGraDCPlotter() override;
     CGraDCPlotter(const CGraDCPlotter&) = delete;
     CGraDCPlotter& operator=(const CGraDCPlotter&) = delete;
 
     DeviceContext* AttachDC(DeviceContext* dc) override;
+    // Maps the rectangle of the context's device (pixels) onto the viewport,
+    // and onto the drawing area too if asked, then attaches the context.
+    void AttachToRect(DeviceContext& dc, const QRect& deviceRect, bool drawArea);
     DeviceContext* GetAttachedDC() const override { return dc_; }
     void BeginPlot() override;
     void MoveTo(const WorldPoint& p) override;
-    void LineTo(const WorldPoint& p, int draw = 1) override;
+    void LineTo(const WorldPoint& p) override;
     void Marker(const WorldPoint& p) override;
-    void FillPolygon(const CGraPointList& points, int fill = 1) override;
+    void FillPolygon(const CGraPointList& points) override;
     void UpdatePen() override;
     void UpdateBrush() override;
     void UpdateFont() override;
@@ -53,7 +59,6 @@ public:
     virtual void Circle(const WorldPoint& centre, const WorldPoint& onCircle);
     virtual int SetColor(int index, double red, double green, double blue);  // fractions 0 ... 1; returns index
     virtual void SetFillEntry(int fillIndex, double red, double green, double blue);
-    virtual int SetXorMode(int flag);                                        // returns the previous flag
     virtual void SetLabelAlign(int horizontal, int vertical);
     virtual void RubberBand(const LogicalRect* newRect, const LogicalRect* oldRect);
     virtual void RubberLine(const LogicalSegment* newLine, const LogicalSegment* oldLine);
@@ -62,17 +67,21 @@ public:
     QRgb PaletteEntry(int index) const;
     const DrawPen& CurrentPen() const { return pen_; }
     const DrawBrush& CurrentBrush() const { return brush_; }
-    int TextYOffset() const { return textYOffset_; }
-    int CentringOffset() const { return centringOffset_; }
-    int XorMode() const { return xorMode_; }
 
-    static const char* labelFaceName() { return "Lucida Console"; }
+    // The face of the labels, chosen once from the installed fonts so that
+    // pictures do not depend on which others a machine has: "Lucida Console"
+    // when installed, else "DejaVu Sans Mono", else empty (the system's
+    // fixed-pitch face).
+    static QString labelFaceName();
+    // The label font on a device of the resolution: an eighth of an inch high.
+    static DrawFont labelFont(int dotsPerInch);
 
 private:
     struct WorldBox {
         double left, right, bottom, top;
     };
 
+    LogicalPoint* bufferOfSize(int count);
     void polygonFromBuffer(int count);
     void outline(const LogicalPoint* corners, int count);
     // True when nothing with these world bounds can reach a paintable pixel.
@@ -80,14 +89,12 @@ private:
     void findPaintableBox();
 
     DeviceContext* dc_ = nullptr;
+    std::vector<LogicalPoint> polygon_;   // the polygon being drawn
     DrawPen pen_;
     DrawBrush brush_;
     std::array<QRgb, paletteSize> palette_{};
     int hAlignCode_ = AlignLeft;
     int vAlignCode_ = AlignTop;
-    int textYOffset_ = 0;
-    int centringOffset_ = 0;
-    int xorMode_ = 0;
     WorldBox paintableBox_{};
     QRect paintableBoxFor_;          // the device's paintable pixels it was made for
     bool paintableBoxCurrent_ = false;

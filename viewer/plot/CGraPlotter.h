@@ -22,9 +22,9 @@ public:
     virtual void BeginPlot() {}
     virtual void EndPlot() {}
     virtual void MoveTo(const WorldPoint& p) = 0;
-    virtual void LineTo(const WorldPoint& p, int draw = 1) = 0;  // draw is not used
+    virtual void LineTo(const WorldPoint& p) = 0;
     virtual void Marker(const WorldPoint& p) = 0;
-    virtual void FillPolygon(const CGraPointList& points, int fill = 1) = 0;  // fill is not used
+    virtual void FillPolygon(const CGraPointList& points) = 0;
     virtual int SetLineColor(int index);                        // each returns the previous value
     virtual int SetLabelColor(int index);
     virtual int SetFillColor(int index);
@@ -33,7 +33,8 @@ public:
     virtual void UpdateBrush() {}
     virtual void UpdateFont() {}
     virtual void SetDrawArea(const LogicalPoint& lowerLeft, const LogicalPoint& upperRight) = 0;
-    virtual int GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const = 0;  // returns the flag
+    // The drawing area in world units; true while one is set for this plot.
+    virtual bool GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const = 0;
 
     int LineColor() const { return lineColor_; }
     int FillColor() const { return fillColor_; }

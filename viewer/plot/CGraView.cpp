@@ -5,6 +5,7 @@
 #include "LowEnglishMapping.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -123,13 +124,7 @@ LogicalRect CGraView::ClientLogicalRect() const
 void CGraView::OnPrepareDC(DeviceContext& dc)
 {
     const QRect r = dc.IsPrinting() ? QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()) : ClientRect();
-    const LogicalPoint topLeft = dc.DeviceToLogical(r.left(), r.top());
-    const LogicalPoint bottomRight = dc.DeviceToLogical(r.left() + r.width(), r.top() + r.height());
-    const LogicalPoint lowerLeft{topLeft.x, bottomRight.y};
-    const LogicalPoint upperRight{bottomRight.x - 1, topLeft.y - 1};
-    plotter->SetViewport(lowerLeft, upperRight);
-    plotter->SetDrawArea(lowerLeft, upperRight);
-    plotter->AttachDC(&dc);
+    plotter->AttachToRect(dc, r, true);
 }
 
 void CGraView::OnDraw(DeviceContext&) {}
@@ -311,6 +306,18 @@ void CGraView::OnPan()
 void CGraView::OnMagnify()
 {
     SetTracker(tracker_ == magnifyTracker.get() ? nullptr : magnifyTracker.get());
+}
+
+// Escape ends the pan or magnify mode (and a drag in it).
+void CGraView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && (tracker_ == panTracker.get() || tracker_ == magnifyTracker.get())) {
+        SetTracker(nullptr);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 CGraTracker* CGraView::SetTracker(CGraTracker* tracker)

@@ -27,14 +27,14 @@ bool usable(double v)
 
 } // namespace
 
-CGraWorldPlotter::CGraWorldPlotter(int fitted) : fitted_(fitted)
+CGraWorldPlotter::CGraWorldPlotter(bool fitted) : fitted_(fitted)
 {
     UpdateTransform();
 }
 
 void CGraWorldPlotter::BeginPlot()
 {
-    if (fitted_ != 0)
+    if (fitted_)
         ComputeWindow();
     else
         UpdateTransform();
@@ -43,17 +43,17 @@ void CGraWorldPlotter::BeginPlot()
 
 void CGraWorldPlotter::EndPlot()
 {
-    areaCurrent_ = 0;
+    areaCurrent_ = false;
 }
 
 void CGraWorldPlotter::SetDrawArea(const LogicalPoint& lowerLeft, const LogicalPoint& upperRight)
 {
     areaLowerLeft_ = lowerLeft;
     areaUpperRight_ = upperRight;
-    areaCurrent_ = 1;
+    areaCurrent_ = true;
 }
 
-int CGraWorldPlotter::GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const
+bool CGraWorldPlotter::GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const
 {
     LogicalToWorld(areaLowerLeft_, lowerLeft);
     LogicalToWorld(areaUpperRight_, upperRight);

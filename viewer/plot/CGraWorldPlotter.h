@@ -25,12 +25,12 @@ public:
     // offsets or circle radii to them, within int.
     static constexpr int kLogicalLimit = 1 << 24;
 
-    explicit CGraWorldPlotter(int fitted);
+    explicit CGraWorldPlotter(bool fitted);
 
     void BeginPlot() override;
     void EndPlot() override;
     void SetDrawArea(const LogicalPoint& lowerLeft, const LogicalPoint& upperRight) override;
-    int GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const override;
+    bool GetDrawArea(WorldPoint& lowerLeft, WorldPoint& upperRight) const override;
 
     virtual void SetWindow(const WorldPoint& lowerLeft, const WorldPoint& upperRight);
     virtual void UpdateTransform();
@@ -50,7 +50,7 @@ public:
     virtual void ResetView();
     virtual void ComputeWindow();
 
-    bool IsFitted() const { return fitted_ != 0; }
+    bool IsFitted() const { return fitted_; }
     WorldPoint Center() const { return WorldPoint{cx_, cy_}; }
     WorldPoint BaseSize() const { return WorldPoint{w0_, h0_}; }
     LogicalRect Viewport() const { return LogicalRect{vpLeft_, vpTop_, vpLeft_ + vpWidth_, vpTop_ + vpHeight_}; }
@@ -73,8 +73,8 @@ protected:
     double oy_ = 0.0;
     LogicalPoint areaLowerLeft_;
     LogicalPoint areaUpperRight_;
-    int areaCurrent_ = 0;
-    int fitted_;
+    bool areaCurrent_ = false;
+    bool fitted_;
     double cx_ = 0.0;
     double cy_ = 0.0;
     double w0_ = 0.0;

@@ -1,8 +1,8 @@
 // Takes a picture of the Vistram main window showing one contour file, on
 // the offscreen platform:  vistram_screenshot FILE.con OUT.png [WIDTH HEIGHT]
 
-#include "MainFrame.h"
-#include "VistramApp.h"
+#include "MainWindow.h"
+#include "Application.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,15 +26,15 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[2]);
     const QSize size = argc == 5 ? QSize(atoi(argv[3]), atoi(argv[4])) : QSize(960, 640);
 
-    CVistramApp::Environment environment;
+    Application::Environment environment;
     environment.profilePath = profileDir.filePath(QStringLiteral("Vistram.ini"));
     environment.singleInstance = false;
-    CVistramApp app(environment);
-    if (!app.InitInstance({input}))
+    Application app(environment);
+    if (!app.start({input}))
         return 1;
-    app.MainFrame()->resize(size);
+    app.mainWindow()->resize(size);
     QTest::qWait(200);
-    if (!app.MainFrame()->grab().save(output)) {
+    if (!app.mainWindow()->grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,0 +1,174 @@
+// Window behaviour in the main window: the component dialog of one of two
+// windows on a document, the main title, the size of restored and cascaded
+// windows, the keys that cycle windows and end mouse modes, and the legend
+// pane's width for large numbers.
+
+#include "AppFixture.h"
+#include "AppTestMain.h"
+
+#include "CommandIds.h"
+#include "ComponentDialog.h"
+#include "LegendPainter.h"
+#include "LegendPane.h"
+#include "Document.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+using apptest::dataFile;
+using apptest::TestApp;
+using apptest::whenShown;
+
+namespace {
+
+// Runs Component... in the active window, notes the entry it preselects
+// and presses OK without changing it.
+int preselectedAndOk(TestApp& t)
+{
+    int row = -2;
+    whenShown<ComponentDialog>([&](ComponentDialog* dialog) {
+        row = dialog->list()->currentRow();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    });
+    t.frame()->runCommand(ID_VIEW_COMPONENT);
+    return row;
+}
+
+bool sizeNear(QSize actual, QSize wanted)
+{
+    return std::abs(actual.width() - wanted.width()) <= wanted.width() / 10
+           && std::abs(actual.height() - wanted.height()) <= wanted.height() / 10;
+}
+
+} // namespace
+
+class WindowBehaviourTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Two windows on one document showing different components (the
+    // second window drew last): each dialog offers its own window's
+    // component, NONE included, and OK without a change keeps it.
+    void componentDialogOffersTheWindowsOwnComponent()
+    {
+        TestApp t({dataFile("bent.con")});
+        DocumentWindow* first = t.child();
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        DocumentWindow* second = t.child();
+        for (const int component : {1, -1}) {
+            second->contourPane()->options().component = component;
+            t.frame()->mdiArea()->setActiveSubWindow(first);
+            QCOMPARE(preselectedAndOk(t), 1);
+            QCOMPARE(first->contourPane()->options().component, 0);
+            t.frame()->mdiArea()->setActiveSubWindow(second);
+            second->contourPane()->Picture();   // the second window draws last
+            QCOMPARE(preselectedAndOk(t), component + 1);
+            QCOMPARE(second->contourPane()->options().component, component);
+        }
+    }
+
+    void mainTitleNamesTheActiveDocument()
+    {
+        TestApp t({dataFile("bent.con")});
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [bent.con]"));
+        t.child()->showNormal();
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - bent.con"));
+        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - Vistra1"));
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [Vistra1:2]"));
+        t.frame()->mdiArea()->closeAllSubWindows();
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram"));
+    }
+
+    void restoredAndCascadedWindowsTakeTwoThirds()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->resize(1000, 750);
+        QMdiArea* area = t.frame()->mdiArea();
+        QTRY_VERIFY(area->viewport()->width() > 800);
+        const QSize wanted = area->viewport()->size() * 2 / 3;
+        t.child()->showNormal();
+        QTRY_VERIFY2(sizeNear(t.child()->size(), wanted),
+                     qPrintable(QString("%1 x %2").arg(t.child()->width()).arg(t.child()->height())));
+
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        const QList<DocumentWindow*> children = t.frame()->windows();
+        QCOMPARE(children.size(), 2);
+        for (DocumentWindow* child : children) {
+            QVERIFY(!child->isMaximized());
+            QTRY_VERIFY(sizeNear(child->size(), wanted));
+        }
+        QVERIFY(children[0]->pos() != children[1]->pos());
+    }
+
+    void ctrlF6CyclesTheWindows()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame()));
+        const QList<DocumentWindow*> children = t.frame()->windows();
+        QCOMPARE(t.child(), children[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        QTRY_COMPARE(t.child(), children[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        QTRY_COMPARE(t.child(), children[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(t.child(), children[0]);
+    }
+
+    void escapeEndsPanAndMagnify()
+    {
+        TestApp t({dataFile("bent.con")});
+        for (const int mode : {int(ID_VIEW_PAN), int(ID_VIEW_MAGNIFY)}) {
+            t.frame()->runCommand(mode);
+            QVERIFY(t.state(mode).checked);
+            QTest::keyClick(t.view(), Qt::Key_Escape);
+            QVERIFY(!t.state(mode).checked);
+            QVERIFY(!t.view()->Tracker());
+        }
+    }
+
+    // Stresses in pascals: the legend pane grows past 150 pixels until its
+    // numbers fit, and the handle beside it can be seen.
+    void legendPaneFitsLargeNumbers()
+    {
+        TestApp t({dataFile("si-cantilever.con")});
+        DocumentWindow* child = t.child();
+        QTRY_VERIFY(child->splitter()->width() > 600);
+        LegendPane* legend = child->legend();
+        QVERIFY(legend->requiredWidth() > kLegendMinWidth);
+        QTRY_COMPARE(legend->width(), legend->requiredWidth());
+
+        const QImage image = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int inkRight = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    inkRight = std::max(inkRight, x);
+        QVERIFY2(inkRight > kLegendMinWidth - 20 && inkRight < image.width() - 2,
+                 qPrintable(QString("%1 of %2").arg(inkRight).arg(image.width())));
+
+        // The component line of a long name widens it further.
+        t.view()->options().component = 1;
+        emit t.view()->optionsChanged();
+        QTRY_VERIFY(legend->width() > 300);
+
+        QSplitterHandle* handle = child->splitter()->handle(1);
+        QVERIFY(handle->width() >= 4);
+        const QImage bar = handle->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = child->splitter()->palette().color(QPalette::Window).rgb();
+        QVERIFY(bar.pixel(bar.width() / 2, bar.height() / 2) != background);
+        QVERIFY(bar.pixel(0, bar.height() / 2) != background);
+    }
+};
+
+APP_TEST_CLASS(WindowBehaviourTest);
+
+#include "WindowBehaviourTest.moc"

@@ -1,0 +1,45 @@
+#include "ComponentDialog.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ComponentDialog::ComponentDialog(const QStringList& names, int component, QWidget* parent)
+    : QDialog(parent), list_(new QListWidget(this)), component_(component)
+{
+    setWindowTitle(QStringLiteral("Contour Component"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setObjectName(QStringLiteral("componentList"));
+    list_->addItem(QStringLiteral("NONE"));
+    list_->addItems(names);
+    // Entry 0 is NONE (-1); a component the list lacks selects nothing.
+    list_->setCurrentRow(component >= -1 && component < names.size() ? component + 1 : -1);
+    list_->setFocus();
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ok->setDefault(true);
+    ok->setObjectName(QStringLiteral("ok"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    resize(275, 166);
+
+    connect(ok, &QPushButton::clicked, this, &ComponentDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &ComponentDialog::accept);
+}
+
+void ComponentDialog::accept()
+{
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    component_ = selected.isEmpty() ? -1 : list_->row(selected.first()) - 1;
+    QDialog::accept();
+}

@@ -1,0 +1,118 @@
+#include "ContourPane.h"
+
+#include "ComponentDialog.h"
+#include "Document.h"
+#include "MagnifyDialog.h"
+#include "PlotOptions.h"
+
+#include <QMouseEvent>
+#include <QTimer>
+
+ContourPane::ContourPane(Document* document, PlotOptions& options, QWidget* parent)
+    : CGraView(parent), document_(document), options_(options)
+{
+}
+
+ContourPane::~ContourPane() = default;
+
+Document* ContourPane::document() const
+{
+    return document_;
+}
+
+void ContourPane::OnInitialUpdate()
+{
+    setUpContourPlotter(*plotter, document_ ? document_->data() : ContourData());
+    CGraView::OnInitialUpdate();
+}
+
+// A window without a factor of its own takes the document's automatic one
+// (worked out for this pane's drawing area if no window has drawn yet); with
+// no component the mesh is the whole picture, so it is shown.
+void ContourPane::OnDraw(DeviceContext&)
+{
+    const bool factorKnown = options_.factorKnown;
+    plotter->BeginPlot();
+    if (document_ && !document_->isEmpty()) {
+        Document* document = document_;
+        settleOptions(options_, *plotter,
+                      [document](double width, double height) { return document->automaticFactor(width, height); });
+        painter_.paint(document_->data(), options_, *plotter);
+    }
+    plotter->EndPlot();
+    // Told once the paint is over: what follows (the commands' state, the
+    // legend's width) may resize this pane, which must not happen while it
+    // paints into its picture.
+    if (options_.factorKnown != factorKnown)
+        QTimer::singleShot(0, this, &ContourPane::optionsChanged);
+}
+
+void ContourPane::changed()
+{
+    Invalidate();
+    emit optionsChanged();
+}
+
+void ContourPane::chooseComponent()
+{
+    if (!document_)
+        return;
+    ComponentDialog dialog(document_->componentNames(), options_.component, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    options_.component = dialog.component();
+    if (options_.component == -1)
+        options_.showMesh = true;   // with no component the mesh is the whole picture
+    changed();
+}
+
+void ContourPane::changeDeformation()
+{
+    MagnifyDialog dialog(options_.factor, options_.defaultFactor, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    options_.deformed = true;
+    options_.factor = dialog.factor();
+    changed();
+}
+
+void ContourPane::toggleDeformed()
+{
+    options_.deformed = !options_.deformed;
+    changed();
+}
+
+void ContourPane::toggleMesh()
+{
+    // With no component the mesh is the whole picture.
+    options_.showMesh = !options_.showMesh || options_.component == -1;
+    changed();
+}
+
+void ContourPane::toggleSmoothed()
+{
+    options_.smoothed = !options_.smoothed;
+    changed();
+}
+
+void ContourPane::toggleNodeNumbers()
+{
+    options_.nodeNumbers = !options_.nodeNumbers;
+    changed();
+}
+
+void ContourPane::toggleElementNumbers()
+{
+    options_.elementNumbers = !options_.elementNumbers;
+    changed();
+}
+
+void ContourPane::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit popupRequested(viewport()->mapToGlobal(event->position().toPoint()));
+        event->accept();
+        return;
+    }
+    CGraView::mousePressEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The contour pane: a graphics view that draws its document's contour bands
+// of one component over the mesh, with the options of its window. It carries
+// out the plot commands of the View menu on those options, and asks for the
+// plot popup menu on the right mouse button. The zoom, pan, magnify and
+// print commands are those of its base.
+
+#include "CGraView.h"
+#include "ContourPainter.h"
+
+#include <QPointer>
+
+class Document;
+
+class ContourPane : public CGraView {
+    Q_OBJECT
+
+public:
+    // The options belong to the window and outlive the pane.
+    ContourPane(Document* document, PlotOptions& options, QWidget* parent = nullptr);
+    ~ContourPane() override;
+
+    Document* document() const;
+    PlotOptions& options() { return options_; }
+    const PlotOptions& options() const { return options_; }
+
+    // Shows the whole model: call once the pane is in its window.
+    void OnInitialUpdate() override;
+    void OnDraw(DeviceContext& dc) override;
+
+    // The plot commands. Each changes the options (after the dialog, if
+    // any, was accepted) and redraws.
+    void chooseComponent();
+    void changeDeformation();
+    void toggleDeformed();
+    void toggleMesh();
+    void toggleSmoothed();
+    void toggleNodeNumbers();
+    void toggleElementNumbers();
+
+signals:
+    // The options changed in a way the window's commands show (check marks
+    // or enabling): after a command, or when a draw learned the factor.
+    void optionsChanged();
+    // The right button went down at the global position: the window wants
+    // the plot popup there.
+    void popupRequested(const QPoint& globalPosition);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void changed();
+
+    QPointer<Document> document_;
+    PlotOptions& options_;
+    ContourPainter painter_;
+};

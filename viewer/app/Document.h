@@ -1,0 +1,55 @@
+#pragma once
+// One open contour data file: its data as the reader returned it, its path
+// and title, and the automatic magnification factor the first window to
+// draw it worked out (every later window starts from that one). The program
+// never modifies a document.
+
+#include "ContourData.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Document : public QObject {
+    Q_OBJECT
+
+public:
+    // The text reported for a file that is not a contour data file.
+    static const char* const kUnexpectedFormat;
+
+    explicit Document(QObject* parent = nullptr);
+
+    // Reads the file at path. A file of zero bytes gives an empty document
+    // without complaint. On failure error holds the text to show the user
+    // and the document is left as it was.
+    bool open(const QString& path, QString* error = nullptr);
+
+    // Writes the document's data to path as a contour data file that reads
+    // back to the same data, replacing the file only once it is complete.
+    // Saving to the document's own file does nothing: the document is never
+    // modified, so that file already holds it. An empty document is never
+    // written (it would replace a file by an empty one).
+    bool save(const QString& path, QString* error = nullptr);
+
+    QString pathName() const { return pathName_; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    bool isEmpty() const { return data_.isEmpty(); }
+    const ContourData& data() const { return data_; }
+    QStringList componentNames() const;
+
+    // The automatic factor: worked out by the first window that asks, for
+    // its drawing area of width x height (world units), and kept.
+    double automaticFactor(double width, double height);
+
+signals:
+    void titleChanged(const QString& title);
+
+private:
+    ContourData data_;
+    std::optional<double> automaticFactor_;
+    QString pathName_;
+    QString title_;
+};

@@ -1,0 +1,388 @@
+#include "MainWindow.h"
+
+#include "AboutDialog.h"
+#include "Application.h"
+#include "CommandIds.h"
+#include "CommandTable.h"
+#include "ContourPane.h"
+#include "DocumentWindow.h"
+#include "PlotOptions.h"
+#include "VistramIcons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Application* app) : app_(app)
+{
+    setWindowTitle(QStringLiteral("Vistram"));
+    setWindowIcon(vistram::applicationIcon());
+    setAcceptDrops(true);
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+    createActions();
+    connectCommands();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    updateActions();
+}
+
+MainWindow::~MainWindow()
+{
+    // The document windows close with this window; nothing is left to update.
+    mdiArea_->disconnect(this);
+    for (QMdiSubWindow* window : mdiArea_->findChildren<QMdiSubWindow*>()) {
+        window->disconnect(this);
+        if (auto* document = qobject_cast<DocumentWindow*>(window)) {
+            document->contourPane()->disconnect(this);
+            document->contourPane()->SetStatusSink({});
+        }
+    }
+}
+
+QList<DocumentWindow*> MainWindow::windows() const
+{
+    QList<DocumentWindow*> list;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (auto* document = qobject_cast<DocumentWindow*>(window))
+            list << document;
+    return list;
+}
+
+DocumentWindow* MainWindow::activeWindow() const
+{
+    // While the application is not active the area reports no active
+    // window; the last one activated still is the active window.
+    QMdiSubWindow* window = mdiArea_->currentSubWindow();
+    if (!window && lastActive_ && mdiArea_->subWindowList().contains(lastActive_))
+        window = lastActive_;
+    if (!window) {
+        const QList<QMdiSubWindow*> history = mdiArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!history.isEmpty())
+            window = history.last();
+    }
+    return qobject_cast<DocumentWindow*>(window);
+}
+
+ContourPane* MainWindow::activePane() const
+{
+    DocumentWindow* window = activeWindow();
+    return window ? window->contourPane() : nullptr;
+}
+
+Document* MainWindow::activeDocument() const
+{
+    DocumentWindow* window = activeWindow();
+    return window ? window->document() : nullptr;
+}
+
+void MainWindow::addWindow(DocumentWindow* window)
+{
+    mdiArea_->addSubWindow(window);
+    ContourPane* pane = window->contourPane();
+    QPointer<MainWindow> self(this);
+    pane->SetStatusSink([self](const QString& text) {
+        if (self)
+            self->setMessageText(text);
+    });
+    connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
+    connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::popupRequested, this,
+            [this, pane](const QPoint& at) { showPopup(pane, at); });
+    // The main title follows the active window's title and state.
+    connect(window, &QMdiSubWindow::windowStateChanged, this, &MainWindow::updateActions);
+    connect(window, &QWidget::windowTitleChanged, this, &MainWindow::updateActions);
+    // Once the window is gone (not while it is being destroyed: it is no
+    // longer a window then, though the area may still list it).
+    connect(window, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            setMenuSet(mdiArea_->subWindowList().isEmpty() ? MenuSet::NoDocument : MenuSet::Document);
+            updateActions();
+        });
+    });
+    window->showMaximized();
+    mdiArea_->setActiveSubWindow(window);
+    lastActive_ = window;
+    setMenuSet(MenuSet::Document);
+    updateActions();
+}
+
+void MainWindow::onSubWindowActivated(QMdiSubWindow* window)
+{
+    if (window)
+        lastActive_ = window;
+    setMenuSet(mdiArea_->subWindowList().isEmpty() ? MenuSet::NoDocument : MenuSet::Document);
+    updateActions();
+}
+
+void MainWindow::setMessageText(const QString& text)
+{
+    statusBar()->showMessage(text.isEmpty() ? QStringLiteral("Ready") : text);
+}
+
+QString MainWindow::messageText() const
+{
+    return statusBar()->currentMessage();
+}
+
+// "Vistram - name" while a document window is active; Qt's own form,
+// "Vistram - [name]", while it is maximized.
+void MainWindow::updateTitle()
+{
+    const QString application = QStringLiteral("Vistram");
+    DocumentWindow* window = activeWindow();
+    QString title = application;
+    if (window && !window->windowTitle().isEmpty())
+        title = window->isMaximized() ? QStringLiteral("%1 - [%2]").arg(application, window->windowTitle())
+                                      : QStringLiteral("%1 - %2").arg(application, window->windowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void MainWindow::updateActions()
+{
+    DocumentWindow* window = activeWindow();
+    ContourPane* pane = window ? window->contourPane() : nullptr;
+    const PlotOptions options = pane ? pane->options() : PlotOptions();
+    auto set = [this](int id, bool enabled, bool checked = false) {
+        QAction* action = actions_.value(id);
+        action->setEnabled(enabled);
+        if (action->isCheckable())
+            action->setChecked(checked);
+    };
+
+    const bool application = app_ != nullptr;
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP})
+        set(id, application);
+    set(ID_APP_ABOUT, true);
+    set(ID_APP_EXIT, true);
+    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        set(id, application && window);
+    const int recent = application ? app_->recentFiles().Count() : 0;
+    for (int i = 0; i < kRecentFileCount; ++i)
+        set(ID_FILE_MRU_FILE1 + i, i < recent);
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+        set(id, false);
+    set(ID_VIEW_TOOLBAR, true, !toolBar_->isHidden());   // isHidden: bars of a window not yet shown count as shown
+    set(ID_VIEW_STATUS_BAR, true, !statusBar()->isHidden());
+
+    const bool hasPane = pane != nullptr;
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_VIEW_COMPONENT, ID_VIEW_ZOOMIN, ID_VIEW_ZOOMOUT,
+                   ID_VIEW_RESETZOOM})
+        set(id, hasPane);
+    set(ID_VIEW_DEFORMATION, hasPane && options.factorKnown);
+    set(ID_VIEW_SHOWMESH, hasPane && options.component != -1, hasPane && options.showMesh);
+    set(ID_VIEW_SMOOTHED, hasPane && options.component != -1, hasPane && options.smoothed);
+    set(ID_VIEW_DEFORMED, hasPane, hasPane && options.deformed);
+    set(ID_VIEW_NODENUMBERS, hasPane && options.showMesh, hasPane && options.nodeNumbers);
+    set(ID_VIEW_ELEMENTNUMBERS, hasPane && options.showMesh, hasPane && options.elementNumbers);
+    set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
+    set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
+
+    for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_NEXT_WINDOW,
+                   ID_PREV_WINDOW})
+        set(id, window != nullptr);
+    for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
+        set(id, window && window->splitter()->count() > 1);
+
+    updateTitle();
+}
+
+bool MainWindow::runCommand(int id)
+{
+    updateActions();
+    QAction* command = actions_.value(id);
+    if (!command || !command->isEnabled())
+        return false;
+    command->trigger();
+    return true;
+}
+
+// The slot runs only if the command is enabled in the state of the moment
+// (an action may be stale, or triggered by a test or a script); the state
+// is brought up to date again after it.
+void MainWindow::onCommand(int id, std::function<void()> slot)
+{
+    connect(actions_.value(id), &QAction::triggered, this, [this, id, slot = std::move(slot)] {
+        updateActions();
+        if (!actions_.value(id)->isEnabled())
+            return;
+        slot();
+        updateActions();
+    });
+}
+
+void MainWindow::onPaneCommand(int id, void (ContourPane::*slot)())
+{
+    onCommand(id, [this, slot] {
+        if (ContourPane* pane = activePane())
+            (pane->*slot)();
+    });
+}
+
+void MainWindow::connectCommands()
+{
+    onCommand(ID_FILE_NEW, [this] { app_->newDocument(); });
+    onCommand(ID_FILE_OPEN, [this] { app_->openWithDialog(); });
+    onCommand(ID_FILE_PRINT_SETUP, [this] { app_->printSetup(); });
+    onCommand(ID_FILE_CLOSE, [this] { app_->closeDocument(activeDocument()); });
+    onCommand(ID_FILE_SAVE, [this] { app_->saveDocument(activeDocument(), false); });
+    onCommand(ID_FILE_SAVE_AS, [this] { app_->saveDocument(activeDocument(), true); });
+    for (int i = 0; i < kRecentFileCount; ++i)
+        onCommand(ID_FILE_MRU_FILE1 + i, [this, i] { app_->openRecentFile(i); });
+    onCommand(ID_APP_ABOUT, [this] {
+        AboutDialog dialog(this);
+        dialog.exec();
+    });
+    onCommand(ID_APP_EXIT, [this] { close(); });
+
+    onPaneCommand(ID_FILE_PRINT, &CGraView::OnFilePrint);
+    onPaneCommand(ID_FILE_PRINT_PREVIEW, &CGraView::OnFilePrintPreview);
+    onCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
+    onCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
+    onPaneCommand(ID_VIEW_COMPONENT, &ContourPane::chooseComponent);
+    onPaneCommand(ID_VIEW_DEFORMATION, &ContourPane::changeDeformation);
+    onPaneCommand(ID_VIEW_SHOWMESH, &ContourPane::toggleMesh);
+    onPaneCommand(ID_VIEW_SMOOTHED, &ContourPane::toggleSmoothed);
+    onPaneCommand(ID_VIEW_DEFORMED, &ContourPane::toggleDeformed);
+    onPaneCommand(ID_VIEW_NODENUMBERS, &ContourPane::toggleNodeNumbers);
+    onPaneCommand(ID_VIEW_ELEMENTNUMBERS, &ContourPane::toggleElementNumbers);
+    onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
+    onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
+    onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);
+    onPaneCommand(ID_VIEW_PAN, &CGraView::OnPan);
+    onPaneCommand(ID_VIEW_MAGNIFY, &CGraView::OnMagnify);
+
+    onCommand(ID_WINDOW_NEW, [this] { app_->newWindow(activeDocument()); });
+    onCommand(ID_WINDOW_CASCADE, [this] { cascade(); });
+    onCommand(ID_WINDOW_TILE_HORZ, [this] { mdiArea_->tileSubWindows(); });
+    onCommand(ID_WINDOW_ARRANGE, [this] { arrangeIcons(); });
+    onCommand(ID_NEXT_WINDOW, [this] { mdiArea_->activateNextSubWindow(); });
+    onCommand(ID_PREV_WINDOW, [this] { mdiArea_->activatePreviousSubWindow(); });
+    onCommand(ID_NEXT_PANE, [this] { activeWindow()->focusPane(1); });
+    onCommand(ID_PREV_PANE, [this] { activeWindow()->focusPane(-1); });
+}
+
+// Qt cascades the windows at their smallest useful size; each takes two
+// thirds of the workspace instead, at the place Qt gives it.
+void MainWindow::cascade()
+{
+    mdiArea_->cascadeSubWindows();
+    const QSize size = mdiArea_->viewport()->size() * 2 / 3;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (!window->isMinimized() && !window->isMaximized())
+            window->resize(size);
+}
+
+// Minimized windows in rows along the bottom of the area, left to right.
+void MainWindow::arrangeIcons()
+{
+    const QRect area = mdiArea_->viewport()->rect();
+    int x = 0;
+    int rowBottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            rowBottom -= rowHeight;
+            rowHeight = 0;
+        }
+        window->move(x, rowBottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
+}
+
+// The popup shows the main window's own actions, so its items act on the
+// active window: the pane's window becomes active first.
+void MainWindow::showPopup(ContourPane* pane, const QPoint& globalPosition)
+{
+    for (QWidget* w = pane->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+            mdiArea_->setActiveSubWindow(window);
+            break;
+        }
+    }
+    updateActions();
+    popupMenu_->exec(globalPosition);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        setMessageText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// A command without a tip shows none on its toolbar button (Qt would show
+// its menu text).
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        if (auto* button = qobject_cast<QToolButton*>(watched))
+            if (QAction* action = button->defaultAction())
+                if (const CommandInfo* info = findCommand(action->data().toInt()); info && !info->tip)
+                    return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit filesDropped(files);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    mdiArea_->closeAllSubWindows();
+    event->accept();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The main window: menus, toolbar and status bar around the area that holds
+// the document windows. Every command is one QAction of this window, shared
+// by menus, toolbar, accelerators and the contour pane's popup, and
+// connected to a slot that acts on the active document window (or on the
+// application, for the commands that need none).
+//
+// updateActions() sets every action's enabled and checked state from the
+// active window; it runs when a window is activated and after every command,
+// and when a pane's options or mouse mode change. A command is carried out
+// only if its action is enabled once the state is brought up to date, so a
+// command that cannot be carried out never is, however it was invoked.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class Application;
+class ContourPane;
+class Document;
+class DocumentWindow;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The menu sets: without a document window, and while one is active.
+    enum class MenuSet { NoDocument, Document };
+
+    // app carries out the commands that need no window (may be null).
+    explicit MainWindow(Application* app = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QList<DocumentWindow*> windows() const;
+    DocumentWindow* activeWindow() const;
+    ContourPane* activePane() const;
+    Document* activeDocument() const;
+    // Adds a new document window, maximized and active.
+    void addWindow(DocumentWindow* window);
+
+    QAction* action(int id) const { return actions_.value(id); }
+    QToolBar* toolBar() const { return toolBar_; }
+    MenuSet currentMenuSet() const { return menuSet_; }
+    QList<QMenu*> menus(MenuSet set) const;
+    QMenu* popupMenu() const { return popupMenu_; }
+    QList<QLabel*> indicators() const { return indicators_; }
+
+    // The status bar's message pane; an empty text shows "Ready".
+    void setMessageText(const QString& text);
+    QString messageText() const;
+
+    // Shows the recent files in the File menus.
+    void setRecentFiles(const QStringList& paths);
+
+    // Sets every action's state from the active window.
+    void updateActions();
+    // Invokes the command as its action would; false when it is disabled.
+    bool runCommand(int id);
+
+signals:
+    void filesDropped(const QStringList& paths);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void connectCommands();
+    void onCommand(int id, std::function<void()> slot);
+    void onPaneCommand(int id, void (ContourPane::*slot)());
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    QMenu* buildMenu(const QString& title, const QList<int>& items);
+    void fillWindowList(QMenu* menu);
+    void showPopup(ContourPane* pane, const QPoint& globalPosition);
+    void onSubWindowActivated(QMdiSubWindow* window);
+    void setMenuSet(MenuSet set);
+    void updateTitle();
+
+    // Window commands.
+    void cascade();
+    void arrangeIcons();
+
+    Application* app_;
+    QMdiArea* mdiArea_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QHash<int, QAction*> actions_;
+    QAction* recentPlaceholder_ = nullptr;
+    QList<QAction*> windowListActions_;
+    QList<QMenu*> noDocumentMenus_;
+    QList<QMenu*> documentMenus_;
+    QMenu* popupMenu_ = nullptr;
+    MenuSet menuSet_ = MenuSet::NoDocument;
+    QList<QLabel*> indicators_;
+    QPointer<QMdiSubWindow> lastActive_;
+};

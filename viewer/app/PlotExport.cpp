@@ -1,0 +1,203 @@
+#include "PlotExport.h"
+
+#include "ContourPainter.h"
+#include "DeviceContext.h"
+#include "LegendPainter.h"
+#include "PaneSurface.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace {
+
+constexpr QRgb kBackground = qRgb(255, 255, 255);
+
+int dotsPerMetre(int dpi)
+{
+    return static_cast<int>(dpi / 0.0254 + 0.5);
+}
+
+QImage blankImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMetre(PlotExport::kDotsPerInch));
+    image.setDotsPerMeterY(dotsPerMetre(PlotExport::kDotsPerInch));
+    image.fill(kBackground);
+    return image;
+}
+
+// A device context for one pane's surface: the whole surface white and
+// painted on, as a page is.
+void blankPane(DeviceContext& dc, QPaintDevice& surface)
+{
+    const QRect whole(0, 0, surface.width(), surface.height());
+    dc.SetClipRect(whole);
+    dc.FillDeviceRect(whole, kBackground);
+}
+
+} // namespace
+
+std::optional<PlotExport::Format> PlotExport::formatForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return Format::Png;
+    if (suffix == QLatin1String("svg"))
+        return Format::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return Format::Pdf;
+    return std::nullopt;
+}
+
+PlotExport::PlotExport(const ContourData& data, const PlotOptions& options, QSize size)
+    : data_(data),
+      options_(options),
+      size_(size),
+      legendWidth_(legendWidthWithin(legendWidthFor(legendLines(data, options), kDotsPerInch), size.width()))
+{
+    setUpContourPlotter(contourPlotter_, data_);
+    setUpLegendPlotter(legendPlotter_);
+}
+
+// As a contour pane draws: the automatic factor for its drawing area unless
+// the options bring one, and the mesh always shown without a component.
+void PlotExport::drawContour(QPaintDevice& surface)
+{
+    DeviceContext dc(surface, DeviceContext::Kind::Printer);
+    if (!dc.IsActive())
+        return;
+    blankPane(dc, surface);
+    contourPlotter_.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), true);
+    contourPlotter_.BeginPlot();
+    if (!data_.isEmpty()) {
+        settleOptions(options_, contourPlotter_,
+                      [this](double width, double height) { return autoFactor(data_, width, height); });
+        ContourPainter().paint(data_, options_, contourPlotter_);
+    }
+    contourPlotter_.EndPlot();
+    contourPlotter_.AttachDC(nullptr);
+}
+
+void PlotExport::drawLegend(QPaintDevice& surface)
+{
+    DeviceContext dc(surface, DeviceContext::Kind::Printer);
+    if (!dc.IsActive())
+        return;
+    blankPane(dc, surface);
+    legendPlotter_.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), false);
+    legendPlotter_.BeginPlot();
+    paintLegend(data_, options_, legendPlotter_);
+    legendPlotter_.EndPlot();
+    legendPlotter_.AttachDC(nullptr);
+}
+
+QRect PlotExport::legendRect() const
+{
+    return QRect(0, 0, std::min(legendWidth_, size_.width()), size_.height());
+}
+
+QRect PlotExport::contourRect() const
+{
+    const QRect legend = legendRect();
+    return QRect(legend.right() + 1, 0, size_.width() - legend.width(), size_.height());
+}
+
+// The contour pane draws first, as its first draw works out the automatic
+// factor.
+QImage PlotExport::image()
+{
+    QImage picture = blankImage(size_);
+    QImage contour = blankImage(contourRect().size());
+    QImage legend = blankImage(legendRect().size());
+    if (!contour.isNull())
+        drawContour(contour);
+    if (!legend.isNull())
+        drawLegend(legend);
+
+    QPainter painter(&picture);
+    painter.drawImage(contourRect().topLeft(), contour);
+    painter.drawImage(legendRect().topLeft(), legend);
+    return picture;
+}
+
+void PlotExport::paintVector(QPainter& painter)
+{
+    painter.fillRect(QRect(QPoint(0, 0), size_), QColor::fromRgb(kBackground));
+    if (!contourRect().isEmpty()) {
+        PaneSurface contour(painter, contourRect(), kDotsPerInch);
+        drawContour(contour);
+    }
+    if (!legendRect().isEmpty()) {
+        PaneSurface legend(painter, legendRect(), kDotsPerInch);
+        drawLegend(legend);
+    }
+}
+
+bool PlotExport::write(const QString& path, Format format, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    bool drawn = false;
+    switch (format) {
+    case Format::Png:
+        drawn = image().save(&file, "PNG");
+        break;
+    case Format::Svg:
+        drawn = writeSvg(file, QFileInfo(path).completeBaseName());
+        break;
+    case Format::Pdf:
+        drawn = writePdf(file, QFileInfo(path).completeBaseName());
+        break;
+    }
+    if (!drawn) {
+        error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("the picture could not be drawn");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PlotExport::writeSvg(QIODevice& device, const QString& title)
+{
+    // One user unit of the drawing is one pixel of the PNG picture.
+    QSvgGenerator svg;
+    svg.setOutputDevice(&device);
+    svg.setResolution(kDotsPerInch);
+    svg.setSize(size_);
+    svg.setViewBox(QRect(QPoint(0, 0), size_));
+    svg.setTitle(title);
+    svg.setDescription(QStringLiteral("Contour plot drawn by Vistram"));
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    paintVector(painter);
+    return painter.end();
+}
+
+bool PlotExport::writePdf(QIODevice& device, const QString& title)
+{
+    // One page of the picture's size at its resolution, without margins.
+    QPdfWriter pdf(&device);
+    pdf.setResolution(kDotsPerInch);
+    pdf.setPageSize(QPageSize(QSizeF(size_.width(), size_.height()) / kDotsPerInch, QPageSize::Inch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("Vistram"));
+    pdf.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    paintVector(painter);
+    return painter.end();
+}

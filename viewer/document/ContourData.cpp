@@ -1,0 +1,39 @@
+#include "ContourData.h"
+
+#include <algorithm>
+
+std::optional<ValueRange> valueRange(const ContourData& data, int c)
+{
+    if (!data.hasComponent(c) || data.elements.empty() || data.elements[0].nNodes == 0)
+        return std::nullopt;
+    const int nc = data.nComponents();
+    ValueRange range;
+    range.min = range.max = data.elements[0].value(0, c, nc);
+    for (const ConElement& element : data.elements) {
+        for (int j = 0; j < element.nNodes; ++j) {
+            const double v = element.value(j, c, nc);
+            range.min = std::min(range.min, v);
+            range.max = std::max(range.max, v);
+        }
+    }
+    return range;
+}
+
+ModelExtent modelExtent(const ContourData& data)
+{
+    ModelExtent extent;
+    if (data.isEmpty())
+        return extent;
+    double xmin = data.nodes[0].x, xmax = xmin, ymin = data.nodes[0].y, ymax = ymin;
+    for (const ConNode& node : data.nodes) {
+        xmin = std::min(xmin, node.x);
+        xmax = std::max(xmax, node.x);
+        ymin = std::min(ymin, node.y);
+        ymax = std::max(ymax, node.y);
+    }
+    extent.width = xmax - xmin;
+    extent.height = ymax - ymin;
+    extent.centreX = (xmin + xmax) * 0.5;
+    extent.centreY = (ymin + ymax) * 0.5;
+    return extent;
+}

@@ -1,0 +1,158 @@
+#include "ContourPainter.h"
+
+#include "BandColors.h"
+#include "CGraDCPlotter.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Boundary walk of an element: the corners come first in the node list and
+// the mid-side nodes after them, so the walk alternates the two groups.
+const int kWalk3[] = {0, 1, 2};
+const int kWalk4[] = {0, 1, 2, 3};
+const int kWalk6[] = {0, 3, 1, 4, 2, 5};
+const int kWalk8[] = {0, 4, 1, 5, 2, 6, 3, 7};
+
+const int* boundaryWalk(int nNodes)
+{
+    switch (nNodes) {
+    case 3:
+        return kWalk3;
+    case 4:
+        return kWalk4;
+    case 6:
+        return kWalk6;
+    case 8:
+        return kWalk8;
+    default:
+        return nullptr;
+    }
+}
+
+int cornerCount(int nNodes)
+{
+    return nNodes == 4 || nNodes == 8 ? 4 : 3;
+}
+
+// Drawing position of a node: deformed by the options' factor if asked.
+WorldPoint position(const ConNode& node, const PlotOptions& options)
+{
+    if (options.deformed)
+        return WorldPoint{node.x + options.factor * node.ux, node.y + options.factor * node.uy};
+    return WorldPoint{node.x, node.y};
+}
+
+// Fills one band polygon in the band's colour; user is the plotter.
+void FillBandPolygon(void* user, const int& count, const double* x, const double* y, const int& band)
+{
+    CGraDCPlotter& plotter = *static_cast<CGraDCPlotter*>(user);
+    plotter.SetFillColor(band);
+    plotter.FillPolygonXY(count, x, y);
+}
+
+} // namespace
+
+void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data)
+{
+    loadBandColors(plotter);
+    const ModelExtent extent = modelExtent(data);
+    plotter.SetCenter(WorldPoint{0.0, 0.0});
+    plotter.SetModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
+}
+
+double autoFactor(const ContourData& data, double width, double height)
+{
+    double maxDisp = 0.0;
+    for (const ConNode& node : data.nodes)
+        maxDisp = std::max({maxDisp, std::fabs(node.ux), std::fabs(node.uy)});
+    const double t = std::min(width, height);
+    const double v = 0.1 * t / maxDisp;
+    if (!std::isfinite(v) || v <= 0.0)
+        return 0.0;
+    const double base = std::pow(10.0, std::trunc(std::log10(v)));
+    return std::trunc(v / base + 0.5) * base;
+}
+
+void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
+                   const std::function<double(double, double)>& automatic)
+{
+    if (!options.factorKnown) {
+        WorldPoint lowerLeft, upperRight;
+        plotter.GetDrawArea(lowerLeft, upperRight);
+        options.factor = options.defaultFactor = automatic(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+        options.factorKnown = true;
+    }
+    if (options.component == -1)
+        options.showMesh = true;
+}
+
+void ContourPainter::paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    if (data.isEmpty())
+        return;
+    if (options.component != -1)
+        paintBands(data, options, plotter);
+    if (options.meshShown())
+        paintMesh(data, options, plotter);
+}
+
+void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    for (std::size_t e = 0; e < data.elements.size(); ++e) {
+        const ConElement& element = data.elements[e];
+        const int corners = cornerCount(element.nNodes);
+        plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
+        double sx = 0.0, sy = 0.0;
+        for (int i = 1; i <= corners; ++i) {
+            const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[i % corners])], options);
+            plotter.LineTo(p);
+            sx += p.x;
+            sy += p.y;
+        }
+        if (options.elementNumbers)
+            plotter.TextAt(QString::number(e + 1), WorldPoint{sx / corners, sy / corners});
+        if (options.nodeNumbers) {
+            for (int j = 0; j < element.nNodes; ++j) {
+                const int index = element.nodeIndex[j];
+                plotter.TextAt(QString::number(index + 1), position(data.nodes[std::size_t(index)], options));
+            }
+        }
+    }
+}
+
+// Levels: the upper bounds of the bands, level[i] = (i + 1) step + min with
+// step = (max - min) / nLevels, so the last one is max.
+void ContourPainter::paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    const int component = options.component;
+    const int nLevels = options.nLevels;
+    const std::optional<ValueRange> range = valueRange(data, component);
+    if (!range || nLevels < 1)
+        return;
+    levels_.resize(std::size_t(nLevels) + 1);
+    const double step = (range->max - range->min) / nLevels;
+    for (int i = 0; i < nLevels; ++i)
+        levels_[std::size_t(i)] = (i + 1) * step + range->min;
+
+    const int nc = data.nComponents();
+    double x[ConElement::kMaxNodes], y[ConElement::kMaxNodes], values[ConElement::kMaxNodes];
+    for (const ConElement& element : data.elements) {
+        const int* walk = boundaryWalk(element.nNodes);
+        if (!walk)
+            continue;
+        for (int j = 0; j < element.nNodes; ++j) {
+            const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[j])], options);
+            x[j] = p.x;
+            y[j] = p.y;
+            values[j] = element.value(j, component, nc);
+        }
+        bander_.ContourPolygon(element.nNodes, walk, x, y, values, nLevels, levels_.data(), FillBandPolygon,
+                               &plotter);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The legend: one box per band from the highest at the top to the lowest at
+// the bottom, the value of every level boundary beside the boxes and the
+// component's name below them, in a world window of the unit square.
+
+#include "ContourData.h"
+#include "PlotOptions.h"
+
+#include <QStringList>
+
+class CGraDCPlotter;
+
+// Makes a fixed-mode plotter the legend's: band colours loaded, the world
+// window the unit square.
+void setUpLegendPlotter(CGraDCPlotter& plotter);
+
+// The legend's texts: the level values from the top down, then the
+// component line; none without a component to show.
+QStringList legendLines(const ContourData& data, const PlotOptions& options);
+
+void paintLegend(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+
+// The legend pane's width: never below kLegendMinWidth pixels, and wide
+// enough for its lines in the label font of a device of the resolution.
+// legendWidthWithin caps that at half of the total width a legend shares
+// with its contour pane (but not below the minimum).
+constexpr int kLegendMinWidth = 150;
+int legendWidthFor(const QStringList& lines, int dotsPerInch);
+int legendWidthWithin(int wanted, int totalWidth);

@@ -1,0 +1,20 @@
+#pragma once
+// What one window (or one export) shows of a contour data file: the
+// contoured component and its bands, the mesh and its labels, and the
+// deformed shape with its magnification.
+
+struct PlotOptions {
+    int nLevels = 10;              // contour levels, one band each
+    int component = 0;             // contoured component, or -1 for none (the mesh is then always drawn)
+    bool showMesh = true;
+    bool deformed = true;
+    bool smoothed = false;         // a check mark of the View menu; no drawing step reads it
+    bool nodeNumbers = false;
+    bool elementNumbers = false;
+    bool factorKnown = false;      // factor holds a magnification (the automatic one, or one given)
+    double factor = 0.0;           // magnification factor in use
+    double defaultFactor = 0.0;    // the automatic factor, once worked out
+
+    // With no component the mesh is the whole picture.
+    bool meshShown() const { return showMesh || component == -1; }
+};
