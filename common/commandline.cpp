@@ -120,6 +120,7 @@ Invocation CommandLine::parse(int argc, const char* const* argv) const
             value = argv[++i];
         }
         result.values[option->longName] = value;
+        result.given.emplace_back(option->longName, value);
     }
 
     if (static_cast<int>(result.operands.size()) > maxOperands_)

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -31,6 +32,9 @@ struct Invocation {
     std::string error; // for UsageError: what was wrong, one line
     std::vector<std::string> operands;
     std::map<std::string, std::string> values; // by long name; "" for a flag
+    // Every option as given, in order (long name, value), for options that
+    // may be repeated.
+    std::vector<std::pair<std::string, std::string>> given;
 
     bool has(const std::string& longName) const { return values.count(longName) != 0; }
     std::string value(const std::string& longName) const;

@@ -44,17 +44,37 @@ OutputFolder::OutputFolder(const std::string& folder) : folder_(folder)
         fatal::fail("No such output folder: " + folder);
 }
 
-void OutputFolder::create(std::ofstream& stream, const std::string& name) const
+void OutputFolder::create(outfile::LineFile& stream, const std::string& name) const
 {
-    stream.open(file(name), std::ios::out | std::ios::trunc);
-    if (!stream.is_open())
+    if (!stream.open(file(name)))
         fatal::fail("Cannot create " + file(name).string() + ".");
 }
 
-void OutputFolder::close(std::ofstream& stream, const std::string& name) const
+void OutputFolder::close(outfile::LineFile& stream, const std::string& name) const
 {
-    stream.close();
-    if (!stream)
+    if (!stream.close())
+        fatal::fail("Cannot write " + file(name).string() + ".");
+}
+
+void OutputFolder::clear(const std::string& name) const
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file(name), ec);
+    if (!std::filesystem::exists(status))
+        return;
+    if (std::filesystem::is_directory(status) || !std::filesystem::remove(file(name), ec))
+        fatal::fail("Cannot create " + file(name).string() + ".");
+}
+
+void OutputFolder::create(outfile::ReplacedFile& output, const std::string& name) const
+{
+    if (!output.open(file(name)))
+        fatal::fail("Cannot create " + file(name).string() + ".");
+}
+
+void OutputFolder::commit(outfile::ReplacedFile& output, const std::string& name) const
+{
+    if (!output.commit())
         fatal::fail("Cannot write " + file(name).string() + ".");
 }
 

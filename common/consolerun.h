@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commandline.h"
+#include "outputfile.h"
 
 namespace console {
 
@@ -34,9 +35,19 @@ public:
 
     std::filesystem::path file(const std::string& name) const { return folder_ / name; }
     // Creates or empties the file for writing; ends the run if it cannot.
-    void create(std::ofstream& stream, const std::string& name) const;
+    void create(outfile::LineFile& stream, const std::string& name) const;
     // Closes the file; ends the run if any of what was written to it was lost.
-    void close(std::ofstream& stream, const std::string& name) const;
+    void close(outfile::LineFile& stream, const std::string& name) const;
+
+    // Removes what an earlier run left under the name of a file that is
+    // written whole at the end (so that a run that stops before leaves no
+    // file that passes for its result); ends the run if the name is taken
+    // by something that cannot be replaced.
+    void clear(const std::string& name) const;
+    // Starts the file under its temporary name; ends the run if it cannot.
+    void create(outfile::ReplacedFile& file, const std::string& name) const;
+    // Gives the complete file its name; ends the run if it cannot.
+    void commit(outfile::ReplacedFile& file, const std::string& name) const;
 
 private:
     std::filesystem::path folder_;

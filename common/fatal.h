@@ -7,6 +7,12 @@
 // The handler is a seam: tests and fuzzing builds install their own (for
 // example one that throws), so a fatal message becomes an ordinary outcome.
 // A handler that returns is followed by the default ending.
+//
+// Output files that are open when a fault stops the run register here as
+// pending outputs: before the message and before any handler, the procedure
+// finishes each of them (its complete lines reach the disk, a half-written
+// line or an unfinished file is dropped, and the file is closed), so that a
+// stop anywhere leaves every file as far as it was written.
 
 #include <string>
 
@@ -27,6 +33,25 @@ using Handler = void (*)(const char* message, Stream stream);
 
 // Installs a handler (nullptr restores the default) and returns the previous one.
 Handler setHandler(Handler handler);
+
+// An open output file that a fatal stop must finish before the process ends.
+class PendingOutput {
+public:
+    // Called at most once, by `fail`, after which the output is no longer
+    // registered. Must not fail or call `fail`.
+    virtual void finishOnFatal() noexcept = 0;
+
+protected:
+    PendingOutput() = default;
+    ~PendingOutput() = default;
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+};
+
+// Registers an output (finished in the reverse order of registration) and
+// removes it again; removing one that is not registered does nothing.
+void addPendingOutput(PendingOutput* output);
+void removePendingOutput(PendingOutput* output);
 
 // A fatal fault caught by the throwing handler below.
 struct Error {

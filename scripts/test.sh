@@ -15,10 +15,12 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "== sanitizer build: every test with AddressSanitizer and UndefinedBehaviorSanitizer"
 # Only the programs and their tests: no benchmarks. A sanitizer report ends
 # the process with status 23, which no test expects; fontconfig's allocations
-# kept until exit are not the toolset's leaks.
+# kept until exit and the few objects Gmsh loses are not the toolset's leaks
+# (and the list of suppressions used is not printed, so that a program's
+# standard error stays what the tests expect).
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTOOLSET_SANITIZE=ON -DTOOLSET_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$(nproc)"
 export ASAN_OPTIONS="exitcode=23:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
-export LSAN_OPTIONS="suppressions=$PWD/tests/hardening/lsan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/hardening/lsan.supp:print_suppressions=0"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -42,11 +42,14 @@ public:
     virtual void computeStresses() = 0;
     // Stresses at the nodes, one record per node in local order.
     virtual void getNodalStresses(feStress* out) const = 0;
-    // Result line of the report: id, material id, stresses at the centre.
-    virtual std::ostream& printResults(std::ostream& out) const = 0;
+    // Stresses at the element's centre, from the last computeStresses.
+    virtual feStress getCentreStress() const = 0;
     // Smallest Jacobian determinant over the integration points: zero or
     // negative for an element that is distorted or listed clockwise.
     virtual double getMinJacobian() const = 0;
+    // Whether local node k is a corner; any other node lies on the edge
+    // between the corners before and after it in local order.
+    virtual bool isCornerNode(int k) const = 0;
 
 private:
     int id_;

@@ -33,12 +33,10 @@ public:
 
     // The input echo of the report.
     void printInput(std::ostream& out) const;
-    // The results of the report: counts, element centre stresses and nodal
-    // displacements, as left by the analysis.
+    // The results section of the report and the contour data file of the
+    // analysed model, each from its own recoverResults (feResults.h), which
+    // a run that writes both should call once itself.
     void printResults(std::ostream& out) const;
-    // The contour data file: mesh, displacements and, per node of each
-    // element, the stresses averaged over the elements sharing the node
-    // together with the largest principal stress.
     void writeContourFile(std::ostream& out) const;
 
     const std::string& getTitle() const { return title_; }

@@ -1,5 +1,6 @@
 // The report "finite.out": the input echo (and, once analysed, the results).
 #include "feModel.h"
+#include "feResults.h"
 #include "numfmt.h"
 
 namespace {
@@ -55,22 +56,10 @@ void feModel::printInput(std::ostream& out) const
 
 void feModel::printResults(std::ostream& out) const
 {
-    using numfmt::I;
-    out << "\n\n"
-           " ******************** Results *************************************\n"
-           "\n"
-        << "     Equations = " << I(equations_) << "    Bandwidth = " << I(bandwidth_) << '\n';
+    ::printResults(out, recoverResults(*this));
+}
 
-    sectionHeading(out, " ********************* Element Data *******************************");
-    out << "                  (Stresses at element center)\n"
-           "   ID  Material   SigXX         SigYY         SigZZ         SigXY\n";
-    for (const auto& element : elements_)
-        element->printResults(out);
-
-    sectionHeading(out, " ********************** Nodal Data ********************************");
-    out << "    ID          X              Y             UX            UY \n";
-    for (const auto& node : nodes_)
-        node->printResults(out);
-
-    out << "\n ***** End of results ***** \n";
+void feModel::writeContourFile(std::ostream& out) const
+{
+    ::writeContourFile(out, recoverResults(*this));
 }

@@ -32,8 +32,6 @@ public:
 
     // Echo line of the node section.
     std::ostream& print(std::ostream& out) const;
-    // Result line: coordinates and the two displacements.
-    std::ostream& printResults(std::ostream& out) const;
 
 protected:
     // A node born without DOFs, for talmerion, whose elements create them

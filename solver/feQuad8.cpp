@@ -7,7 +7,6 @@
 #include "feGaussRule.h"
 #include "feMaterial.h"
 #include "feNode.h"
-#include "numfmt.h"
 #include "utlMatrix.h"
 
 namespace {
@@ -246,13 +245,4 @@ void feQuad8::getNodalStresses(feStress* out) const
     }
     for (int k = 0; k < getNumNodes(); ++k)
         out[k] = feStress(value[0][k], value[1][k], value[2][k], value[3][k]);
-}
-
-std::ostream& feQuad8::printResults(std::ostream& out) const
-{
-    using numfmt::I;
-    using numfmt::R;
-    const feStress& centre = gaussStress_[1][1];
-    return out << I(getId(), 6) << "  " << I(getMaterial().getId(), 3) << "  " << R(centre.getSigXX(), 14)
-               << R(centre.getSigYY(), 14) << R(centre.getSigZZ(), 14) << R(centre.getSigXY(), 14) << '\n';
 }

@@ -34,8 +34,9 @@ public:
     // A least-squares plane through the nine Gauss-point values of each
     // component, evaluated at the nodes.
     void getNodalStresses(feStress* out) const override;
-    std::ostream& printResults(std::ostream& out) const override;
+    feStress getCentreStress() const override { return gaussStress_[1][1]; }
     double getMinJacobian() const override;
+    bool isCornerNode(int k) const override { return k % 2 == 0; }
 
     // Fills the 4 x 16 matrix B at (r, s) and returns the Jacobian
     // determinant of the map from (r, s) to (x, y) through detJ.

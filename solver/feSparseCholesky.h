@@ -4,6 +4,8 @@
 #include <memory>
 
 class feSparseStiffness;
+struct cholmod_factor_struct;
+struct cholmod_sparse_struct;
 
 // Sparse direct solve of K u = f for a symmetric positive definite K given by
 // its upper triangle: K = L L^T by supernodal Cholesky factorization (CHOLMOD)
@@ -20,12 +22,34 @@ public:
         OutOfMemory,         // the factor would not fit in the available memory
     };
 
+    // How the fill-reducing ordering is found.
+    enum class Ordering {
+        Automatic,            // the library's choice (minimum degree) for small models, node graph adaptive above
+        LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
+        NodeMinimumDegree,    // approximate minimum degree on the node graph
+        NodeNestedDissection, // METIS nested dissection on the node graph
+        CornerNestedDissection, // METIS nested dissection on the corner nodes' graph
+        NodeAdaptive,         // minimum degree on the node graph where cheap, else the corners' nested dissection
+    };
+    // Models of up to this many nodes with free DOFs keep the library's own
+    // ordering (minimum degree at these sizes) when the choice is automatic;
+    // larger ones get NodeAdaptive: in far less time than the library's
+    // choice, about the same operations.
+    static constexpr int kMinimumDegreeNodes = 120000;
+
     feSparseCholesky();
     virtual ~feSparseCholesky();
     feSparseCholesky(const feSparseCholesky&) = delete;
     feSparseCholesky& operator=(const feSparseCholesky&) = delete;
 
-    // Orders, analyses and factorizes K. The stiffness must outlive the solve.
+    void setOrdering(Ordering ordering) { ordering_ = ordering; }
+
+    // Orders K and finds the factor's pattern (its entries and operations
+    // below); Factorized here means the analysis succeeded. Optional: on its
+    // own factorize does it too.
+    Outcome analyze(const feSparseStiffness& K);
+    // Orders, analyses (unless analyze(K) just did) and factorizes K. The
+    // stiffness must outlive the solve.
     Outcome factorize(const feSparseStiffness& K);
 
     // Smallest pivot / K(P_j, P_j) over the factorization; 1.0 for an empty
@@ -33,16 +57,43 @@ public:
     double getMinPivotRatio() const { return minPivotRatio_; }
     // Entries of the factor, for the record of a run.
     double getFactorNonZeros() const { return factorNonZeros_; }
+    // Floating-point operations of the numeric factorization.
+    double getFactorFlops() const { return factorFlops_; }
+    // BLAS threads the last factorization ran on, as chosen (1 when the
+    // user set the count through the environment).
+    int getFactorThreads() const { return factorThreads_; }
 
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
+    //
+    // The solution is checked by its residual r = b - K x: when the relative
+    // residual (below) exceeds kResidualGoal, x is refined with the factor,
+    // x := x + K^-1 r, for as long as that halves the residual, and the best
+    // x is kept.
     bool solve(const double* b, double* x);
+
+    static constexpr double kResidualGoal = 1e-14;
+    static constexpr int kMaxRefinements = 10;
+    // |b - K x| / (|K| |x| + |b|) in the infinity norms, of the last solve's
+    // x before and after refinement, and the refinement steps kept.
+    double getInitialResidual() const { return initialResidual_; }
+    double getResidual() const { return residual_; }
+    int getRefinements() const { return refinements_; }
 
 private:
     struct Library;
+    cholmod_factor_struct* analyzePattern(cholmod_sparse_struct& A, const feSparseStiffness& K);
     void recordPivots(const feSparseStiffness& K);
+    bool solveOnce(const double* b, double* x);
+    double relativeResidual(const double* b, const double* x, double bNorm, double* r) const;
 
     std::unique_ptr<Library> library_;
     double minPivotRatio_ = 1.0;
     double factorNonZeros_ = 0.0;
+    double factorFlops_ = 0.0;
+    int factorThreads_ = 1;
+    Ordering ordering_ = Ordering::Automatic;
+    double initialResidual_ = 0.0;
+    double residual_ = 0.0;
+    int refinements_ = 0;
 };

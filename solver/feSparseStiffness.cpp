@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "fatal.h"
@@ -72,6 +73,69 @@ feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equa
     rows.shrink_to_fit();
     rowIndex_ = std::move(rows);
     values_.assign(rowIndex_.size(), 0.0);
+    groupByNode(model);
+}
+
+void feSparseStiffness::groupByNode(const feModel& model)
+{
+    const auto n = static_cast<std::size_t>(std::max(equations_, 0));
+    nodeStart_.assign(1, 0);
+    nodeEquations_.clear();
+    nodeEquations_.reserve(n);
+    equationNode_.assign(n, -1);
+    for (int i = 0; i < model.getNumNodes(); ++i) {
+        const int node = static_cast<int>(nodeStart_.size()) - 1;
+        for (int d = 0; d < 2; ++d) {
+            const feDof& dof = model.getNode(i).getDof(d);
+            if (!dof.isActive())
+                continue;
+            const int p = dof.getEquation();
+            if (p < 0 || p >= equations_ || equationNode_[static_cast<std::size_t>(p)] >= 0)
+                fatal::fail("Node DOFs outside the sparse stiffness pattern.");
+            equationNode_[static_cast<std::size_t>(p)] = node;
+            nodeEquations_.push_back(p);
+        }
+        if (static_cast<int>(nodeEquations_.size()) > nodeStart_.back())
+            nodeStart_.push_back(static_cast<int>(nodeEquations_.size()));
+    }
+    if (nodeEquations_.size() != n)
+        fatal::fail("Equations without a node in the sparse stiffness pattern.");
+    describeMesh(model);
+}
+
+void feSparseStiffness::describeMesh(const feModel& model)
+{
+    // The node number of each model node's equations, kNoNode for a node
+    // without free DOFs.
+    auto nodeOf = [this](const feNode& node) {
+        for (int d = 0; d < 2; ++d)
+            if (node.getDof(d).isActive())
+                return equationNode_[static_cast<std::size_t>(node.getDof(d).getEquation())];
+        return kNoNode;
+    };
+    const int elements = model.getNumElements();
+    elementCornerStart_.assign(1, 0);
+    elementCornerStart_.reserve(static_cast<std::size_t>(elements) + 1);
+    elementCorners_.clear();
+    edgeEnds_.assign(2 * static_cast<std::size_t>(getNodes()), kNoNode);
+    for (int e = 0; e < elements; ++e) {
+        const feElement& element = model.getElement(e);
+        const int count = element.getNumNodes();
+        for (int k = 0; k < count; ++k) {
+            const int node = nodeOf(element.getNode(k));
+            if (node == kNoNode)
+                continue;
+            const auto at = 2 * static_cast<std::size_t>(node);
+            if (element.isCornerNode(k)) {
+                elementCorners_.push_back(node);
+                edgeEnds_[at] = edgeEnds_[at + 1] = kCorner;
+            } else if (edgeEnds_[at] != kCorner) {
+                edgeEnds_[at] = nodeOf(element.getNode((k + count - 1) % count));
+                edgeEnds_[at + 1] = nodeOf(element.getNode((k + 1) % count));
+            }
+        }
+        elementCornerStart_.push_back(static_cast<int>(elementCorners_.size()));
+    }
 }
 
 long long feSparseStiffness::find(int p, int q) const
@@ -110,4 +174,42 @@ double feSparseStiffness::entry(int p, int q) const
 {
     const long long at = find(p, q);
     return at < 0 ? 0.0 : values_[static_cast<std::size_t>(at)];
+}
+
+void feSparseStiffness::multiply(const double* x, double* y) const
+{
+    std::fill(y, y + equations_, 0.0);
+    for (int q = 0; q < equations_; ++q) {
+        const double xq = x[q];
+        double sum = 0.0;
+        const int last = colStart_[static_cast<std::size_t>(q) + 1];
+        for (int at = colStart_[static_cast<std::size_t>(q)]; at < last; ++at) {
+            const int p = rowIndex_[static_cast<std::size_t>(at)];
+            const double v = values_[static_cast<std::size_t>(at)];
+            if (p == q) {
+                sum += v * xq;
+            } else {
+                y[p] += v * xq;
+                sum += v * x[p];
+            }
+        }
+        y[q] += sum;
+    }
+}
+
+double feSparseStiffness::normInf() const
+{
+    std::vector<double> rowSum(static_cast<std::size_t>(std::max(equations_, 0)), 0.0);
+    for (int q = 0; q < equations_; ++q)
+        for (int at = colStart_[static_cast<std::size_t>(q)]; at < colStart_[static_cast<std::size_t>(q) + 1]; ++at) {
+            const int p = rowIndex_[static_cast<std::size_t>(at)];
+            const double v = std::abs(values_[static_cast<std::size_t>(at)]);
+            rowSum[static_cast<std::size_t>(p)] += v;
+            if (p != q)
+                rowSum[static_cast<std::size_t>(q)] += v;
+        }
+    double largest = 0.0;
+    for (double sum : rowSum)
+        largest = std::max(largest, sum);
+    return largest;
 }

@@ -35,7 +35,37 @@ public:
     // Entry (p, q) with p <= q; 0.0 where the pattern has none.
     double entry(int p, int q) const;
 
+    // y := K x for the whole symmetric K, both of getEquations() entries.
+    void multiply(const double* x, double* y) const;
+    // The largest row sum of |K(p, q)| over the whole symmetric K.
+    double normInf() const;
+
+    // The equations grouped by node: the nodes with at least one free DOF,
+    // numbered 0, 1, ... in the model's node order; node k's equations are
+    // nodeEquations[nodeStart[k] ... nodeStart[k + 1] - 1] (one or two, in
+    // DOF order), and equationNode[p] is the node of equation p. Equations
+    // of one node always couple to the same others, so a fill-reducing
+    // ordering can work on the nodes.
+    int getNodes() const { return static_cast<int>(nodeStart_.size()) - 1; }
+    const std::vector<int>& nodeStart() const { return nodeStart_; }
+    const std::vector<int>& nodeEquations() const { return nodeEquations_; }
+    const std::vector<int>& equationNode() const { return equationNode_; }
+
+    // The mesh in those node numbers, for orderings that work on the corner
+    // nodes alone: element e's corners with free DOFs are
+    // elementCorners[elementCornerStart[e] ... elementCornerStart[e + 1] - 1];
+    // for each node, edgeEnds[2k] and edgeEnds[2k + 1] are the corners at
+    // the ends of the edge it lies on (kCorner for a corner, kNoNode for an
+    // end without free DOFs or a node in no element).
+    static constexpr int kCorner = -2;
+    static constexpr int kNoNode = -1;
+    const std::vector<int>& elementCornerStart() const { return elementCornerStart_; }
+    const std::vector<int>& elementCorners() const { return elementCorners_; }
+    const std::vector<int>& edgeEnds() const { return edgeEnds_; }
+
 private:
+    void groupByNode(const feModel& model);
+    void describeMesh(const feModel& model);
     // Position of entry (p, q), p <= q, in rowIndex and values; -1 if absent.
     long long find(int p, int q) const;
 
@@ -43,4 +73,10 @@ private:
     std::vector<int> colStart_;
     std::vector<int> rowIndex_;
     std::vector<double> values_;
+    std::vector<int> nodeStart_;
+    std::vector<int> nodeEquations_;
+    std::vector<int> equationNode_;
+    std::vector<int> elementCornerStart_;
+    std::vector<int> elementCorners_;
+    std::vector<int> edgeEnds_;
 };

@@ -38,6 +38,34 @@ constexpr int kMaxElementDofs = feQuad8::kNumDofs;
                 "enough (too few prescribed displacements).");
 }
 
+[[noreturn]] void failOverflow(const char* what)
+{
+    fatal::fail(std::string(what) + " overflows: its entries are too large to be finite numbers.");
+}
+
+[[noreturn]] void failLoadOverflow()
+{
+    fatal::fail("The load vector overflows: the loads, or the prescribed displacements times the stiffness, are "
+                "too large to be finite numbers.");
+}
+
+bool allFinite(const utlVector& f, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(f.GetCoeff(k)))
+            return false;
+    return true;
+}
+
+bool allFinite(const utlMatrix& Ke, int n)
+{
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            if (!std::isfinite(Ke.GetCoeff(a, b)))
+                return false;
+    return true;
+}
+
 [[noreturn]] void failSparseMemory()
 {
     fatal::fail("Not enough memory to factorize the stiffness matrix.");
@@ -54,6 +82,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     // nothing to solve, and a contour file of it would hold no mesh.
     if (model.getNumElements() == 0)
         fatal::fail("The model has no elements: there is nothing to analyse.");
+    progress::phase(progress_, "assembling", model.getNumElements());
     fixPrescribedDofs(model);
     numberEquations(model);
     computeBandwidth(model);
@@ -61,8 +90,10 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     allocateStorage(model);
     addLoads(model);
     assemble(model, report);
+    checkAssembly();
     solve();
     scatterSolution(model);
+    progress::phase(progress_, "stresses", model.getNumElements());
     computeStresses(model);
 }
 
@@ -142,11 +173,19 @@ void feSystem::addLoads(const feModel& model)
     utlVector f(6);
     feDof* dofs[6];
     for (int i = 0; i < model.getNumNaturalBCs(); ++i) {
-        model.getNaturalBC(i).computeLoads(f, dofs);
+        const feNaturalBC& bc = model.getNaturalBC(i);
+        bc.computeLoads(f, dofs);
+        if (!allFinite(f, 6)) {
+            // Finite under a unit pressure: the edge is sound and the forces
+            // overflowed. Otherwise it has no direction somewhere, which only
+            // an edge whose three nodes coincide lacks.
+            feNaturalBC unit(bc.getNode(0), bc.getNode(1), bc.getNode(2), 1.0);
+            unit.computeLoads(f, dofs);
+            if (allFinite(f, 6))
+                failLoadOverflow();
+            fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
+        }
         for (int k = 0; k < 6; ++k) {
-            // Only an edge whose three nodes coincide has no direction.
-            if (!std::isfinite(f.GetCoeff(k)))
-                fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
             if (dofs[k]->isActive())
                 load_->AddCoeff(dofs[k]->getEquation(), f.GetCoeff(k));
         }
@@ -160,14 +199,17 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
     for (int e = 0; e < model.getNumElements(); ++e) {
         const feElement& element = model.getElement(e);
         element.computeStiffness(Ke, dofs);
+        const int n = element.getNumDofs();
+        // Checked before the first block is printed: no inf or nan reaches
+        // the report.
+        if (!allFinite(Ke, n))
+            fatal::fail("Material " + std::to_string(element.getMaterial().getId()) +
+                        " is too stiff: the stiffness matrix of element " + std::to_string(element.getId()) +
+                        " overflows (its entries are too large to be finite numbers).");
         if (e == 0) {
             report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
             Ke.Print(report);
-            // A fault further on ends the process without unwinding; what the
-            // report holds so far must reach the file.
-            report.flush();
         }
-        const int n = element.getNumDofs();
         for (int a = 0; a < n; ++a) {
             if (!dofs[a]->isActive())
                 continue;
@@ -181,15 +223,40 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
         }
         if (sparse_)
             sparse_->addElement(Ke, dofs, n);
+        if ((e & 4095) == 4095)
+            progress::advance(progress_, e + 1);
     }
+}
+
+// Each element matrix is finite; their sums, and the prescribed values
+// times the stiffness moved to the right-hand side, may still overflow. An
+// overflow is told as one: elimination would turn it into NaNs that look
+// like a singular matrix and send the user after the wrong fault.
+void feSystem::checkAssembly() const
+{
+    if (stiffness_) {
+        for (int i = 0; i < equations_; ++i)
+            for (int j = 0; j < equations_; ++j)
+                if (!std::isfinite(stiffness_->GetCoeff(i, j)))
+                    failOverflow("The stiffness matrix");
+    }
+    if (sparse_) {
+        for (double v : sparse_->values())
+            if (!std::isfinite(v))
+                failOverflow("The stiffness matrix");
+    }
+    if (!allFinite(*load_, equations_))
+        failLoadOverflow();
 }
 
 void feSystem::solve()
 {
-    if (used_ == feSolverKind::Dense)
+    if (used_ == feSolverKind::Dense) {
+        progress::phase(progress_, "solving");
         solveDense();
-    else
+    } else {
         solveSparse();
+    }
     checkSolution();
 }
 
@@ -204,7 +271,13 @@ void feSystem::solveDense()
 void feSystem::solveSparse()
 {
     feSparseCholesky cholesky;
-    switch (cholesky.factorize(*sparse_)) {
+    progress::phase(progress_, "ordering");
+    feSparseCholesky::Outcome outcome = cholesky.analyze(*sparse_);
+    if (outcome == feSparseCholesky::Outcome::Factorized) {
+        progress::phase(progress_, "factorization");
+        outcome = cholesky.factorize(*sparse_);
+    }
+    switch (outcome) {
     case feSparseCholesky::Outcome::Factorized:
         break;
     case feSparseCholesky::Outcome::NotPositiveDefinite:
@@ -225,11 +298,13 @@ void feSystem::solveSparse()
         solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
 }
 
+// The matrix and the load vector are finite and the pivots held up, so a
+// solution that is not finite has overflowed.
 void feSystem::checkSolution() const
 {
     for (int i = 0; i < equations_; ++i)
         if (!std::isfinite(solution_->GetCoeff(i)))
-            failSingular();
+            fatal::fail("The solution overflows: the displacements are too large to be finite numbers.");
 }
 
 void feSystem::scatterSolution(feModel& model) const
@@ -245,6 +320,9 @@ void feSystem::scatterSolution(feModel& model) const
 
 void feSystem::computeStresses(feModel& model) const
 {
-    for (int i = 0; i < model.getNumElements(); ++i)
+    for (int i = 0; i < model.getNumElements(); ++i) {
         model.getElement(i).computeStresses();
+        if ((i & 4095) == 4095)
+            progress::advance(progress_, i + 1);
+    }
 }

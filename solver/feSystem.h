@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "feSolverKind.h"
+#include "progress.h"
 
 class feModel;
 class feSparseStiffness;
@@ -32,6 +33,9 @@ public:
     // with its message before any result exists.
     void analyze(feModel& model, std::ostream& report);
 
+    // Told the phases of the analysis and their progress; none by default.
+    void setProgress(progress::Observer* observer) { progress_ = observer; }
+
     int getEquations() const { return equations_; }
     int getBandwidth() const { return bandwidth_; }
     // The path the last analysis took (auto resolved); auto before any.
@@ -45,6 +49,7 @@ private:
     void allocateStorage(const feModel& model);
     void addLoads(const feModel& model);
     void assemble(const feModel& model, std::ostream& report);
+    void checkAssembly() const;
     void solve();
     void solveDense();
     void solveSparse();
@@ -60,4 +65,5 @@ private:
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;
     int bandwidth_ = 0;
+    progress::Observer* progress_ = nullptr;
 };

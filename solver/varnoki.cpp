@@ -4,35 +4,46 @@
 //
 // Reads the model file MODEL, or asks for its name on the console when none
 // is given, and writes the report "finite.out" and the contour data file
-// "finite.con" into the current folder or the one given by --output-dir.
+// "finite.con" into the current folder or the one given by --output-dir,
+// and with --vtu also "finite.vtu" for ParaView and other VTK-based tools.
 // A fault ends the run with its message and exit status 1, the files keeping
 // what was written up to then; a command line that cannot be understood ends
 // it with status 2.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "commandline.h"
 #include "consolerun.h"
+#include "fatal.h"
 #include "feModel.h"
+#include "feResults.h"
 #include "feSolverKind.h"
 #include "feSystem.h"
+#include "outputfile.h"
+#include "progressline.h"
 
 namespace {
 
 const char* const kSolverVariable = "VARNOKI_SOLVER";
+const char* const kVtuVariable = "VARNOKI_VTU";
 
 cli::CommandLine varnokiCommandLine()
 {
     cli::CommandLine commandLine(
         "varnoki", TOOLSET_VERSION, "[MODEL]", 1,
         "Two-dimensional linear elastic stress analysis of the model file MODEL:\n"
-        "writes the report \"finite.out\" and the contour data file \"finite.con\".\n"
+        "writes the report \"finite.out\" and the contour data file \"finite.con\"\n"
+        "(with --vtu also \"finite.vtu\").\n"
         "Without MODEL, asks for the model file's name on the console.\n",
         "Environment:\n"
         "  VARNOKI_SOLVER  the solver KIND when --solver is not given\n"
+        "  VARNOKI_VTU     1 writes \"finite.vtu\" as --vtu does, 0 (or empty) not;\n"
+        "                  read when --vtu is not given\n"
         "\n"
         "Exit status: 0 on success, 1 on a fault in the model or its analysis (the\n"
         "message is written to the console), 2 on a command line not understood.\n");
@@ -45,7 +56,34 @@ cli::CommandLine varnokiCommandLine()
                            "few thousand equations), sparse (sparse Cholesky\n"
                            "factorization, for large models) or auto (the\n"
                            "default: dense up to 2,000 equations, sparse above)"});
+    commandLine.addOption({'\0', "vtu", "",
+                           "also write \"finite.vtu\", mesh and results as a\n"
+                           "VTK XML unstructured grid for ParaView and other\n"
+                           "VTK-based tools (displacement vector, nodal and\n"
+                           "element-centre stresses, von Mises stress SIGVM,\n"
+                           "material numbers)"});
+    commandLine.addOption({'q', "quiet", "",
+                           "show no progress line (shown on a terminal when a\n"
+                           "run takes more than a second)"});
     return commandLine;
+}
+
+// The progress line of this run, erased before a fatal message is written.
+progress::ProgressLine* g_progressLine = nullptr;
+
+void eraseProgressLine(const char*, fatal::Stream)
+{
+    if (g_progressLine)
+        g_progressLine->finish();
+}
+
+// Size of the model file, 0 when it cannot be told (the console prompt's
+// answer is read the same way).
+double modelFileSize(const std::vector<std::string>& operands)
+{
+    std::error_code error;
+    const auto size = operands.empty() ? 0 : std::filesystem::file_size(operands.front(), error);
+    return error ? 0.0 : static_cast<double>(size);
 }
 
 // The solver of --solver, else of the environment, else auto; an unknown
@@ -71,6 +109,25 @@ feSolverKind chooseSolver(cli::Invocation& invocation)
     return kind;
 }
 
+// Whether to write the VTU file: --vtu, else the environment's 1 or 0; any
+// other value turns the invocation into a usage error.
+bool chooseVtu(cli::Invocation& invocation)
+{
+    if (invocation.has("vtu"))
+        return true;
+    const char* variable = std::getenv(kVtuVariable);
+    if (!variable)
+        return false;
+    const std::string word = variable;
+    if (word == "1")
+        return true;
+    if (word != "0" && !word.empty()) {
+        invocation.action = cli::Invocation::Action::UsageError;
+        invocation.error = "unknown value '" + word + "' in " + kVtuVariable + " (1 or 0)";
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +136,7 @@ int main(int argc, char** argv)
     cli::Invocation invocation = commandLine.parse(argc, argv);
     const feSolverKind solver =
         invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
+    const bool vtu = invocation.action == cli::Invocation::Action::Run && chooseVtu(invocation);
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
     const console::OutputFolder folder(invocation.value("output-dir"));
@@ -86,26 +144,47 @@ int main(int argc, char** argv)
     feModel model;
     feSystem system(solver);
     std::ifstream input;
-    std::ofstream report;
-    std::ofstream contour;
+    // A fatal stop leaves both text files ending after their last complete
+    // line and no VTU file at all (see outputfile.h).
+    outfile::LineFile report;
+    outfile::LineFile contour;
+    outfile::ReplacedFile vtuFile;
 
     if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
     folder.create(report, "finite.out");
     folder.create(contour, "finite.con");
+    if (vtu)
+        folder.clear("finite.vtu");
 
-    model.read(input);
+    progress::ProgressLine progressLine("varnoki",
+                                        !invocation.has("quiet") && progress::ProgressLine::stderrIsTerminal());
+    g_progressLine = &progressLine;
+    fatal::setHandler(&eraseProgressLine);
+    system.setProgress(&progressLine);
+
+    progressLine.phase("reading", modelFileSize(invocation.operands));
+    {
+        progress::CountingReader counted(*input.rdbuf(), &progressLine);
+        std::istream countedInput(&counted);
+        model.read(countedInput);
+    }
     input.close();
 
     model.printInput(report);
-    // A fault in the analysis ends the process without unwinding: the echo
-    // must be in the file by then.
-    report.flush();
     system.analyze(model, report);
-    model.printResults(report);
-    model.writeContourFile(contour);
+    progressLine.phase("writing", 0.0);
+    const results::AnalysisResults results = recoverResults(model);
+    printResults(report, results);
+    writeContourFile(contour, results);
 
     folder.close(contour, "finite.con");
     folder.close(report, "finite.out");
+    if (vtu) {
+        folder.create(vtuFile, "finite.vtu");
+        writeVtuFile(vtuFile.stream(), results);
+        folder.commit(vtuFile, "finite.vtu");
+    }
+    progressLine.finish();
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "commandline.h"
 #include "consolerun.h"
+#include "outputfile.h"
 #include "talmerion/model.h"
 
 int main(int argc, char** argv)
@@ -38,8 +39,8 @@ int main(int argc, char** argv)
     std::ifstream input;
     if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
-    std::ofstream report;
-    std::ofstream contour;
+    outfile::LineFile report;
+    outfile::LineFile contour;
     folder.create(report, "finite.out");
     folder.create(contour, "MeshData.con");
 
@@ -48,9 +49,6 @@ int main(int argc, char** argv)
     input.close();
 
     model.printInput(report);
-    // A fault while writing the contour file ends the process without
-    // unwinding: the echo must be in its file by then.
-    report.flush();
     model.writeContourFile(contour);
     folder.close(contour, "MeshData.con");
     folder.close(report, "finite.out");

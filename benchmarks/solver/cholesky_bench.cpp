@@ -1,8 +1,21 @@
 // The sparse solve alone, on one stiffness matrix assembled once: the
 // solver's feSparseCholesky (ordering, supernodal factorization, pivot check
-// and solve) against CHOLMOD called directly with its default settings
-// (cholmod_analyze, cholmod_factorize, cholmod_solve) on the same matrix and
-// load vector.
+// and solve) against CHOLMOD called directly (cholmod_analyze,
+// cholmod_factorize, cholmod_solve) on the same matrix and load vector.
+//
+// The thread settings are part of what is compared, and OpenBLAS keeps its
+// thread count for the whole process: each row names its settings, sets them
+// before it runs and puts back those the process started with afterwards, so
+// no row inherits another's. For figures free of any such doubt run each row
+// in its own process (benchmarks/solver/README.md shows the loop).
+//
+//   SolverCholesky/varnoki_settings       varnoki's own choice
+//   DirectCholmod/library_defaults        OpenBLAS's default thread count
+//                                         (every core), CHOLMOD's OpenMP
+//                                         loops as the library asks (four)
+//   DirectCholmod/blas_1_thread_omp_serial  one BLAS thread, OpenMP loops on
+//                                         the calling thread (varnoki's
+//                                         settings up to now)
 //
 // Arguments: elements along and across a generated cantilever strip,
 // 180 x 45 (49,320 equations) and 364 x 91 (200,200 equations).
@@ -10,9 +23,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cholmod.h>
+#include <omp.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -34,12 +52,15 @@ struct StripSystem {
     std::vector<double> f;
 };
 
+// The last strip asked for is kept (only one: the large ones take gigabytes).
 const StripSystem& stripSystem(int nx, int ny)
 {
-    static std::map<std::pair<int, int>, StripSystem> systems;
-    StripSystem& s = systems[{nx, ny}];
-    if (s.K)
+    static std::pair<int, int> size;
+    static StripSystem s;
+    if (s.K && size == std::make_pair(nx, ny))
         return s;
+    s = StripSystem();
+    size = {nx, ny};
     std::istringstream in(modelgen::toText(modelgen::cantilever(nx, ny, 4.0 * nx / ny, 1.0, 2.1e5, 0.3, 1.0)));
     feModel& m = *s.model;
     m.read(in);
@@ -63,23 +84,176 @@ const StripSystem& stripSystem(int nx, int ny)
     return s;
 }
 
+// OpenBLAS's thread count, through its own functions where the BLAS is
+// OpenBLAS; 0 for another BLAS.
+int blasThreads()
+{
+    using Get = int (*)();
+    auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+    return get ? get() : 0;
+}
+
+void setBlasThreads(int threads)
+{
+    using Set = void (*)(int);
+    if (auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")); set && threads > 0)
+        set(threads);
+}
+
+// The settings the process started with, taken before any row ran.
+struct ProcessSettings {
+    int blasThreads;
+    int ompActiveLevels;
+};
+ProcessSettings& startSettings()
+{
+    static ProcessSettings settings{blasThreads(), omp_get_max_active_levels()};
+    return settings;
+}
+
+// One row's thread settings for its life; the process's own come back after.
+class RowSettings {
+public:
+    // blas 0: the process's starting count; serialOmp: CHOLMOD's OpenMP
+    // loops on the calling thread.
+    RowSettings(int blas, bool serialOmp)
+    {
+        setBlasThreads(blas > 0 ? blas : startSettings().blasThreads);
+        omp_set_max_active_levels(serialOmp ? 0 : startSettings().ompActiveLevels);
+    }
+    ~RowSettings()
+    {
+        setBlasThreads(startSettings().blasThreads);
+        omp_set_max_active_levels(startSettings().ompActiveLevels);
+    }
+    RowSettings(const RowSettings&) = delete;
+    RowSettings& operator=(const RowSettings&) = delete;
+};
+
 void SolverCholesky(benchmark::State& state)
 {
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<double> x(s.f.size());
+    // The wrapper sets what it needs itself; whatever it leaves set is undone
+    // when the row ends.
+    const RowSettings settings(0, false);
     for (auto _ : state) {
         feSparseCholesky cholesky;
         if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
             state.SkipWithError("the factorization failed");
         state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
+        state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
+        state.counters["residual_first"] = cholesky.getInitialResidual();
+        state.counters["residual"] = cholesky.getResidual();
+        state.counters["refinements"] = cholesky.getRefinements();
+        state.counters["factor_threads"] = cholesky.getFactorThreads();
     }
+    // The residual relative to the load alone, |K x - b| / |b|.
+    std::vector<double> r(x.size());
+    s.K->multiply(x.data(), r.data());
+    double rNorm = 0.0;
+    double bNorm = 0.0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        rNorm = std::max(rNorm, std::abs(r[i] - s.f[i]));
+        bNorm = std::max(bNorm, std::abs(s.f[i]));
+    }
+    state.counters["residual_to_load"] = bNorm > 0.0 ? rNorm / bNorm : rNorm;
     state.counters["equations"] = static_cast<double>(s.f.size());
     state.counters["matrix_nnz"] = static_cast<double>(s.K->getNonZeros());
 }
-BENCHMARK(SolverCholesky)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+// Counters: the residual |b - K x| / (|K| |x| + |b|) of the first solve and
+// after refinement, the refinement steps, |K x - b| / |b| at the end, and
+// the factorization's operations (in 10^9). The
+// two-million rows (577 x 577 and 3636 x 91) take gigabytes: pick them
+// with --benchmark_filter.
+BENCHMARK(SolverCholesky)
+    ->Name("SolverCholesky/varnoki_settings")
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Args({365, 365})
+    ->Args({577, 577})
+    ->Args({3636, 91})
+    ->Unit(benchmark::kMillisecond);
 
-void DirectCholmod(benchmark::State& state)
+// The ordering and symbolic analysis alone (varnoki's ordering phase), by
+// the ordering of argument 3: 0 CHOLMOD's own choice on the equations' graph
+// (varnoki's ordering up to now), 1 minimum degree on the node graph, 2
+// nested dissection on the node graph, 3 nested dissection on the corner
+// nodes' graph, the other nodes placed by their edges, 4 minimum degree on
+// the node graph where cheap and 3 otherwise, 5 varnoki's automatic choice
+// (0 up to 120,000 nodes, 4 above). Counters: the factor's entries and
+// the factorization's operations that the ordering leads to.
+void Ordering(benchmark::State& state)
 {
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const feSparseCholesky::Ordering orderings[] = {feSparseCholesky::Ordering::LibraryDefault,
+                                                    feSparseCholesky::Ordering::NodeMinimumDegree,
+                                                    feSparseCholesky::Ordering::NodeNestedDissection,
+                                                    feSparseCholesky::Ordering::CornerNestedDissection,
+                                                    feSparseCholesky::Ordering::NodeAdaptive,
+                                                    feSparseCholesky::Ordering::Automatic};
+    for (auto _ : state) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(orderings[state.range(2)]);
+        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the analysis failed");
+        state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
+        state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
+    }
+    state.counters["equations"] = static_cast<double>(s.f.size());
+}
+// Squares 182 x 182, 365 x 365 and 577 x 577 (199,472, 800,810 and
+// 1,999,882 equations), strips 364 x 91, 1455 x 91 and 3636 x 91 (200,200,
+// 800,250 and 1,999,800). The largest take gigabytes and, with CHOLMOD's own
+// choice, tens of seconds: pick rows with --benchmark_filter.
+BENCHMARK(Ordering)
+    ->ArgNames({"nx", "ny", "ordering"})
+    ->ArgsProduct({{182}, {182}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{364}, {91}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{365}, {365}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{1455}, {91}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{250}, {250}, {1, 3}})
+    ->ArgsProduct({{577}, {577}, {0, 1, 2, 3, 5}})
+    ->ArgsProduct({{3636}, {91}, {0, 1, 2, 3, 5}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The numeric factorization alone, as varnoki runs it (the analysis before
+// it untimed), and its rate in 10^9 operations per wall-clock second.
+void Factorization(benchmark::State& state)
+{
+    const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const RowSettings settings(0, false);
+    double flops = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        feSparseCholesky cholesky;
+        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the analysis failed");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized)
+            state.SkipWithError("the factorization failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        flops += cholesky.getFactorFlops();
+        state.counters["factor_threads"] = cholesky.getFactorThreads();
+    }
+    state.counters["gflop_per_s"] = seconds > 0.0 ? flops / seconds / 1e9 : 0.0;
+}
+BENCHMARK(Factorization)
+    ->Args({364, 91})
+    ->Args({365, 365})
+    ->Args({577, 577})
+    ->Args({3636, 91})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// blas: BLAS threads (0 for OpenBLAS's default); serialOmp: CHOLMOD's
+// OpenMP loops on the calling thread.
+void DirectCholmod(benchmark::State& state, int blas, bool serialOmp)
+{
+    const RowSettings settings(blas, serialOmp);
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const feSparseStiffness& K = *s.K;
     cholmod_sparse A;
@@ -111,14 +285,32 @@ void DirectCholmod(benchmark::State& state)
         benchmark::DoNotOptimize(X);
         if (c.status != CHOLMOD_OK)
             state.SkipWithError("the factorization failed");
-        state.counters["factor_nnz"] = c.lnz;
+        // As the wrapper counts it: the entries the factor holds.
+        state.counters["factor_nnz"] = std::max(c.lnz, static_cast<double>(L->xsize));
         cholmod_free_dense(&X, &c);
         cholmod_free_factor(&L, &c);
         cholmod_finish(&c);
     }
+    state.counters["blas_threads"] = blasThreads();
 }
-BENCHMARK(DirectCholmod)->Args({180, 45})->Args({364, 91})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DirectCholmod, library_defaults, 0, false)
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DirectCholmod, blas_1_thread_omp_serial, 1, true)
+    ->Args({180, 45})
+    ->Args({364, 91})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    startSettings(); // before any row changes them
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

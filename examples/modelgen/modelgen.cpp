@@ -42,14 +42,18 @@ std::string toText(const Model& m)
     out += "\n";
     appendInt(out, static_cast<long>(m.nodes.size()));
     appendInt(out, static_cast<long>(m.elements.size()));
-    out += " 1 1\n";
-    out += "1";
-    appendReal(out, m.E);
-    appendReal(out, m.nu);
-    out += " 1 0 0 0 0 0 0 0 0 0\n";
+    const std::vector<Material> materials = m.materials.empty() ? std::vector<Material>{{m.E, m.nu}} : m.materials;
+    appendInt(out, static_cast<long>(materials.size()));
+    out += " 1\n";
+    for (std::size_t k = 0; k < materials.size(); ++k) {
+        out += std::to_string(k + 1);
+        appendReal(out, materials[k].E);
+        appendReal(out, materials[k].nu);
+        out += " 1 0 0 0 0 0 0 0 0 0\n";
+    }
     for (std::size_t e = 0; e < m.elements.size(); ++e) {
         out += std::to_string(e + 1);
-        out += " 1";
+        appendInt(out, e < m.elementMaterials.size() ? m.elementMaterials[e] : 1);
         for (int id : m.elements[e])
             appendInt(out, id);
         out += "\n";

@@ -29,10 +29,19 @@ struct EdgePressure {
     double pressure;
 };
 
+struct Material {
+    double E;
+    double nu;
+};
+
 struct Model {
     std::string title;
     double E = 1.0;
     double nu = 0.0;
+    // Several materials: when not empty, these replace E and nu, and
+    // elementMaterials gives each element its 1-based material number.
+    std::vector<Material> materials;
+    std::vector<int> elementMaterials; // empty: every element takes material 1
     std::vector<Point> nodes; // node id = index + 1
     std::vector<std::array<int, 8>> elements; // 1-based node ids, corner first, anticlockwise
     std::vector<Essential> essentials;
@@ -40,7 +49,7 @@ struct Model {
     std::vector<EdgePressure> pressures;
 };
 
-// The model file text: title line, counts, one material, elements, nodes and
+// The model file text: title line, counts, the materials, elements, nodes and
 // the three boundary-condition sections. Reals are written in the
 // shortest form that reads back as the same value.
 std::string toText(const Model& model);

@@ -5,31 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "contourFile.h"
 #include "fatal.h"
-#include "numfmt.h"
+#include "resultData.h"
 #include "talmerion/model.h"
 
 namespace talmerion {
-
-namespace {
-
-// The file lists an eight-node element's corners first, then its mid-side
-// nodes, each group in the element's own order.
-constexpr int kCornerFirst[8] = {0, 2, 4, 6, 1, 3, 5, 7};
-
-int fileOrder(int nodeCount, int k)
-{
-    return nodeCount == 8 ? kCornerFirst[k] : k;
-}
-
-// A real of the file and the two blanks after it.
-void appendField(std::string& text, double value)
-{
-    numfmt::appendReal(text, value, 12);
-    text += "  ";
-}
-
-} // namespace
 
 std::vector<double> zeroNodalValues(std::size_t nodeCount)
 {
@@ -43,31 +24,22 @@ std::vector<double> zeroNodalValues(std::size_t nodeCount)
 
 void feModel::writeContourFile(std::ostream& out) const
 {
-    const std::vector<double> sigxx = zeroNodalValues(nodes_.size());
+    // Nothing is solved: both displacements and "DUM" are zero at every node.
+    const std::vector<double> zero = zeroNodalValues(nodes_.size());
 
-    std::string text = "%1%\n1 " + std::to_string(nodes_.size()) + " " + std::to_string(elements_.size()) + "\nDUM\n";
-    // Nothing is solved: both displacements of every node are zero.
-    for (const auto& node : nodes_) {
-        appendField(text, node->getX());
-        appendField(text, node->getY());
-        appendField(text, 0.0);
-        numfmt::appendReal(text, 0.0, 12);
-        text += '\n';
-    }
-    out << text;
-
+    results::Mesh mesh;
+    for (const auto& node : nodes_)
+        mesh.addNode(node->getX(), node->getY());
+    int ids[8];
     for (const auto& element : elements_) {
         const int n = element->getNumNodes();
-        text = std::to_string(n) + " ";
         for (int k = 0; k < n; ++k)
-            (text += std::to_string(element->getNode(fileOrder(n, k)).getId())) += ' ';
-        text += '\n';
-        for (int k = 0; k < n; ++k) {
-            appendField(text, sigxx[static_cast<std::size_t>(element->getNode(fileOrder(n, k)).getId() - 1)]);
-            text += '\n';
-        }
-        out << text;
+            ids[k] = element->getNode(results::cornerFirst(n, k)).getId() - 1;
+        mesh.addElement(ids, n);
     }
+    results::ContourLayout layout;
+    layout.blanksAfterLastValue = true;
+    results::writeContourFile(out, mesh, zero, zero, {{"DUM", &zero}}, layout);
 }
 
 } // namespace talmerion

@@ -17,6 +17,9 @@
 #ifdef HARDENING_WITH_VIEWER
 #include "contour_file_input.h"
 #endif
+#ifdef HARDENING_WITH_CASE_FILE
+#include "case_file_input.h"
+#endif
 
 namespace {
 
@@ -52,6 +55,19 @@ TEST(FuzzCorpus, ModelFileInputsRunThrough)
         fuzzinput::runModelFile(bytes.data(), bytes.size());
     }
 }
+
+#ifdef HARDENING_WITH_CASE_FILE
+TEST(FuzzCorpus, CaseFileInputsRunThrough)
+{
+    const auto files = inputsOf("case_file");
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto bytes = bytesOf(file);
+        fuzzinput::runCaseFile(bytes.data(), bytes.size());
+    }
+}
+#endif
 
 #ifdef HARDENING_WITH_VIEWER
 TEST(FuzzCorpus, ContourFileInputsRunThroughAndReadBackTheSame)

@@ -3,6 +3,7 @@
 // loaded by point loads and an edge pressure, so that a case can cut the file
 // after any section or change one section.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct ModelSections {
     }
 
     std::string text() const { return firstSections(9); }
+
+    // The model with one change made to its sections.
+    static ModelSections changed(const std::function<void(ModelSections&)>& change)
+    {
+        ModelSections m;
+        change(m);
+        return m;
+    }
 };
 
 } // namespace hardening

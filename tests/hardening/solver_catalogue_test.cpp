@@ -20,6 +20,7 @@
 namespace {
 
 using hardening::ModelSections;
+const auto changed = &ModelSections::changed;
 
 constexpr std::chrono::seconds kTimeLimit{60};
 const std::string kPrompt = "Enter file name (Cntrl Z to end)\n: ";
@@ -57,13 +58,6 @@ std::string readAll(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-ModelSections changed(const std::function<void(ModelSections&)>& change)
-{
-    ModelSections m;
-    change(m);
-    return m;
 }
 
 // How the program learns the model file's name.

@@ -116,6 +116,53 @@ TEST_F(CommandLineRun, LostWritesAreAFault)
     EXPECT_EQ(result.console, "Cannot write out/finite.con.");
 }
 
+// finite.vtu on request, from the option or the environment, at the prompt
+// too; the same bytes each time, and the report and contour file unchanged.
+// (What the VTU file holds is read back by VTK in tests/results.)
+TEST_F(CommandLineRun, VtuFileOnRequest)
+{
+    std::filesystem::create_directory(path("out"));
+    const struct {
+        const char* what;
+        Arguments arguments;
+        std::vector<std::string> environment;
+        std::string input;
+        const char* vtu; // where it must appear, or nullptr for nowhere
+    } cases[] = {
+        {"--vtu", {"--vtu", "plate.txt"}, {}, "", "finite.vtu"},
+        {"VARNOKI_VTU=1", {"plate.txt"}, {"VARNOKI_VTU=1"}, "", "finite.vtu"},
+        {"VARNOKI_VTU=1 at the prompt", {}, {"VARNOKI_VTU=1"}, "plate.txt\n", "finite.vtu"},
+        {"--vtu before VARNOKI_VTU=0", {"--vtu", "plate.txt"}, {"VARNOKI_VTU=0"}, "", "finite.vtu"},
+        {"into the output folder", {"-o", "out", "--vtu", "plate.txt"}, {}, "", "out/finite.vtu"},
+        {"VARNOKI_VTU=0", {"plate.txt"}, {"VARNOKI_VTU=0"}, "", nullptr},
+        {"VARNOKI_VTU empty", {"plate.txt"}, {"VARNOKI_VTU="}, "", nullptr},
+        {"not asked for", {"plate.txt"}, {}, "", nullptr},
+    };
+    std::string first;
+    for (const auto& c : cases) {
+        for (const char* name : {"finite.vtu", "out/finite.vtu"})
+            std::filesystem::remove(path(name));
+        removeOutputs();
+        const auto result = run(c.input, c.arguments, c.environment);
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.console, c.input.empty() ? "" : kPrompt) << c.what;
+        const std::string folder = c.vtu && std::string(c.vtu).rfind("out/", 0) == 0 ? "out/" : "";
+        EXPECT_EQ(readFile(path(folder + "finite.out")), dataFile("plate_tension.out")) << c.what;
+        EXPECT_EQ(readFile(path(folder + "finite.con")), dataFile("plate_tension.con")) << c.what;
+        EXPECT_FALSE(exists("finite.vtu.part") || exists("out/finite.vtu.part")) << c.what;
+        if (!c.vtu) {
+            EXPECT_FALSE(exists("finite.vtu") || exists("out/finite.vtu")) << c.what;
+            continue;
+        }
+        const std::string vtu = readFile(path(c.vtu));
+        EXPECT_EQ(vtu.rfind("<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\"", 0), 0u)
+            << c.what;
+        if (first.empty())
+            first = vtu;
+        EXPECT_TRUE(vtu == first) << c.what;
+    }
+}
+
 TEST_F(CommandLineRun, UsageErrorsEndWithStatusTwoAndTouchNoFile)
 {
     const struct {
@@ -130,6 +177,8 @@ TEST_F(CommandLineRun, UsageErrorsEndWithStatusTwoAndTouchNoFile)
         {{"plate.txt", "-o"}, {}, usageError("option '-o' needs a value (DIR)")},
         {{"--help=yes"}, {}, usageError("option '--help' takes no value")},
         {{}, {"VARNOKI_SOLVER=Sparse"}, usageError("unknown solver 'Sparse' in VARNOKI_SOLVER (dense, sparse or auto)")},
+        {{"--vtu=yes", "plate.txt"}, {}, usageError("option '--vtu' takes no value")},
+        {{}, {"VARNOKI_VTU=yes"}, usageError("unknown value 'yes' in VARNOKI_VTU (1 or 0)")},
     };
     for (const auto& c : cases) {
         const auto result = run("plate.txt\n", c.arguments, c.environment);
@@ -148,7 +197,8 @@ TEST_F(CommandLineRun, HelpAndVersion)
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.console.rfind("Usage: varnoki [OPTION]... [MODEL]\n", 0), 0u);
         for (const char* documented : {"-o, --output-dir DIR", "-s, --solver KIND", "dense", "sparse", "auto",
-                                       "VARNOKI_SOLVER", "-h, --help", "-V, --version", "Exit status"})
+                                       "VARNOKI_SOLVER", "--vtu", "finite.vtu", "VARNOKI_VTU", "-h, --help",
+                                       "-V, --version", "Exit status"})
             EXPECT_NE(result.console.find(documented), std::string::npos) << documented;
         EXPECT_FALSE(exists("finite.out"));
     }

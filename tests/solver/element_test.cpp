@@ -234,14 +234,20 @@ TEST(Quad8, BandwidthSpansTheEquationNumbers)
     }
 }
 
-TEST(Quad8, ResultLineHoldsTheCentreStresses)
+TEST(Quad8, CentreStressIsTheMiddleGaussPoint)
 {
     ElementFixture f(kUnitSquare, 1000.0, 0.0);
-    f.displace([](double x, double y) { return std::array<double, 2>{1e-3 * x, -2e-3 * y}; });
+    f.displace([](double x, double y) { return std::array<double, 2>{1e-3 * x + 1e-3 * x * y, -2e-3 * y}; });
     f.element->computeStresses();
-    std::ostringstream line;
-    f.element->printResults(line);
-    EXPECT_EQ(line.str(), "     1    1     1.0000e+000  -2.0000e+000   0.0000e+000   0.0000e+000\n");
+    const feStress centre = f.element->getCentreStress();
+    const feStress& middle = f.element->getGaussStress(1, 1);
+    EXPECT_EQ(bits(centre.getSigXX()), bits(middle.getSigXX()));
+    EXPECT_EQ(bits(centre.getSigYY()), bits(middle.getSigYY()));
+    EXPECT_EQ(centre.getSigZZ(), 0.0);
+    EXPECT_EQ(bits(centre.getSigXY()), bits(middle.getSigXY()));
+    // At the centre (0.5, 0.5): exx = 1e-3 (1 + y), eyy = -2e-3.
+    EXPECT_NEAR(centre.getSigXX(), 1.5, 1e-12);
+    EXPECT_NEAR(centre.getSigYY(), -2.0, 1e-12);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "analysis_run.h"
 #include "feQuad8.h"
+#include "feResults.h"
 #include "model_text.h"
 #include "modelgen.h"
 
@@ -217,9 +218,14 @@ TEST(GlobalSystem, PrescribedDisplacementsStayAndDriveTheFreeOnes)
         EXPECT_NEAR(run.u(id, 1), -0.25 * 0.0025 * node.getY(), 1e-15) << id;
     }
     EXPECT_EQ(run.u(nodeAt(m, 4.0, 0.5), 0), 0.01);
-    std::ostringstream line;
-    run.model->getNode(nodeAt(m, 4.0, 0.5) - 1).printResults(line);
-    EXPECT_EQ(line.str().substr(34, 14), "   1.0000e-002");
+    // The report prints the prescribed value, not a solved one.
+    std::ostringstream report;
+    printResults(report, recoverResults(*run.model));
+    const std::string id = std::to_string(nodeAt(m, 4.0, 0.5));
+    const std::string lineStart = "\n" + std::string(6 - id.size(), ' ') + id + " ";
+    const auto at = report.str().rfind(lineStart);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.str().substr(at + 1 + 34, 14), "   1.0000e-002");
 }
 
 TEST(GlobalSystem, FullyPrescribedModelHasNoEquations)

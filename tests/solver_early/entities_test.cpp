@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "fatal.h"
 #include "fatal_expect.h"
+#include "outputfile.h"
 #include "talmerion/meshContour.h"
 #include "talmerion/model.h"
 
@@ -73,6 +75,40 @@ TEST(TalmerionMeshFileDeathTest, EndsWhenThePerNodeValuesCannotBeAllocated)
     const std::size_t beyondMemory = std::size_t{1} << 59;
     EXPECT_FATAL_OUT(talmerion::zeroNodalValues(beyondMemory), "Unable to allocate memory for sigxx storage.");
 #endif
+}
+
+// The stop comes after the echo was written: the report keeps all of it, in
+// whole lines, although the process ends without unwinding.
+TEST(TalmerionMeshFileDeathTest, StopLeavesTheEchoInTheReport)
+{
+    const std::filesystem::path data = std::filesystem::path(TALMERION_TEST_DATA) / "two_elements.txt";
+    std::ostringstream echo;
+    {
+        fatal::ScopedThrowingHandler throwing;
+        std::ifstream in(data);
+        talmerion::feModel model;
+        model.read(in);
+        model.printInput(echo);
+    }
+    std::string folder = (std::filesystem::temp_directory_path() / "talmerion_stop_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path report = std::filesystem::path(folder) / "finite.out";
+    EXPECT_FATAL_OUT(
+        {
+            outfile::LineFile out;
+            out.open(report);
+            std::ifstream in(data);
+            talmerion::feModel model;
+            model.read(in);
+            model.printInput(out);
+            talmerion::zeroNodalValues(std::vector<double>().max_size() + 1);
+        },
+        "Unable to allocate memory for sigxx storage.");
+    std::ifstream written(report, std::ios::binary);
+    std::ostringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(), echo.str());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Reads a mesh file (.msh) or meshes a geometry file (.geo and the CAD
+// formats Gmsh opens) through Gmsh's API, in two dimensions with
+// eight-node quadrilaterals only, and hands the result over as plain data.
+
+#include <string>
+
+#include "planemesh.h"
+
+namespace msh2model {
+
+struct MeshingOptions {
+    double size = 0.0;   // largest element size of a geometry; 0: its own sizes
+    int refineLevel = 0; // times every element is split in four
+};
+
+// Throws ConversionError when the file cannot be read or its mesh is not one
+// of eight-node quadrilaterals (and cannot be made one). Gmsh's own output
+// to the terminal is silenced; its errors become the message.
+PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options);
+
+} // namespace msh2model

@@ -1,0 +1,182 @@
+// msh2model: a Gmsh mesh or geometry becomes a model file for varnoki.
+//
+//   msh2model [OPTION]... INPUT MODEL
+//
+// INPUT is a mesh file (.msh, versions 2.2 and 4.1, text or binary) or a
+// geometry Gmsh meshes (.geo and the CAD formats it opens). The physical
+// groups of INPUT take their meaning from the options (or a case file): the
+// material of each surface, prescribed displacements, pressures and point
+// loads. MODEL is written whole or not at all. A fault ends the run with one
+// line on standard error and status 1; a command line that cannot be
+// understood ends it with status 2.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "commandline.h"
+#include "consolerun.h"
+#include "conversion.h"
+#include "conversioncase.h"
+#include "gmshinput.h"
+
+namespace {
+
+using msh2model::ConversionError;
+
+cli::CommandLine msh2modelCommandLine()
+{
+    cli::CommandLine commandLine(
+        "msh2model", TOOLSET_VERSION, "INPUT MODEL", 2,
+        "Converts the Gmsh mesh or geometry INPUT into the model file MODEL that\n"
+        "varnoki reads. INPUT is a mesh (.msh, versions 2.2 and 4.1, text or binary)\n"
+        "or a geometry (.geo, or a CAD file Gmsh opens), which is meshed in two\n"
+        "dimensions with eight-node quadrilaterals. Its physical groups, named\n"
+        "in the options below, carry the materials, restraints and loads.\n",
+        "A GROUP is the name of a physical group of INPUT (or the number of one\n"
+        "without a name). The options that name groups may be repeated, and a\n"
+        "case file holds the same options one a line (\"material plate:2.1e5,0.3\";\n"
+        "lines starting with # are skipped).\n"
+        "A positive pressure pushes into the material, whichever way the curve\n"
+        "was drawn.\n"
+        "\n"
+        "Example:\n"
+        "  msh2model -m plate:2.1e5,0.3 -d left:UX=0 -d bottom:UY=0 -p right:-1 \\\n"
+        "            plate.geo plate.inp\n"
+        "\n"
+        "Exit status: 0 on success, 1 on a fault in the input or the case (one line\n"
+        "on standard error; MODEL is not written), 2 on a command line not understood.\n");
+    commandLine.addOption({'m', "material", "GROUP:E,NU",
+                           "Young's modulus E and Poisson's ratio\n"
+                           "NU of the physical surface GROUP"});
+    commandLine.addOption({'d', "displacement", "GROUP:UX=V,UY=V",
+                           "prescribed displacement (UX, UY or\n"
+                           "both) of the physical curve or point\n"
+                           "GROUP"});
+    commandLine.addOption({'p', "pressure", "GROUP:P",
+                           "pressure P on the physical curve\n"
+                           "GROUP, on the boundary; negative pulls"});
+    commandLine.addOption({'f', "load", "GROUP:FX=V,FY=V",
+                           "point load on each node of the\n"
+                           "physical point GROUP"});
+    commandLine.addOption({'c', "case", "FILE",
+                           "read options from FILE, one a line;\n"
+                           "the command line's come after them"});
+    commandLine.addOption({'s', "size", "H", "largest element size of a geometry"});
+    commandLine.addOption({'r', "refine", "N", "split every element in four N times\n"
+                                               "(0 to 6)"});
+    return commandLine;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ConversionError("Cannot read the case file " + path + ".");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw ConversionError("Cannot read the case file " + path + ".");
+    return text.str();
+}
+
+// Writes the text to a new file beside `path` and renames it over `path`, so
+// that MODEL is either the whole new model or what it was before.
+void writeAtomically(const std::string& path, const std::string& text)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw ConversionError("Cannot write " + path + ": it is a folder.");
+    const fs::path target(path);
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw ConversionError("Cannot write " + path + ".");
+    bool written = true;
+    for (std::size_t done = 0; done < text.size() && written;) {
+        const auto n = ::write(fd, text.data() + done, text.size() - done);
+        written = n > 0;
+        if (written)
+            done += static_cast<std::size_t>(n);
+    }
+    written = ::close(fd) == 0 && written;
+    if (written)
+        fs::permissions(pattern, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read,
+                        ec);
+    if (!written || std::rename(pattern.c_str(), path.c_str()) != 0) {
+        std::remove(pattern.c_str());
+        throw ConversionError("Cannot write " + path + ".");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const cli::CommandLine commandLine = msh2modelCommandLine();
+    cli::Invocation invocation = commandLine.parse(argc, argv);
+
+    // The options' values are checked with the command line: a value that
+    // cannot be understood is a usage error.
+    msh2model::Case conversion;
+    std::string caseFile;
+    if (invocation.action == cli::Invocation::Action::Run) {
+        if (invocation.operands.size() != 2) {
+            invocation.action = cli::Invocation::Action::UsageError;
+            invocation.error = invocation.operands.empty() ? "missing INPUT and MODEL" : "missing MODEL";
+        }
+        msh2model::Case fromCommandLine;
+        for (const auto& [name, value] : invocation.given) {
+            if (invocation.action != cli::Invocation::Action::Run)
+                break;
+            if (name == "case") {
+                caseFile = value;
+                continue;
+            }
+            const std::string error = msh2model::addOption(fromCommandLine, name, value);
+            if (!error.empty()) {
+                invocation.action = cli::Invocation::Action::UsageError;
+                invocation.error = "--" + name + " " + value + ": " + error;
+            }
+        }
+        conversion = fromCommandLine;
+    }
+    if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
+        return *status;
+
+    try {
+        if (!caseFile.empty()) {
+            // The case file first, then the command line's options.
+            msh2model::Case merged;
+            msh2model::readCaseText(merged, readWhole(caseFile), caseFile);
+            for (const auto& [name, value] : invocation.given)
+                if (name != "case")
+                    msh2model::addOption(merged, name, value);
+            conversion = merged;
+        }
+        const std::string& input = invocation.operands[0];
+        const std::string& output = invocation.operands[1];
+        const msh2model::PlaneMesh mesh =
+            msh2model::loadPlaneMesh(input, {conversion.meshSize, conversion.refineLevel});
+        const modelgen::Model model = msh2model::convert(mesh, conversion, input);
+        writeAtomically(output, modelgen::toText(model));
+    } catch (const msh2model::CaseFileError& error) {
+        std::cerr << "msh2model: " << error.what() << "\n";
+        return 1;
+    } catch (const ConversionError& error) {
+        std::cerr << "msh2model: " << error.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "msh2model: not enough memory for the conversion\n";
+        return 1;
+    }
+    return 0;
+}

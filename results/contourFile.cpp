@@ -1,0 +1,77 @@
+#include "contourFile.h"
+
+#include "numfmt.h"
+
+namespace results {
+
+namespace {
+
+constexpr int kRealField = 12;
+const char* const kSeparator = "  ";
+
+void appendField(std::string& text, double value)
+{
+    numfmt::appendReal(text, value, kRealField);
+}
+
+void put(std::ostream& out, const std::string& text)
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+} // namespace
+
+void writeContourFile(std::ostream& out, const Mesh& mesh, const std::vector<double>& ux,
+                      const std::vector<double>& uy, const std::vector<NodalComponent>& components,
+                      ContourLayout layout)
+{
+    std::string text = "%1%\n";
+    text += std::to_string(components.size()) + " " + std::to_string(mesh.nodeCount()) + " " +
+            std::to_string(mesh.elementCount()) + "\n";
+    for (const NodalComponent& component : components)
+        (text += component.name) += '\n';
+    put(out, text);
+
+    // The node lines in pieces of a few thousand, the element blocks one by one.
+    constexpr std::size_t kNodesPerPiece = 4096;
+    text.clear();
+    for (std::size_t i = 0; i < mesh.nodeCount(); ++i) {
+        appendField(text, mesh.x(i));
+        text += kSeparator;
+        appendField(text, mesh.y(i));
+        text += kSeparator;
+        appendField(text, ux[i]);
+        text += kSeparator;
+        appendField(text, uy[i]);
+        text += '\n';
+        if ((i + 1) % kNodesPerPiece == 0) {
+            put(out, text);
+            text.clear();
+        }
+    }
+    put(out, text);
+
+    for (std::size_t e = 0; e < mesh.elementCount(); ++e) {
+        const int n = mesh.nodeCountOf(e);
+        const int* nodes = mesh.nodesOf(e);
+        text.clear();
+        text += std::to_string(n) + " ";
+        for (int k = 0; k < n; ++k)
+            (text += std::to_string(nodes[k] + 1)) += ' ';
+        text += '\n';
+        for (int k = 0; k < n; ++k) {
+            const auto node = static_cast<std::size_t>(nodes[k]);
+            for (std::size_t c = 0; c < components.size(); ++c) {
+                if (c > 0)
+                    text += kSeparator;
+                appendField(text, (*components[c].values)[node]);
+            }
+            if (layout.blanksAfterLastValue)
+                text += kSeparator;
+            text += '\n';
+        }
+        put(out, text);
+    }
+}
+
+} // namespace results

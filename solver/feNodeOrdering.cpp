@@ -1,0 +1,236 @@
+#include "feNodeOrdering.h"
+
+#include <amd.h>
+#include <metis.h>
+
+#include <algorithm>
+#include <new>
+
+#include "feSparseStiffness.h"
+
+namespace feNodeOrdering {
+
+Graph nodeGraph(const feSparseStiffness& K)
+{
+    const int nodes = K.getNodes();
+    const std::vector<int>& colStart = K.colStart();
+    const std::vector<int>& rowIndex = K.rowIndex();
+    const std::vector<int>& nodeStart = K.nodeStart();
+    const std::vector<int>& nodeEquations = K.nodeEquations();
+    const std::vector<int>& equationNode = K.equationNode();
+
+    // The stored triangle gives each coupled pair of nodes from at least one
+    // side: first each node's distinct neighbours found in its own columns ...
+    std::vector<int> halfStart(static_cast<std::size_t>(nodes) + 1, 0);
+    std::vector<int> half;
+    half.reserve(rowIndex.size() / 3);
+    std::vector<int> seen(static_cast<std::size_t>(nodes), -1);
+    for (int a = 0; a < nodes; ++a) {
+        for (int k = nodeStart[a]; k < nodeStart[a + 1]; ++k) {
+            const int q = nodeEquations[k];
+            for (int at = colStart[q]; at < colStart[q + 1]; ++at) {
+                const int b = equationNode[rowIndex[at]];
+                if (b != a && seen[b] != a) {
+                    seen[b] = a;
+                    half.push_back(b);
+                }
+            }
+        }
+        halfStart[a + 1] = static_cast<int>(half.size());
+    }
+
+    // ... then both directions of every pair, a pair found from both sides
+    // kept once.
+    std::vector<int> degree(static_cast<std::size_t>(nodes) + 1, 0);
+    for (int a = 0; a < nodes; ++a)
+        for (int k = halfStart[a]; k < halfStart[a + 1]; ++k) {
+            ++degree[a + 1];
+            ++degree[half[k] + 1];
+        }
+    for (int a = 0; a < nodes; ++a)
+        degree[a + 1] += degree[a];
+    std::vector<int> both(static_cast<std::size_t>(degree[nodes]));
+    std::vector<int> next(degree.begin(), degree.end() - 1);
+    for (int a = 0; a < nodes; ++a)
+        for (int k = halfStart[a]; k < halfStart[a + 1]; ++k) {
+            both[next[a]++] = half[k];
+            both[next[half[k]]++] = a;
+        }
+    std::vector<int>().swap(half);
+    std::vector<int>().swap(halfStart);
+
+    Graph graph;
+    graph.start.assign(static_cast<std::size_t>(nodes) + 1, 0);
+    graph.adjacency.reserve(both.size());
+    std::fill(seen.begin(), seen.end(), -1);
+    for (int a = 0; a < nodes; ++a) {
+        for (int k = degree[a]; k < degree[a + 1]; ++k)
+            if (seen[both[k]] != a) {
+                seen[both[k]] = a;
+                graph.adjacency.push_back(both[k]);
+            }
+        graph.start[a + 1] = static_cast<int>(graph.adjacency.size());
+    }
+    return graph;
+}
+
+namespace {
+
+// METIS nested dissection of a graph: order[k] is the vertex eliminated
+// k-th. False when METIS refused (never expected of a valid graph).
+bool nestedDissection(Graph& graph, std::vector<int>& order)
+{
+    static_assert(sizeof(idx_t) == sizeof(int), "METIS with 32-bit indices");
+    idx_t n = static_cast<idx_t>(graph.start.size()) - 1;
+    order.resize(static_cast<std::size_t>(n));
+    if (n == 0)
+        return true;
+    idx_t options[METIS_NOPTIONS];
+    METIS_SetDefaultOptions(options);
+    options[METIS_OPTION_NUMBERING] = 0;
+    std::vector<idx_t> inverse(static_cast<std::size_t>(n));
+    const int status =
+        METIS_NodeND(&n, graph.start.data(), graph.adjacency.data(), nullptr, options, order.data(), inverse.data());
+    if (status == METIS_ERROR_MEMORY)
+        throw std::bad_alloc();
+    return status == METIS_OK;
+}
+
+// The graph of the corner nodes (numbered 0, 1, ... in node order):
+// corners are adjacent when they belong to one element.
+Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners)
+{
+    const std::vector<int>& start = K.elementCornerStart();
+    const std::vector<int>& elementCorners = K.elementCorners();
+    const int elements = static_cast<int>(start.size()) - 1;
+    // Element lists of each corner, then each corner's distinct neighbours.
+    std::vector<int> byCorner(static_cast<std::size_t>(corners) + 1, 0);
+    for (int node : elementCorners)
+        ++byCorner[static_cast<std::size_t>(cornerIndex[node]) + 1];
+    for (int c = 0; c < corners; ++c)
+        byCorner[c + 1] += byCorner[c];
+    std::vector<int> elementsOf(elementCorners.size());
+    std::vector<int> next(byCorner.begin(), byCorner.end() - 1);
+    for (int e = 0; e < elements; ++e)
+        for (int k = start[e]; k < start[e + 1]; ++k)
+            elementsOf[next[cornerIndex[elementCorners[k]]]++] = e;
+
+    Graph graph;
+    graph.start.assign(static_cast<std::size_t>(corners) + 1, 0);
+    graph.adjacency.reserve(elementCorners.size() * 2);
+    std::vector<int> seen(static_cast<std::size_t>(corners), -1);
+    for (int c = 0; c < corners; ++c) {
+        seen[c] = c;
+        for (int k = byCorner[c]; k < byCorner[c + 1]; ++k) {
+            const int e = elementsOf[k];
+            for (int j = start[e]; j < start[e + 1]; ++j) {
+                const int other = cornerIndex[elementCorners[j]];
+                if (seen[other] != c) {
+                    seen[other] = c;
+                    graph.adjacency.push_back(other);
+                }
+            }
+        }
+        graph.start[c + 1] = static_cast<int>(graph.adjacency.size());
+    }
+    return graph;
+}
+
+// Nested dissection of the corners; every other node goes just before the
+// earlier of its edge's two ends. An edge from a part to its separator then
+// puts its node into the part, not the separator, which so stays as small as
+// the corners' (the node's elements lie in the part and the separator, so
+// its elimination fills nothing beyond them); a node without a free end goes
+// first.
+bool cornerNestedDissection(const feSparseStiffness& K, std::vector<int>& nodeOrder)
+{
+    const int nodes = K.getNodes();
+    const std::vector<int>& ends = K.edgeEnds();
+    std::vector<int> cornerIndex(static_cast<std::size_t>(nodes), -1);
+    std::vector<int> cornerNode;
+    for (int a = 0; a < nodes; ++a)
+        if (ends[2 * static_cast<std::size_t>(a)] == feSparseStiffness::kCorner) {
+            cornerIndex[a] = static_cast<int>(cornerNode.size());
+            cornerNode.push_back(a);
+        }
+    const int corners = static_cast<int>(cornerNode.size());
+    std::vector<int> cornerOrder;
+    {
+        Graph graph = cornerGraph(K, cornerIndex, corners);
+        if (!nestedDissection(graph, cornerOrder))
+            return false;
+    }
+    std::vector<int> position(static_cast<std::size_t>(corners));
+    for (int k = 0; k < corners; ++k)
+        position[cornerOrder[k]] = k;
+
+    // Key 2 p + 1 for the corner at position p, 2 p for a node placed just
+    // before it, 0 for a node without a free end; a counting sort by key
+    // keeps the node order among equal keys.
+    std::vector<int> key(static_cast<std::size_t>(nodes));
+    for (int a = 0; a < nodes; ++a) {
+        const int first = ends[2 * static_cast<std::size_t>(a)];
+        const int second = ends[2 * static_cast<std::size_t>(a) + 1];
+        if (first == feSparseStiffness::kCorner) {
+            key[a] = 2 * position[cornerIndex[a]] + 1;
+            continue;
+        }
+        int earliest = corners;
+        for (int end : {first, second})
+            if (end >= 0 && cornerIndex[end] >= 0)
+                earliest = std::min(earliest, position[cornerIndex[end]]);
+        key[a] = earliest == corners ? 0 : 2 * earliest;
+    }
+    std::vector<int> count(2 * static_cast<std::size_t>(corners) + 2, 0);
+    for (int a = 0; a < nodes; ++a)
+        ++count[key[a] + 1];
+    for (std::size_t k = 1; k < count.size(); ++k)
+        count[k] += count[k - 1];
+    nodeOrder.resize(static_cast<std::size_t>(nodes));
+    for (int a = 0; a < nodes; ++a)
+        nodeOrder[count[key[a]]++] = a;
+    return true;
+}
+
+} // namespace
+
+std::vector<int> order(const feSparseStiffness& K, Method method)
+{
+    const int nodes = K.getNodes();
+    std::vector<int> nodeOrder(static_cast<std::size_t>(nodes));
+    if (nodes > 0 && method != Method::CornerNestedDissection) {
+        Graph graph = nodeGraph(K);
+        double info[AMD_INFO];
+        if (method == Method::MinimumDegree || method == Method::Adaptive) {
+            if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, info) < 0)
+                throw std::bad_alloc();
+            // Minimum degree stays when each factor entry costs few
+            // operations: the elimination keeps its fronts small, as along
+            // a long strip.
+            if (method == Method::Adaptive)
+                method = info[AMD_NMULTSUBS_LDL] < kCheapEliminationRatio * info[AMD_LNZ]
+                             ? Method::MinimumDegree
+                             : Method::CornerNestedDissection;
+        } else if (!nestedDissection(graph, nodeOrder)) {
+            // The minimum degree ordering is always there.
+            if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
+                throw std::bad_alloc();
+        }
+    }
+    if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, nodeOrder)) {
+        Graph graph = nodeGraph(K);
+        if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
+            throw std::bad_alloc();
+    }
+
+    const std::vector<int>& nodeStart = K.nodeStart();
+    const std::vector<int>& nodeEquations = K.nodeEquations();
+    std::vector<int> perm;
+    perm.reserve(nodeEquations.size());
+    for (int a : nodeOrder)
+        for (int k = nodeStart[a]; k < nodeStart[a + 1]; ++k)
+            perm.push_back(nodeEquations[k]);
+    return perm;
+}
+
+} // namespace feNodeOrdering

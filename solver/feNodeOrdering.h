@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+class feSparseStiffness;
+
+// Fill-reducing orderings of a stiffness matrix computed on the graph of its
+// nodes rather than of its equations. A node's one or two equations couple
+// to exactly the same others, so the node graph carries the whole pattern in
+// a quarter of the edges; each node's equations are then eliminated one
+// after the other, in DOF order.
+namespace feNodeOrdering {
+
+enum class Method {
+    MinimumDegree,     // approximate minimum degree (AMD): cheapest, best fill on small models
+    NestedDissection,  // METIS nested dissection: far less fill on large ones
+    CornerNestedDissection, // METIS nested dissection of the corner nodes' graph,
+                            // each edge node eliminated just before the
+                            // earlier of its edge's ends: the same fill in a fraction
+                            // of the time
+    Adaptive,          // minimum degree where it is cheap enough (below), else
+                       // the corners' nested dissection
+};
+
+// Adaptive keeps the minimum degree ordering of the node graph when its
+// elimination (as AMD counts it) takes fewer than this many multiply-
+// subtract pairs per factor entry, and uses the corners' nested dissection
+// otherwise. Measured on cantilevers of eight-node elements: a 3636 x 91
+// strip has 73 (minimum degree 62e9 operations, nested dissection 74e9), a
+// 1455 x 91 strip 149 (80e9 against 29e9), a 365 x 365 square 248 (167e9
+// against 69e9).
+constexpr double kCheapEliminationRatio = 110.0;
+
+// The ordering as a permutation of the equations: perm[k] is the equation
+// eliminated k-th. Throws std::bad_alloc when the memory cannot be had.
+std::vector<int> order(const feSparseStiffness& K, Method method);
+
+// The node graph of K: nodes a and b are adjacent when an equation of one
+// couples to an equation of the other; adjacency[start[a] ... start[a + 1] - 1]
+// lists a's neighbours, each once, without a itself.
+struct Graph {
+    std::vector<int> start;
+    std::vector<int> adjacency;
+};
+Graph nodeGraph(const feSparseStiffness& K);
+
+} // namespace feNodeOrdering

@@ -1,0 +1,284 @@
+// The sparse solve: its fill-reducing orderings (each a permutation of the
+// equations that keeps a node's equations together, each solving the system
+// to the same answer, the nested dissections with about the fill of the
+// library's own best choice) and the residual check with its refinement.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "feModel.h"
+#include "feNodeOrdering.h"
+#include "feSparseCholesky.h"
+#include "feSparseStiffness.h"
+#include "model_text.h"
+#include "modelgen.h"
+#include "systemCores.h"
+#include "utlMatrix.h"
+
+namespace {
+
+using Ordering = feSparseCholesky::Ordering;
+using Method = feNodeOrdering::Method;
+
+// A model's sparse system as the solver builds it: prescribed DOFs out,
+// equations numbered node by node, point loads, element matrices.
+struct SparseSystem {
+    std::unique_ptr<feModel> model = std::make_unique<feModel>();
+    std::unique_ptr<feSparseStiffness> K;
+    std::vector<double> f;
+};
+
+SparseSystem assemble(const std::string& text)
+{
+    SparseSystem s;
+    std::istringstream in(text);
+    feModel& m = *s.model;
+    m.read(in);
+    for (int i = 0; i < m.getNumEssentialBCs(); ++i)
+        m.getEssentialBC(i).getNode().getDof(m.getEssentialBC(i).getDirection()).deactivate();
+    int equations = 0;
+    for (int i = 0; i < m.getNumNodes(); ++i)
+        for (int d = 0; d < 2; ++d)
+            equations = m.getNode(i).getDof(d).assignEquation(equations);
+    s.f.assign(static_cast<std::size_t>(equations), 0.0);
+    for (int i = 0; i < m.getNumPointBCs(); ++i) {
+        const feDof& dof = m.getPointBC(i).getNode().getDof(m.getPointBC(i).getDirection());
+        if (dof.isActive())
+            s.f[static_cast<std::size_t>(dof.getEquation())] += m.getPointBC(i).getValue();
+    }
+    // A model loaded by edge pressures alone gets loads that vary from
+    // equation to equation instead: these tests need a right-hand side, not
+    // the model's own.
+    if (std::all_of(s.f.begin(), s.f.end(), [](double v) { return v == 0.0; }))
+        for (std::size_t i = 0; i < s.f.size(); ++i)
+            s.f[i] = 1.0 + static_cast<double>(i % 7);
+    s.K = std::make_unique<feSparseStiffness>(m, equations);
+    utlMatrix Ke(16, 16);
+    feDof* dofs[16];
+    for (int e = 0; e < m.getNumElements(); ++e) {
+        m.getElement(e).computeStiffness(Ke, dofs);
+        s.K->addElement(Ke, dofs, 16);
+    }
+    return s;
+}
+
+// A cantilever whose nodes have two, one or no free DOFs: clamped at the
+// left end, held only in y along the bottom edge and only in x at the
+// middle of the right end, loaded at the top right corner.
+std::string partlyHeldModel()
+{
+    modelgen::Model m = modelgen::cantilever(12, 3, 6.0, 1.0, 2.1e5, 0.3, 1.0);
+    for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+        const double x = m.nodes[n][0];
+        const double y = m.nodes[n][1];
+        if (y == 0.0 && x > 0.0)
+            m.essentials.push_back({int(n) + 1, 1, 0.0});
+        if (x == 6.0 && y == 0.5)
+            m.essentials.push_back({int(n) + 1, 0, 0.0});
+    }
+    return modelgen::toText(m);
+}
+
+struct Case {
+    const char* what;
+    std::string text;
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"cantilever 20 x 2", modelgen::toText(modelgen::cantilever(20, 2, 10.0, 1.0, 2.1e5, 0.3, 1.0))},
+        {"nodes with two, one and no free DOFs", partlyHeldModel()},
+        {"plate with a hole", modelgen::toText(modelgen::plateWithHole(6, 8, 1.0, 10.0, 2.1e5, 0.3, 1.0))},
+        {"thick cylinder", modelgen::toText(modelgen::thickCylinder(4, 6, 1.0, 2.0, 2.1e5, 0.3, 1.0))},
+    };
+}
+
+const Method kMethods[] = {Method::MinimumDegree, Method::NestedDissection, Method::CornerNestedDissection,
+                           Method::Adaptive};
+
+TEST(NodeOrdering, EveryMethodEliminatesEachNodesEquationsTogetherInDofOrder)
+{
+    for (const Case& c : cases()) {
+        const SparseSystem s = assemble(c.text);
+        const feSparseStiffness& K = *s.K;
+        // The node grouping itself: every equation once, a node's in order.
+        ASSERT_EQ(K.nodeEquations().size(), static_cast<std::size_t>(K.getEquations())) << c.what;
+        int partly = 0;
+        for (int a = 0; a < K.getNodes(); ++a) {
+            const int count = K.nodeStart()[a + 1] - K.nodeStart()[a];
+            ASSERT_TRUE(count == 1 || count == 2) << c.what;
+            partly += count == 1;
+            for (int k = K.nodeStart()[a]; k < K.nodeStart()[a + 1]; ++k)
+                ASSERT_EQ(K.equationNode()[K.nodeEquations()[k]], a) << c.what;
+        }
+        if (std::string(c.what).find("one") != std::string::npos) {
+            EXPECT_GT(partly, 0) << "the model should have nodes with one free DOF";
+        }
+
+        for (Method method : kMethods) {
+            const std::vector<int> perm = feNodeOrdering::order(K, method);
+            std::vector<int> sorted = perm;
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<int> all(static_cast<std::size_t>(K.getEquations()));
+            for (int p = 0; p < K.getEquations(); ++p)
+                all[static_cast<std::size_t>(p)] = p;
+            ASSERT_EQ(sorted, all) << c.what << ", method " << static_cast<int>(method);
+            for (std::size_t k = 0; k < perm.size();) {
+                const int a = K.equationNode()[perm[k]];
+                for (int j = K.nodeStart()[a]; j < K.nodeStart()[a + 1]; ++j, ++k)
+                    ASSERT_EQ(perm[k], K.nodeEquations()[j]) << c.what << ", method " << static_cast<int>(method);
+            }
+        }
+    }
+}
+
+TEST(NodeOrdering, EveryOrderingSolvesToTheSameDisplacements)
+{
+    const Ordering orderings[] = {Ordering::LibraryDefault, Ordering::NodeMinimumDegree,
+                                  Ordering::NodeNestedDissection, Ordering::CornerNestedDissection,
+                                  Ordering::NodeAdaptive, Ordering::Automatic};
+    for (const Case& c : cases()) {
+        const SparseSystem s = assemble(c.text);
+        std::vector<double> reference;
+        for (Ordering ordering : orderings) {
+            feSparseCholesky cholesky;
+            cholesky.setOrdering(ordering);
+            ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            std::vector<double> x(s.f.size());
+            ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
+            if (reference.empty()) {
+                reference = x;
+                continue;
+            }
+            double largest = 0.0;
+            for (double v : reference)
+                largest = std::max(largest, std::abs(v));
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(x[i], reference[i], 1e-10 * largest) << c.what << ", ordering " << static_cast<int>(ordering);
+        }
+    }
+}
+
+// On a square mesh the nested dissections must come close to the library's
+// own choice (which tries more than one ordering); placing an edge's node
+// by the wrong end of the edge would double the separators and more than
+// triple the operations.
+TEST(NodeOrdering, NestedDissectionsGiveTheLibrarysFill)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(60, 60, 4.0, 1.0, 2.1e5, 0.3, 1.0)));
+    auto flops = [&](Ordering ordering) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(ordering);
+        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+        return cholesky.getFactorFlops();
+    };
+    const double library = flops(Ordering::LibraryDefault);
+    EXPECT_LT(flops(Ordering::NodeNestedDissection), 1.25 * library);
+    EXPECT_LT(flops(Ordering::CornerNestedDissection), 1.25 * library);
+    EXPECT_LT(flops(Ordering::NodeMinimumDegree), 1.25 * library);
+    EXPECT_LT(flops(Ordering::NodeAdaptive), 1.25 * library);
+}
+
+// Along a long thin strip minimum degree is cheap per factor entry, and the
+// adaptive ordering keeps it.
+TEST(NodeOrdering, AdaptiveKeepsMinimumDegreeAlongAStrip)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(400, 2, 200.0, 1.0, 2.1e5, 0.3, 1.0)));
+    EXPECT_EQ(feNodeOrdering::order(*s.K, Method::Adaptive), feNodeOrdering::order(*s.K, Method::MinimumDegree));
+}
+
+TEST(SparseResidual, AnAccurateSolutionIsLeftAsItIs)
+{
+    const SparseSystem s = assemble(cases()[0].text);
+    feSparseCholesky cholesky;
+    ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    std::vector<double> x(s.f.size());
+    ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
+    EXPECT_LE(cholesky.getInitialResidual(), feSparseCholesky::kResidualGoal);
+    EXPECT_EQ(cholesky.getRefinements(), 0);
+    EXPECT_EQ(cholesky.getResidual(), cholesky.getInitialResidual());
+}
+
+// A factor of a matrix that has since changed a little (here: one element's
+// stiffness added again, scaled by 1e-7) solves with a residual far above
+// the goal; refinement with that factor must bring the residual down to the
+// goal and the solution to that of the changed matrix.
+TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
+{
+    for (const Case& c : cases()) {
+        SparseSystem s = assemble(c.text);
+        feSparseCholesky stale;
+        ASSERT_EQ(stale.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+
+        utlMatrix Ke(16, 16);
+        feDof* dofs[16];
+        s.model->getElement(0).computeStiffness(Ke, dofs);
+        for (int a = 0; a < 16; ++a)
+            for (int b = 0; b < 16; ++b)
+                Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
+        s.K->addElement(Ke, dofs, 16);
+
+        std::vector<double> x(s.f.size());
+        ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
+        EXPECT_GT(stale.getInitialResidual(), 1e-12) << c.what;
+        EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal) << c.what;
+        EXPECT_GE(stale.getRefinements(), 1) << c.what;
+
+        feSparseCholesky fresh;
+        ASSERT_EQ(fresh.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        std::vector<double> want(s.f.size());
+        ASSERT_TRUE(fresh.solve(s.f.data(), want.data()));
+        double largest = 0.0;
+        for (double v : want)
+            largest = std::max(largest, std::abs(v));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(x[i], want[i], 1e-10 * largest) << c.what;
+    }
+}
+
+// The factorization's thread count: the cores left once the others' work
+// between two samples is taken off, never fewer than one, and one when the
+// samples cannot tell.
+TEST(SystemCores, FreeCoresAreTheUsableOnesLessTheOthersWork)
+{
+    const int cores = systemCores::usable();
+    ASSERT_GE(cores, 1);
+    auto at = [](double wall, double machineBusy, double ownBusy) {
+        systemCores::Sample s;
+        s.wall = wall;
+        s.machineBusy = machineBusy;
+        s.ownBusy = ownBusy;
+        s.valid = true;
+        return s;
+    };
+    const systemCores::Sample start = at(10.0, 100.0, 2.0);
+    struct Row {
+        const char* what;
+        systemCores::Sample end;
+        int want;
+    };
+    const Row rows[] = {
+        {"only this process busy", at(11.0, 101.0, 3.0), cores},
+        {"others busy a tenth of a core", at(11.0, 101.1, 3.0), cores},
+        {"others busy a whole core", at(11.0, 102.0, 3.0), std::max(1, cores - 1)},
+        {"others busy a third of a core", at(11.0, 101.33, 3.0), std::max(1, cores - 1)},
+        {"others busier than every core", at(11.0, 100.0 + 1.0 + cores + 2.0, 3.0), 1},
+        {"a stretch too short to tell", at(10.01, 100.01, 2.01), 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(systemCores::freeBetween(start, row.end), row.want) << row.what;
+    systemCores::Sample invalid = at(11.0, 101.0, 3.0);
+    invalid.valid = false;
+    EXPECT_EQ(systemCores::freeBetween(start, invalid), 1);
+    // A real sample on this machine reads.
+    EXPECT_TRUE(systemCores::sample().valid);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// What of a mesh and its labels can be read: the model's outer boundary,
+// element outlines large enough on screen, and labels that do not overlap.
+
+#include "InspectTestMain.h"
+#include "MeshFixtures.h"
+
+#include "LabelDeclutter.h"
+#include "MeshDensity.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
+
+using namespace inspect;
+using inspecttest::meshOf;
+
+Q_DECLARE_METATYPE(inspect::LabelRect)
+
+class ReadabilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A mixed mesh: an 8-node square (nodes 0-7), a 6-node triangle on its
+    // right side (1, 8, 2 with mid-sides 14, 15, 5), a 4-node square on its
+    // top (3, 2, 11, 10) and over that a 4-node element collapsed into a
+    // triangle (10, 11, 12, 12). Nodes 9 and 13 belong to no element.
+    void boundaryOfMixedMesh()
+    {
+        const Mesh mesh = meshOf(
+            {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}, {2, 1}, {1, 2}, {0, 1}, {4, 0}, {3.2, 1.1},
+             {0, 4}, {2, 4}, {2, 5}, {0, 5}, {3, 0}, {3, 1}},
+            {{0, 1, 2, 3, 4, 5, 6, 7}, {1, 8, 2, 14, 15, 5}, {3, 2, 11, 10}, {10, 11, 12, 12}});
+        const std::vector<BoundaryEdge> edges = boundaryEdges(mesh);
+
+        using Row = std::tuple<int, int, std::vector<std::int32_t>>; // element, side, nodes
+        std::vector<Row> got;
+        for (const BoundaryEdge& edge : edges)
+            got.emplace_back(edge.element, edge.side, std::vector<std::int32_t>(edge.nodes, edge.nodes + edge.count));
+        const std::vector<Row> expected = {
+            {0, 0, {0, 4, 1}},  // 8-node bottom, curved: corner, mid-side, corner
+            {0, 3, {3, 7, 0}},  // 8-node left
+            {1, 0, {1, 14, 8}}, // triangle bottom
+            {1, 1, {8, 15, 2}}, // triangle's slanted side
+            {2, 1, {2, 11}},    // 4-node right
+            {2, 3, {10, 3}},    // 4-node left
+            {3, 1, {11, 12}},   // the collapsed element's free sides; its side
+            {3, 3, {12, 10}},   // 2 runs from node 12 to node 12 and is no side
+        };
+        // Not boundary: 1-2, shared by the 8-node square and the 6-node
+        // triangle; 2-3, shared by the 8-node and the 4-node square although
+        // only one of them has a mid-side node there; 11-10, shared by the
+        // 4-node square and the collapsed element in the opposite direction.
+        QCOMPARE(got, expected);
+    }
+
+    void readableElements_data()
+    {
+        QTest::addColumn<double>("pixelsPerUnit");
+        QTest::addColumn<std::vector<char>>("outlined");
+        QTest::addColumn<int>("hidden");
+        // Boxes 10 x 10, 1 x 10, 0.5 x 0.5, 4 x 4, empty.
+        QTest::newRow("1 pixel per unit") << 1.0 << std::vector<char>{1, 0, 0, 1, 0} << 3;
+        QTest::newRow("zoomed in four times") << 4.0 << std::vector<char>{1, 1, 0, 1, 0} << 2;
+        QTest::newRow("zoomed in eight times") << 8.0 << std::vector<char>{1, 1, 1, 1, 0} << 1;
+        QTest::newRow("zoomed out") << 0.39 << std::vector<char>{0, 0, 0, 0, 0} << 5;
+    }
+    void readableElements()
+    {
+        QFETCH(double, pixelsPerUnit);
+        QFETCH(std::vector<char>, outlined);
+        QFETCH(int, hidden);
+        const std::vector<Box> boxes = {{0, 0, 10, 10}, {0, 0, 1, 10}, {5, 5, 5.5, 5.5}, {-4, -4, 0, 0}, Box{}};
+        const MeshVisibility visibility = inspect::readableElements(boxes, pixelsPerUnit, -pixelsPerUnit);
+        QCOMPARE(visibility.outlined, outlined);
+        QCOMPARE(int(visibility.hidden), hidden);
+        QCOMPARE(visibility.anyHidden(), hidden > 0);
+    }
+
+    void labelCases_data()
+    {
+        QTest::addColumn<std::vector<LabelRect>>("rects");
+        QTest::addColumn<std::vector<char>>("kept");
+        const LabelRect a{0, 0, 10, 4};
+        QTest::newRow("the first label is kept") << std::vector<LabelRect>{a} << std::vector<char>{1};
+        QTest::newRow("an overlapping later label is dropped")
+            << std::vector<LabelRect>{a, {9, 3, 19, 7}} << std::vector<char>{1, 0};
+        QTest::newRow("touching labels are both kept")
+            << std::vector<LabelRect>{a, {10, 0, 20, 4}, {0, 4, 10, 8}, {10, 4, 20, 8}}
+            << std::vector<char>{1, 1, 1, 1};
+        QTest::newRow("a dropped label does not block")
+            << std::vector<LabelRect>{a, {8, 0, 18, 4}, {16, 0, 26, 4}} << std::vector<char>{1, 0, 1};
+        QTest::newRow("a label inside a larger one is dropped")
+            << std::vector<LabelRect>{{0, 0, 100, 100}, {40, 40, 45, 42}} << std::vector<char>{1, 0};
+        QTest::newRow("a large label over kept small ones is dropped")
+            << std::vector<LabelRect>{{40, 40, 45, 42}, {0, 0, 100, 100}, {200, 0, 201, 1}}
+            << std::vector<char>{1, 0, 1};
+        QTest::newRow("reversed and non-finite rectangles are not kept")
+            << std::vector<LabelRect>{{5, 0, 0, 4}, {0, 4, 5, 0}, {NAN, 0, 5, 5}, {0, 0, INFINITY, 5}, a}
+            << std::vector<char>{0, 0, 0, 0, 1};
+        QTest::newRow("no labels") << std::vector<LabelRect>{} << std::vector<char>{};
+    }
+    void labelCases()
+    {
+        QFETCH(std::vector<LabelRect>, rects);
+        QFETCH(std::vector<char>, kept);
+        QCOMPARE(declutterLabels(rects), kept);
+    }
+
+    // Many labels of mixed sizes crowded on a plot, as node numbers of a
+    // dense mesh are: the kept ones are pairwise disjoint, and every dropped
+    // one overlaps a label kept before it (nothing is dropped needlessly).
+    void crowdedLabels()
+    {
+        std::mt19937 random(21);
+        std::uniform_real_distribution<double> x(0.0, 960.0), y(0.0, 640.0);
+        std::uniform_int_distribution<int> digits(1, 6);
+        std::vector<LabelRect> rects;
+        for (int i = 0; i < 3000; ++i) {
+            const double left = x(random), top = y(random);
+            rects.push_back(LabelRect{left, top, left + 7.0 * digits(random), top + 12.0});
+        }
+        rects.push_back(LabelRect{100, 100, 700, 500}); // one very large label among them
+
+        const std::vector<char> kept = declutterLabels(rects);
+        auto overlap = [](const LabelRect& a, const LabelRect& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        int keptCount = 0;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            bool blocked = false;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (kept[j] && overlap(rects[i], rects[j])) {
+                    blocked = true;
+                    break;
+                }
+            }
+            QVERIFY2(bool(kept[i]) == !blocked, qPrintable(QString("label %1").arg(i)));
+            keptCount += kept[i];
+        }
+        QVERIFY(keptCount > 200 && keptCount < 3000);
+    }
+};
+
+INSPECT_TEST_CLASS(ReadabilityTest);
+#include "ReadabilityTest.moc"
