@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "LegendPainter.h"
 #include "PlotExport.h"
+#include "VtuExport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -173,6 +174,19 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
         return usageError(QStringLiteral("--export takes one contour data file, not %1").arg(files.size()));
     command.input = files.first();
 
+    // A .vtu file holds the undeformed mesh, the displacements and every
+    // component, whatever a picture would show; an option that only changes
+    // the picture would be silently lost there.
+    if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
+        for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
+                                                  &elementNumbers, &size})
+            if (parser.isSet(*picture))
+                return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
+                                                 "displacements and every component")
+                                      .arg(picture->names().constFirst()));
+        return command;
+    }
+
     if (parser.isSet(component)) {
         command.component = parser.value(component);
         if (command.component.isEmpty())
@@ -242,8 +256,14 @@ QString helpText()
         "legend on the left; and writes it to OUT as PNG, SVG or PDF by the\n"
         "extension of OUT. The same file and options give the same PNG bytes.\n"
         "\n"
+        "An OUT ending in .vtu is written instead as a VTK unstructured grid for\n"
+        "ParaView and other VTK tools: the undeformed mesh, the displacements as\n"
+        "the vector \"Displacement\" and every component of FILE.con as point data\n"
+        "under its own name. The options below change only pictures and are\n"
+        "refused with a .vtu file.\n"
+        "\n"
         "Export options (as on the View menu):\n"
-        "  --export OUT       the picture file to write (.png, .svg or .pdf)\n"
+        "  --export OUT       the file to write (.png, .svg, .pdf or .vtu)\n"
         "  --component C      the component to contour: its name (SIGXX, ...), its\n"
         "                     number counted from 1, or none for the mesh alone;\n"
         "                     default: the first\n"
@@ -269,16 +289,16 @@ QString helpText()
 int runExport(const BatchCommand& command, QString& message)
 {
     // The output's format by its extension: the picture types PlotExport
-    // draws. (A format written from the data without drawing would be
-    // recognised here too, and written once the file is read.)
+    // draws, or the data itself as a VTK unstructured grid.
     const std::optional<PlotExport::Format> format = PlotExport::formatForPath(command.output);
-    if (!format) {
+    const bool vtu = QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0;
+    if (!format && !vtu) {
         const QString suffix = QFileInfo(command.output).suffix();
         if (suffix.isEmpty())
-            message = QStringLiteral("%1: no extension to tell the picture type (use .png, .svg or .pdf)")
+            message = QStringLiteral("%1: no extension to tell the file type (use .png, .svg, .pdf or .vtu)")
                           .arg(command.output);
         else
-            message = QStringLiteral("%1: unknown picture type %2 (use .png, .svg or .pdf)")
+            message = QStringLiteral("%1: unknown file type %2 (use .png, .svg, .pdf or .vtu)")
                           .arg(command.output, quoted(QLatin1Char('.') + suffix));
         return 1;
     }
@@ -286,6 +306,15 @@ int runExport(const BatchCommand& command, QString& message)
     Document document;
     if (!openDocument(document, command.input, message))
         return 1;
+
+    if (vtu) {
+        QString error;
+        if (!writeVtuFile(document.data(), command.output, error)) {
+            message = QStringLiteral("%1: cannot write: %2").arg(command.output, error);
+            return 1;
+        }
+        return 0;
+    }
 
     // A new window's options, changed as the View menu's commands would.
     PlotOptions options;

@@ -7,7 +7,9 @@
 //           [--no-mesh] [--node-numbers] [--element-numbers] [--size WxH]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
-// and writes OUT as PNG, SVG or PDF by its extension. Exit status 0 on
+// and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
+// gets the data itself as a VTK unstructured grid (see VtuExport.h), and the
+// options that change only pictures are refused with it. Exit status 0 on
 // success, 1 when the file, the component or OUT is refused, 2 on a command
 // line not understood; each failure prints one line on standard error.
 
