@@ -8,6 +8,7 @@
 
 #include "BandColors.h"
 #include "CommandIds.h"
+#include "ContourFileWriter.h"
 #include "LowEnglishMapping.h"
 
 #include <QFile>
@@ -171,6 +172,56 @@ private slots:
         const qint64 empty = printedSize("empty.pdf");
         QVERIFY(empty > 0);
         QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));
+    }
+
+    // A mesh too dense to read is drawn as its outer boundary, and the
+    // status bar says so until zooming in makes the outlines readable.
+    void denseMeshIsHiddenUntilZoomedIn()
+    {
+        TestApp t;
+        const QString path = t.tempPath("dense.con");
+        {
+            ContourData data;
+            data.componentNames = {"X"};
+            const int columns = 250, rows = 200;
+            for (int j = 0; j <= rows; ++j)
+                for (int i = 0; i <= columns; ++i)
+                    data.nodes.push_back(ConNode{double(i), double(j), 0.0, 0.0});
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < columns; ++i) {
+                    ConElement element;
+                    element.nNodes = 4;
+                    const int a = j * (columns + 1) + i;
+                    element.nodeIndex = {a, a + 1, a + columns + 2, a + columns + 1};
+                    element.values = {double(i), double(i + 1), double(i + 1), double(i)};
+                    data.elements.push_back(element);
+                }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            std::string error;
+            QVERIFY(ContourFileWriter::write(data, file, error));
+        }
+        const QString note = QString::fromLatin1(MainWindow::kMeshHiddenNote);
+        QVERIFY(t.app().openFile(path));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), note);
+        QVERIFY(t.view()->meshHidden());
+        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+
+        for (int i = 0; i < 30; ++i)   // 1.1^30: about 17 times closer
+            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
+        QVERIFY(!t.view()->meshHidden());
+        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+
+        // Mesh off: nothing is hidden, so nothing to say.
+        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), note);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_SHOWMESH));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
     }
 
     // The page is the plotter's viewport only while it prints.

@@ -65,6 +65,11 @@ void ExportErrorTest::refusedExports_data()
                                            << "Unknown option 'colour'";
     QTest::newRow("usage: bad size") << QStringList{"--export", "out.png", strip, "--size", "100x100"} << 2
                                      << "--size needs";
+    QTest::newRow("usage: --mesh other than always") << QStringList{"--export", "out.png", strip, "--mesh", "auto"}
+                                                     << 2 << "--mesh takes always, not \"auto\"";
+    QTest::newRow("usage: --mesh always and --no-mesh")
+        << QStringList{"--export", "out.png", strip, "--mesh", "always", "--no-mesh"} << 2
+        << "--mesh always draws the outlines that --no-mesh leaves out";
     QTest::newRow("usage: option alone") << QStringList{"--no-mesh", strip} << 2 << "--no-mesh belongs to --export";
 }
 
@@ -117,7 +122,7 @@ void ExportErrorTest::helpAndVersionPrintAndExit()
     const exporttest::Run help = runVistram({"--help"}, dir_.path());
     QCOMPARE(help.status, 0);
     QCOMPARE(help.err, QString());
-    for (const char* option : {"--export OUT", ".vtu", "--component", "--undeformed", "--factor", "--no-mesh",
+    for (const char* option : {"--export OUT", ".vtu", "--component", "--undeformed", "--factor", "--no-mesh", "--mesh always",
                                "--node-numbers", "--element-numbers", "--size", "Exit status"})
         QVERIFY2(help.out.contains(option), option);
 

@@ -21,8 +21,8 @@ namespace {
 constexpr int kMaxPictureSide = 10000;
 constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog accepts
 
-const char* const kExportOptionNames[] = {"export",  "component",    "undeformed",      "factor",
-                                          "no-mesh", "node-numbers", "element-numbers", "size"};
+const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
+                                          "node-numbers", "element-numbers", "size",       "mesh"};
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -139,8 +139,9 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption nodeNumbers(QStringLiteral("node-numbers"));
     const QCommandLineOption elementNumbers(QStringLiteral("element-numbers"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
+    const QCommandLineOption mesh(QStringLiteral("mesh"), QString(), QStringLiteral("always"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size});
+                       size, mesh});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -179,7 +180,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     // the picture would be silently lost there.
     if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
         for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
-                                                  &elementNumbers, &size})
+                                                  &elementNumbers, &size, &mesh})
             if (parser.isSet(*picture))
                 return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
                                                  "displacements and every component")
@@ -206,6 +207,13 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     command.elementNumbers = parser.isSet(elementNumbers);
     if (command.noMesh && (command.nodeNumbers || command.elementNumbers))
         return usageError(QStringLiteral("node and element numbers are drawn on the mesh, which --no-mesh leaves out"));
+    if (parser.isSet(mesh)) {
+        if (parser.value(mesh) != QLatin1String("always"))
+            return usageError(QStringLiteral("--mesh takes always, not %1").arg(quoted(parser.value(mesh))));
+        if (command.noMesh)
+            return usageError(QStringLiteral("--mesh always draws the outlines that --no-mesh leaves out"));
+        command.meshAlways = true;
+    }
     if (parser.isSet(size)) {
         const std::optional<QSize> picture = parseSize(parser.value(size));
         if (!picture)
@@ -272,8 +280,14 @@ QString helpText()
         "                     (default: the automatic factor, as in a window)\n"
         "  --no-mesh          leave out the element outlines (always drawn with\n"
         "                     --component none)\n"
+        "  --mesh always      draw every element outline; by default, where the\n"
+        "                     elements span fewer than 4 pixels their outlines\n"
+        "                     are left out and the model's outer boundary drawn,\n"
+        "                     as a window does\n"
         "  --node-numbers     number the nodes on the mesh\n"
-        "  --element-numbers  number the elements on the mesh\n"
+        "  --element-numbers  number the elements on the mesh (node and element\n"
+        "                     numbers that would overlap one drawn before are\n"
+        "                     left out)\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
         "                     takes the left 150 or more, as its numbers need\n"
         "\n"
@@ -335,6 +349,7 @@ int runExport(const BatchCommand& command, QString& message)
         options.factor = *command.factor;
     }
     options.showMesh = !command.noMesh;
+    options.meshAlways = command.meshAlways;
     options.nodeNumbers = command.nodeNumbers;
     options.elementNumbers = command.elementNumbers;
 

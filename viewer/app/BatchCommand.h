@@ -4,7 +4,8 @@
 //   Vistram --help | -h
 //   Vistram --version | -V
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
-//           [--no-mesh] [--node-numbers] [--element-numbers] [--size WxH]
+//           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
+//           [--size WxH]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
 // and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
@@ -36,6 +37,7 @@ struct BatchCommand {
     bool undeformed = false;
     std::optional<double> factor;  // none: the automatic factor
     bool noMesh = false;
+    bool meshAlways = false;       // every outline, however dense
     bool nodeNumbers = false;
     bool elementNumbers = false;
     QSize size{960, 640};

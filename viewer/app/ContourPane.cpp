@@ -5,6 +5,8 @@
 #include "MagnifyDialog.h"
 #include "PlotOptions.h"
 
+#include "DeviceContext.h"
+
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -29,15 +31,18 @@ void ContourPane::OnInitialUpdate()
 // A window without a factor of its own takes the document's automatic one
 // (worked out for this pane's drawing area if no window has drawn yet); with
 // no component the mesh is the whole picture, so it is shown.
-void ContourPane::OnDraw(DeviceContext&)
+void ContourPane::OnDraw(DeviceContext& dc)
 {
     const bool factorKnown = options_.factorKnown;
+    bool meshHidden = false;
     plotter->BeginPlot();
     if (document_ && !document_->isEmpty()) {
         Document* document = document_;
         settleOptions(options_, *plotter,
                       [document](double width, double height) { return document->automaticFactor(width, height); });
+        painter_.setOutline(&document_->outline());
         painter_.paint(document_->data(), options_, *plotter);
+        meshHidden = options_.meshShown() && painter_.meshHidden();
     }
     plotter->EndPlot();
     // Told once the paint is over: what follows (the commands' state, the
@@ -45,6 +50,12 @@ void ContourPane::OnDraw(DeviceContext&)
     // paints into its picture.
     if (options_.factorKnown != factorKnown)
         QTimer::singleShot(0, this, &ContourPane::optionsChanged);
+    // The screen's picture tells the status bar; a page is drawn at its own
+    // resolution.
+    if (!dc.IsPrinting() && meshHidden != meshHidden_) {
+        meshHidden_ = meshHidden;
+        QTimer::singleShot(0, this, &ContourPane::meshHiddenChanged);
+    }
 }
 
 void ContourPane::changed()

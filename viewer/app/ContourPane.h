@@ -27,6 +27,9 @@ public:
     // Shows the whole model: call once the pane is in its window.
     void OnInitialUpdate() override;
     void OnDraw(DeviceContext& dc) override;
+    // The last picture on screen left element outlines out as too dense to
+    // read (the mesh shown, at this zoom).
+    bool meshHidden() const { return meshHidden_; }
 
     // The plot commands. Each changes the options (after the dialog, if
     // any, was accepted) and redraws.
@@ -45,6 +48,8 @@ signals:
     // The right button went down at the global position: the window wants
     // the plot popup there.
     void popupRequested(const QPoint& globalPosition);
+    // meshHidden() changed with a picture on screen.
+    void meshHiddenChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,4 +60,5 @@ private:
     QPointer<Document> document_;
     PlotOptions& options_;
     ContourPainter painter_;
+    bool meshHidden_ = false;
 };

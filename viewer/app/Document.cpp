@@ -55,6 +55,7 @@ bool Document::open(const QString& path, QString* error)
     }
     data_ = std::move(data);
     automaticFactor_.reset();
+    outline_.reset();
     pathName_ = QFileInfo(path).absoluteFilePath();
     setTitle(QFileInfo(path).fileName());
     return true;
@@ -102,4 +103,11 @@ double Document::automaticFactor(double width, double height)
     if (!automaticFactor_)
         automaticFactor_ = autoFactor(data_, width, height);
     return *automaticFactor_;
+}
+
+const MeshOutline& Document::outline()
+{
+    if (!outline_)
+        outline_ = std::make_unique<MeshOutline>(data_);
+    return *outline_;
 }

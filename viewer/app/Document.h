@@ -5,11 +5,13 @@
 // never modifies a document.
 
 #include "ContourData.h"
+#include "MeshOutline.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class Document : public QObject {
@@ -44,12 +46,17 @@ public:
     // its drawing area of width x height (world units), and kept.
     double automaticFactor(double width, double height);
 
+    // The data's mesh for viewer/inspect and its outer boundary, made on
+    // first use and kept with the data.
+    const MeshOutline& outline();
+
 signals:
     void titleChanged(const QString& title);
 
 private:
     ContourData data_;
     std::optional<double> automaticFactor_;
+    std::unique_ptr<MeshOutline> outline_;
     QString pathName_;
     QString title_;
 };

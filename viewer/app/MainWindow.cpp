@@ -121,6 +121,7 @@ void MainWindow::addWindow(DocumentWindow* window)
             self->setMessageText(text);
     });
     connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::meshHiddenChanged, this, &MainWindow::updateActions);
     connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });
@@ -219,6 +220,13 @@ void MainWindow::updateActions()
         set(id, window != nullptr);
     for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
         set(id, window && window->splitter()->count() > 1);
+
+    // The active window's note that its mesh is too dense to draw whole.
+    const QString meshNote = QString::fromLatin1(kMeshHiddenNote);
+    if (pane && pane->meshHidden())
+        setMessageText(meshNote);
+    else if (messageText() == meshNote)
+        setMessageText(QString());
 
     updateTitle();
 }

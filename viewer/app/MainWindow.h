@@ -53,6 +53,10 @@ public:
     QMenu* popupMenu() const { return popupMenu_; }
     QList<QLabel*> indicators() const { return indicators_; }
 
+    // The status bar's message while the active window's mesh is too dense
+    // to draw whole at its zoom.
+    static constexpr char kMeshHiddenNote[] = "mesh hidden: zoom in to see elements";
+
     // The status bar's message pane; an empty text shows "Ready".
     void setMessageText(const QString& text);
     QString messageText() const;

@@ -2,6 +2,7 @@
 
 #include "BandColors.h"
 #include "CGraDCPlotter.h"
+#include "DeviceContext.h"
 
 #include <QString>
 
@@ -101,29 +102,105 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintMesh(data, options, plotter);
 }
 
+const MeshOutline& ContourPainter::outlineFor(const ContourData& data)
+{
+    if (outline_ != nullptr)
+        return *outline_;
+    if (!ownOutline_ || ownOutlineFor_ != &data || ownOutline_->mesh().elementCount() != data.elements.size() ||
+        ownOutline_->mesh().nodeCount() != data.nodes.size()) {
+        ownOutline_ = std::make_unique<MeshOutline>(data);
+        ownOutlineFor_ = &data;
+    }
+    return *ownOutline_;
+}
+
 void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
-    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    meshHidden_ = false;
+    const bool onDevice = plotter.GetAttachedDC() != nullptr;
+
+    // Which outlines can be read at this zoom, on the shape as drawn.
+    inspect::MeshVisibility visibility;
+    if (onDevice && !options.meshAlways) {
+        double px = 0.0, py = 0.0;
+        plotter.PixelsPerWorldUnit(px, py);
+        boxes_.resize(data.elements.size());
+        for (std::size_t e = 0; e < data.elements.size(); ++e) {
+            const ConElement& element = data.elements[e];
+            inspect::Box box;
+            for (int j = 0; j < element.nNodes; ++j) {
+                const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[j])], options);
+                box.add(inspect::Point{p.x, p.y});
+            }
+            boxes_[e] = box;
+        }
+        visibility = inspect::readableElements(boxes_, px, py);
+        meshHidden_ = visibility.anyHidden();
+    }
+
+    labels_.clear();
     for (std::size_t e = 0; e < data.elements.size(); ++e) {
         const ConElement& element = data.elements[e];
         const int corners = cornerCount(element.nNodes);
-        plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
+        const bool outlined = !meshHidden_ || visibility.outlined[e];
+        if (outlined)
+            plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
         double sx = 0.0, sy = 0.0;
         for (int i = 1; i <= corners; ++i) {
             const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[i % corners])], options);
-            plotter.LineTo(p);
+            if (outlined)
+                plotter.LineTo(p);
             sx += p.x;
             sy += p.y;
         }
         if (options.elementNumbers)
-            plotter.TextAt(QString::number(e + 1), WorldPoint{sx / corners, sy / corners});
+            labels_.push_back(Label{QString::number(e + 1), WorldPoint{sx / corners, sy / corners}});
         if (options.nodeNumbers) {
             for (int j = 0; j < element.nNodes; ++j) {
                 const int index = element.nodeIndex[j];
-                plotter.TextAt(QString::number(index + 1), position(data.nodes[std::size_t(index)], options));
+                labels_.push_back(Label{QString::number(index + 1), position(data.nodes[std::size_t(index)], options)});
             }
         }
     }
+
+    if (meshHidden_) {
+        // The model keeps its shape where its elements' outlines are left out.
+        for (const inspect::BoundaryEdge& edge : outlineFor(data).boundary()) {
+            plotter.MoveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
+            for (int k = 1; k < edge.count; ++k)
+                plotter.LineTo(position(data.nodes[std::size_t(edge.nodes[k])], options));
+        }
+    }
+    paintLabels(plotter);
+}
+
+// Labels in the order collected, each drawn only where it overlaps none
+// drawn before it; a node listed by several elements is numbered once.
+void ContourPainter::paintLabels(CGraDCPlotter& plotter)
+{
+    if (labels_.empty())
+        return;
+    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    const DeviceContext* dc = plotter.GetAttachedDC();
+    if (dc == nullptr) {
+        for (const Label& label : labels_)
+            plotter.TextAt(label.text, label.at);
+        return;
+    }
+    const QRect paintable = dc->PaintableRect();
+    labelRects_.resize(labels_.size());
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        const QRect r = plotter.TextRectAt(labels_[i].text, labels_[i].at);
+        if (r.isEmpty() || !r.intersects(paintable))
+            labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // out of sight: not drawn
+        else
+            labelRects_[i] = inspect::LabelRect{double(r.left()), double(r.top()), double(r.right() + 1),
+                                                double(r.bottom() + 1)};
+    }
+    const std::vector<char> drawn = inspect::declutterLabels(labelRects_);
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (drawn[i])
+            plotter.TextAt(labels_[i].text, labels_[i].at);
 }
 
 // Levels: the upper bounds of the bands, level[i] = (i + 1) step + min with

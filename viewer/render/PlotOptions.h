@@ -7,6 +7,7 @@ struct PlotOptions {
     int nLevels = 10;              // contour levels, one band each
     int component = 0;             // contoured component, or -1 for none (the mesh is then always drawn)
     bool showMesh = true;
+    bool meshAlways = false;       // every outline, also where they are too dense to read
     bool deformed = true;
     bool smoothed = false;         // a check mark of the View menu; no drawing step reads it
     bool nodeNumbers = false;

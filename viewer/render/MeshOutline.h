@@ -1,0 +1,25 @@
+#pragma once
+// The mesh of contour data as viewer/inspect sees it, and the model's outer
+// boundary: made once per document (the boundary takes a pass over every
+// element side) and shared by every window and export that draws it.
+
+#include "ContourData.h"
+#include "Mesh.h"
+#include "MeshDensity.h"
+
+#include <vector>
+
+// The data's nodes (with displacements) and elements as an inspect::Mesh.
+inspect::Mesh inspectMesh(const ContourData& data);
+
+class MeshOutline {
+public:
+    explicit MeshOutline(const ContourData& data);
+
+    const inspect::Mesh& mesh() const { return mesh_; }
+    const std::vector<inspect::BoundaryEdge>& boundary() const { return boundary_; }
+
+private:
+    inspect::Mesh mesh_;
+    std::vector<inspect::BoundaryEdge> boundary_;
+};
