@@ -35,9 +35,9 @@ void ExportErrorTest::refusedExports_data()
     QTest::newRow("empty file") << QStringList{"--export", "out.png", "empty.con"} << 1
                                 << "Vistram: empty.con: holds no contour data";
     QTest::newRow("unknown component") << QStringList{"--export", "out.png", strip, "--component", "SIGXX"} << 1
-                                       << "unknown component \"SIGXX\"; the file has X, Y (1 to 2) or none";
-    QTest::newRow("component number too large") << QStringList{"--export", "out.png", strip, "--component", "3"}
-                                                << 1 << "unknown component \"3\"";
+                                       << "unknown component \"SIGXX\"; the file has X, Y, UX, UY, UMAG (1 to 5) or none";
+    QTest::newRow("component number too large") << QStringList{"--export", "out.png", strip, "--component", "6"}
+                                                << 1 << "unknown component \"6\"";
     QTest::newRow("unknown extension") << QStringList{"--export", "out.jpg", strip} << 1
                                        << "Vistram: out.jpg: unknown file type \".jpg\" (use .png, .svg, .pdf or .vtu)";
     QTest::newRow("no extension") << QStringList{"--export", "out", strip} << 1

@@ -137,6 +137,26 @@ void ExportPictureTest::componentByNameNumberOrNone()
     QCOMPARE(exportPng({"--undeformed", "--component", "NONE", "--no-mesh"}), none);
 }
 
+// Derived components come after the file's own, by name or number: the
+// strip's deflection UY is 0 at the clamped end and -0.01 at the far end,
+// its magnitude UMAG the other way round. A file without stresses offers no
+// SIGVM.
+void ExportPictureTest::derivedComponents()
+{
+    const QImage uy = exportPng({"--undeformed", "--component", "UY"});
+    QCOMPARE(exportPng({"--undeformed", "--component", "4"}), uy);
+    const QImage umag = exportPng({"--undeformed", "--component", "umag"});
+    const StripMap strip{inkBounds(uy, kContour)};
+    QVERIFY(sameColour(uy.pixel(strip.at(0.05, 0.5)), band(9)));
+    QVERIFY(sameColour(uy.pixel(strip.at(3.95, 0.5)), band(0)));
+    QVERIFY(sameColour(umag.pixel(strip.at(0.05, 0.5)), band(0)));
+    QVERIFY(sameColour(umag.pixel(strip.at(3.95, 0.5)), band(9)));
+
+    const Run run = runVistram({"--export", "sigvm.png", dataFile("strip.con"), "--component", "SIGVM"}, dir_.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("the file has X, Y, UX, UY, UMAG (1 to 5)"), qPrintable(run.err));
+}
+
 // Stresses in pascals take the 14-character exponent format: the legend
 // grows past its 150 pixels until every level value and the component line
 // (here a long name) fit, and each value sits centred on its band edge.

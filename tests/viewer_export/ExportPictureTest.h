@@ -16,6 +16,7 @@ private slots:
     void initTestCase();
     void bandsAndLegendOfTheUndeformedStrip();
     void componentByNameNumberOrNone();
+    void derivedComponents();
     void legendShowsLargeNumbersWhole_data();
     void legendShowsLargeNumbersWhole();
     void meshAndNumbers();

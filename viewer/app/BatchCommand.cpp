@@ -1,5 +1,6 @@
 #include "BatchCommand.h"
 
+#include "DerivedData.h"
 #include "Document.h"
 #include "LegendPainter.h"
 #include "PlotExport.h"
@@ -274,6 +275,8 @@ QString helpText()
         "  --export OUT       the file to write (.png, .svg, .pdf or .vtu)\n"
         "  --component C      the component to contour: its name (SIGXX, ...), its\n"
         "                     number counted from 1, or none for the mesh alone;\n"
+        "                     after the file's own: SIGVM (von Mises, from SIGXX,\n"
+        "                     SIGYY, SIGZZ, SIGXY), UX, UY, UMAG (displacements);\n"
         "                     default: the first\n"
         "  --undeformed       draw the undeformed shape (default: the deformed one)\n"
         "  --factor F         magnification of the displacements, 0 to 1e30\n"
@@ -323,7 +326,7 @@ int runExport(const BatchCommand& command, QString& message)
 
     if (vtu) {
         QString error;
-        if (!writeVtuFile(document.data(), command.output, error)) {
+        if (!writeVtuFile(withComponents(document.data(), document.fileComponentCount()), command.output, error)) {
             message = QStringLiteral("%1: cannot write: %2").arg(command.output, error);
             return 1;
         }

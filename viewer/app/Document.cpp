@@ -3,6 +3,7 @@
 #include "ContourFileReader.h"
 #include "ContourFileWriter.h"
 #include "ContourPainter.h"
+#include "DerivedData.h"
 #include "FileIdentity.h"
 #include "LineReader.h"
 
@@ -53,6 +54,8 @@ bool Document::open(const QString& path, QString* error)
         }
         data = std::move(*read);
     }
+    fileComponents_ = data.nComponents();
+    appendDerivedComponents(data);
     data_ = std::move(data);
     automaticFactor_.reset();
     outline_.reset();
@@ -75,7 +78,10 @@ bool Document::save(const QString& path, QString* error)
         return false;
     }
     std::string reason;
-    if (!ContourFileWriter::write(data_, file, reason)) {
+    const bool written = data_.nComponents() == fileComponents_
+                             ? ContourFileWriter::write(data_, file, reason)
+                             : ContourFileWriter::write(withComponents(data_, fileComponents_), file, reason);
+    if (!written) {
         file.cancelWriting();
         setError(error, path + "\n" + QString::fromStdString(reason));
         return false;

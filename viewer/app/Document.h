@@ -39,7 +39,10 @@ public:
     QString title() const { return title_; }
     void setTitle(const QString& title);
     bool isEmpty() const { return data_.isEmpty(); }
+    // The file's data with the derived components it offers (SIGVM, UX, UY,
+    // UMAG) after the file's own ones (the first fileComponentCount()).
     const ContourData& data() const { return data_; }
+    int fileComponentCount() const { return fileComponents_; }
     QStringList componentNames() const;
 
     // The automatic factor: worked out by the first window that asks, for
@@ -55,6 +58,7 @@ signals:
 
 private:
     ContourData data_;
+    int fileComponents_ = 0;
     std::optional<double> automaticFactor_;
     std::unique_ptr<MeshOutline> outline_;
     QString pathName_;
