@@ -9,10 +9,14 @@
 #include "BandColors.h"
 #include "CommandIds.h"
 #include "ContourFileWriter.h"
+#include "Document.h"
 #include "LowEnglishMapping.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdlib>
@@ -222,6 +226,53 @@ private slots:
         QVERIFY(t.frame()->runCommand(ID_VIEW_SHOWMESH));
         t.picture();
         QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
+    }
+
+    // The value under the cursor: component X is x itself, so the value
+    // shown is the point's own x; empty outside the model; the shape as
+    // drawn decides what is inside.
+    void valueUnderTheCursor()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const QString text = view->cursorText(pixelOf(view, 1.0, 0.5));
+        static const QRegularExpression form(
+            QStringLiteral("^X = (\\S+)  at \\((\\S+), (\\S+)\\)  element (\\d+)$"));
+        const QRegularExpressionMatch match = form.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QVERIFY(std::abs(match.captured(1).toDouble() - match.captured(2).toDouble()) < 0.006);
+        QVERIFY(std::abs(match.captured(2).toDouble() - 1.0) < 0.05);
+        QVERIFY(std::abs(match.captured(3).toDouble() - 0.5) < 0.05);
+        QVERIFY(match.captured(4).toInt() >= 1);
+        QCOMPARE(view->cursorText(pixelOf(view, 2.0, 1.3)), QString());
+
+        // The permanent field follows the mouse, and empties when it leaves.
+        auto moveTo = [view](QPoint pixel) {
+            QMouseEvent move(QEvent::MouseMove, pixel, view->viewport()->mapToGlobal(pixel), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+        };
+        moveTo(pixelOf(view, 1.0, 0.5));
+        QCOMPARE(t.frame()->valueField()->text(), text);
+        moveTo(pixelOf(view, 2.0, 1.3));
+        QCOMPARE(t.frame()->valueField()->text(), QString());
+        moveTo(pixelOf(view, 1.0, 0.5));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view->viewport(), &leave);
+        QCOMPARE(t.frame()->valueField()->text(), QString());
+
+        // A derived component by its name.
+        view->options().component = view->document()->componentNames().indexOf("UMAG");
+        QVERIFY(view->cursorText(pixelOf(view, 1.0, 0.5)).startsWith("UMAG = "));
+
+        // Deformed: the sagging tip is inside, the corner it left is not.
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const double drop = view->options().factor * 0.01;
+        QVERIFY(!view->cursorText(pixelOf(view, 3.9, 0.5 - drop)).isEmpty());
+        QCOMPARE(view->cursorText(pixelOf(view, 3.95, 0.98)), QString());
     }
 
     // The page is the plotter's viewport only while it prints.

@@ -6,6 +6,8 @@
 #include "PlotOptions.h"
 
 #include "DeviceContext.h"
+#include "LowEnglishMapping.h"
+#include "ProbeText.h"
 
 #include <QMouseEvent>
 #include <QTimer>
@@ -126,4 +128,42 @@ void ContourPane::mousePressEvent(QMouseEvent* event)
         return;
     }
     CGraView::mousePressEvent(event);
+}
+
+QString ContourPane::cursorText(const QPoint& pixel)
+{
+    if (!document_ || document_->isEmpty() || !options_.factorKnown)
+        return QString();
+    const LogicalPoint logical{lowenglish::deviceToLogicalX(pixel.x(), viewport()->logicalDpiX()),
+                               lowenglish::deviceToLogicalY(pixel.y(), viewport()->logicalDpiY())};
+    WorldPoint world;
+    plotter->LogicalToWorld(logical, world);
+    const inspect::Point at{world.x, world.y};
+    const inspect::Hit hit = document_->locator(options_.deformed ? options_.factor : 0.0).find(at);
+    if (!hit.found())
+        return QString();
+    const ContourData& data = document_->data();
+    const ModelExtent extent = modelExtent(data);
+    const int decimals = inspect::coordinateDecimals(std::max(extent.width, extent.height));
+    if (!data.hasComponent(options_.component))
+        return QStringLiteral("at (%1, %2)  element %3")
+            .arg(QString::fromStdString(inspect::formatCoordinate(at.x, decimals)),
+                 QString::fromStdString(inspect::formatCoordinate(at.y, decimals)))
+            .arg(hit.element + 1);
+    const std::string& name = data.componentNames[std::size_t(options_.component)];
+    return QString::fromStdString(
+        inspect::probeLine(name, valueAt(data, hit, options_.component), at, hit.element, decimals));
+}
+
+void ContourPane::mouseMoveEvent(QMouseEvent* event)
+{
+    CGraView::mouseMoveEvent(event);
+    emit cursorTextChanged(cursorText(event->position().toPoint()));
+}
+
+bool ContourPane::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        emit cursorTextChanged(QString());
+    return CGraView::viewportEvent(event);
 }

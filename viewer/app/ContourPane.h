@@ -30,6 +30,10 @@ public:
     // The last picture on screen left element outlines out as too dense to
     // read (the mesh shown, at this zoom).
     bool meshHidden() const { return meshHidden_; }
+    // The status bar's text for the cursor at a pixel of the viewport: the
+    // component's value there, the world point and the element ("SIGXX =
+    // 4.6713E+06  at (2.50, 0.75)  element 12"); empty outside the model.
+    QString cursorText(const QPoint& pixel);
 
     // The plot commands. Each changes the options (after the dialog, if
     // any, was accepted) and redraws.
@@ -50,9 +54,13 @@ signals:
     void popupRequested(const QPoint& globalPosition);
     // meshHidden() changed with a picture on screen.
     void meshHiddenChanged();
+    // The cursor moved over the pane (or left it: an empty text).
+    void cursorTextChanged(const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void changed();

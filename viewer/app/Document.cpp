@@ -58,6 +58,7 @@ bool Document::open(const QString& path, QString* error)
     appendDerivedComponents(data);
     data_ = std::move(data);
     automaticFactor_.reset();
+    locator_.reset();
     outline_.reset();
     pathName_ = QFileInfo(path).absoluteFilePath();
     setTitle(QFileInfo(path).fileName());
@@ -116,4 +117,11 @@ const MeshOutline& Document::outline()
     if (!outline_)
         outline_ = std::make_unique<MeshOutline>(data_);
     return *outline_;
+}
+
+const inspect::ElementLocator& Document::locator(double factor)
+{
+    if (!locator_ || locator_->factor() != factor)
+        locator_ = std::make_unique<inspect::ElementLocator>(outline().mesh(), factor);
+    return *locator_;
 }

@@ -52,6 +52,9 @@ public:
     // The data's mesh for viewer/inspect and its outer boundary, made on
     // first use and kept with the data.
     const MeshOutline& outline();
+    // The element locator on the shape drawn with the factor (0: undeformed),
+    // kept until it is asked for another factor or the data changes.
+    const inspect::ElementLocator& locator(double factor);
 
 signals:
     void titleChanged(const QString& title);
@@ -61,6 +64,7 @@ private:
     int fileComponents_ = 0;
     std::optional<double> automaticFactor_;
     std::unique_ptr<MeshOutline> outline_;
+    std::unique_ptr<inspect::ElementLocator> locator_;
     QString pathName_;
     QString title_;
 };

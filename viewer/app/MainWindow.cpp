@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -122,6 +123,7 @@ void MainWindow::addWindow(DocumentWindow* window)
     });
     connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::meshHiddenChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::cursorTextChanged, valueField_, &QLabel::setText);
     connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });

@@ -52,6 +52,8 @@ public:
     QList<QMenu*> menus(MenuSet set) const;
     QMenu* popupMenu() const { return popupMenu_; }
     QList<QLabel*> indicators() const { return indicators_; }
+    // The status bar's permanent field of the value under the cursor.
+    QLabel* valueField() const { return valueField_; }
 
     // The status bar's message while the active window's mesh is too dense
     // to draw whole at its zoom.
@@ -109,5 +111,6 @@ private:
     QMenu* popupMenu_ = nullptr;
     MenuSet menuSet_ = MenuSet::NoDocument;
     QList<QLabel*> indicators_;
+    QLabel* valueField_ = nullptr;
     QPointer<QMdiSubWindow> lastActive_;
 };

@@ -165,6 +165,12 @@ void MainWindow::createToolBar()
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
+    valueField_ = new QLabel(bar);
+    valueField_->setObjectName(QStringLiteral("value"));
+    valueField_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    valueField_->setMinimumWidth(valueField_->fontMetrics().horizontalAdvance(
+        QStringLiteral("SIGXX = -4.6713E+06  at (-2500.00, -750.00)  element 123456")));
+    bar->addPermanentWidget(valueField_);
     for (const char* text : kIndicators) {
         auto* label = new QLabel(QString::fromLatin1(text), bar);
         label->setObjectName(QString::fromLatin1(text));

@@ -14,3 +14,12 @@ inspect::Mesh inspectMesh(const ContourData& data)
 MeshOutline::MeshOutline(const ContourData& data) : mesh_(inspectMesh(data)), boundary_(inspect::boundaryEdges(mesh_))
 {
 }
+
+double valueAt(const ContourData& data, const inspect::Hit& hit, int component)
+{
+    const ConElement& element = data.elements[std::size_t(hit.element)];
+    double values[ConElement::kMaxNodes];
+    for (int k = 0; k < element.nNodes; ++k)
+        values[k] = element.value(k, component, data.nComponents());
+    return inspect::interpolate(element.nNodes, hit.local, values);
+}

@@ -4,6 +4,7 @@
 // element side) and shared by every window and export that draws it.
 
 #include "ContourData.h"
+#include "ElementLocator.h"
 #include "Mesh.h"
 #include "MeshDensity.h"
 
@@ -23,3 +24,7 @@ private:
     inspect::Mesh mesh_;
     std::vector<inspect::BoundaryEdge> boundary_;
 };
+
+// The value of the data's component at a found hit, by the element's own
+// shape functions over its nodes' values.
+double valueAt(const ContourData& data, const inspect::Hit& hit, int component);
