@@ -81,7 +81,7 @@ private slots:
                  (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
         QCOMPARE(menuLines(menuOf(frame, "&View")),
                  (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
-                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "-", "Reset Zoom",
+                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Reset Zoom",
                               "Zoom In", "Zoom Out", "Pan", "Magnify"}));
         QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
                  (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));

@@ -157,6 +157,38 @@ void ExportPictureTest::derivedComponents()
     QVERIFY2(run.err.contains("the file has X, Y, UX, UY, UMAG (1 to 5)"), qPrintable(run.err));
 }
 
+// Markers at the nodes of the smallest and largest value (without the mesh,
+// so that the only black is theirs): X is least at x = 0 and largest at
+// x = 4, Y least on the bottom edge (node 1 of the lowest number) and
+// largest on the top one (node 4).
+void ExportPictureTest::extremesAreMarked_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QPointF>("min");
+    QTest::addColumn<QPointF>("max");
+    QTest::addColumn<QPointF>("bare");
+    QTest::newRow("X") << "X" << QPointF(0, 0) << QPointF(4, 0) << QPointF(0, 1);
+    QTest::newRow("Y") << "Y" << QPointF(0, 0) << QPointF(0, 1) << QPointF(4, 0);
+}
+
+void ExportPictureTest::extremesAreMarked()
+{
+    QFETCH(QString, component);
+    QFETCH(QPointF, min);
+    QFETCH(QPointF, max);
+    QFETCH(QPointF, bare);
+    const QStringList options{"--undeformed", "--no-mesh", "--component", component};
+    const QImage plain = exportPng(options);
+    QCOMPARE(countPixels(plain, kContour, kBlack), 0);
+    const QImage marked = exportPng(options + QStringList{"--extremes"});
+    const StripMap strip{inkBounds(plain, kContour)};
+    QVERIFY(colourNear(marked, strip.at(min.x(), min.y()), kBlack, 2));
+    QVERIFY(colourNear(marked, strip.at(max.x(), max.y()), kBlack, 2));
+    QVERIFY(!colourNear(marked, strip.at(bare.x(), bare.y()), kBlack, 4));
+    // The labels: more black than two small markers make.
+    QVERIFY(countPixels(marked, kContour, kBlack) > 150);
+}
+
 // Stresses in pascals take the 14-character exponent format: the legend
 // grows past its 150 pixels until every level value and the component line
 // (here a long name) fit, and each value sits centred on its band edge.

@@ -17,6 +17,8 @@ private slots:
     void bandsAndLegendOfTheUndeformedStrip();
     void componentByNameNumberOrNone();
     void derivedComponents();
+    void extremesAreMarked_data();
+    void extremesAreMarked();
     void legendShowsLargeNumbersWhole_data();
     void legendShowsLargeNumbersWhole();
     void meshAndNumbers();

@@ -23,7 +23,8 @@ constexpr int kMaxPictureSide = 10000;
 constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog accepts
 
 const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
-                                          "node-numbers", "element-numbers", "size",       "mesh"};
+                                          "node-numbers", "element-numbers", "size",       "mesh",
+                                          "extremes"};
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -141,8 +142,9 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption elementNumbers(QStringLiteral("element-numbers"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
     const QCommandLineOption mesh(QStringLiteral("mesh"), QString(), QStringLiteral("always"));
+    const QCommandLineOption extremes(QStringLiteral("extremes"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size, mesh});
+                       size, mesh, extremes});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -181,7 +183,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     // the picture would be silently lost there.
     if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
         for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
-                                                  &elementNumbers, &size, &mesh})
+                                                  &elementNumbers, &size, &mesh, &extremes})
             if (parser.isSet(*picture))
                 return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
                                                  "displacements and every component")
@@ -206,6 +208,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     command.noMesh = parser.isSet(noMesh);
     command.nodeNumbers = parser.isSet(nodeNumbers);
     command.elementNumbers = parser.isSet(elementNumbers);
+    command.extremes = parser.isSet(extremes);
     if (command.noMesh && (command.nodeNumbers || command.elementNumbers))
         return usageError(QStringLiteral("node and element numbers are drawn on the mesh, which --no-mesh leaves out"));
     if (parser.isSet(mesh)) {
@@ -291,6 +294,7 @@ QString helpText()
         "  --element-numbers  number the elements on the mesh (node and element\n"
         "                     numbers that would overlap one drawn before are\n"
         "                     left out)\n"
+        "  --extremes         mark the component's smallest and largest value\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
         "                     takes the left 150 or more, as its numbers need\n"
         "\n"
@@ -353,6 +357,7 @@ int runExport(const BatchCommand& command, QString& message)
     }
     options.showMesh = !command.noMesh;
     options.meshAlways = command.meshAlways;
+    options.showExtremes = command.extremes;
     options.nodeNumbers = command.nodeNumbers;
     options.elementNumbers = command.elementNumbers;
 

@@ -5,7 +5,7 @@
 //   Vistram --version | -V
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
 //           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
-//           [--size WxH]
+//           [--extremes] [--size WxH]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
 // and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
@@ -40,6 +40,7 @@ struct BatchCommand {
     bool meshAlways = false;       // every outline, however dense
     bool nodeNumbers = false;
     bool elementNumbers = false;
+    bool extremes = false;
     QSize size{960, 640};
 };
 

@@ -35,6 +35,8 @@ const CommandInfo kCommands[] = {
     {ID_VIEW_NODENUMBERS, "Node Numbers", nullptr, "Display the node numbers on the mesh", "Node Numbers", true},
     {ID_VIEW_ELEMENTNUMBERS, "Element Numbers", nullptr, "Display the element numbers on the mesh",
      "Element Numbers", true},
+    {ID_VIEW_EXTREMES, "Show Extremes", nullptr, "Mark the smallest and largest value of the component",
+     "Show Extremes", true},
     {ID_VIEW_RESETZOOM, "Reset Zoom", nullptr, nullptr, nullptr, false},
     {ID_VIEW_ZOOMIN, "Zoom In", nullptr, "Zoom in on on the model", "Zoom in", false},
     {ID_VIEW_ZOOMOUT, "Zoom Out", nullptr, "Zoom out from the model", "Zoom out", false},

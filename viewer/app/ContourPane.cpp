@@ -120,6 +120,12 @@ void ContourPane::toggleElementNumbers()
     changed();
 }
 
+void ContourPane::toggleExtremes()
+{
+    options_.showExtremes = !options_.showExtremes;
+    changed();
+}
+
 void ContourPane::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {

@@ -44,6 +44,7 @@ public:
     void toggleSmoothed();
     void toggleNodeNumbers();
     void toggleElementNumbers();
+    void toggleExtremes();
 
 signals:
     // The options changed in a way the window's commands show (check marks

@@ -214,6 +214,7 @@ void MainWindow::updateActions()
     set(ID_VIEW_DEFORMED, hasPane, hasPane && options.deformed);
     set(ID_VIEW_NODENUMBERS, hasPane && options.showMesh, hasPane && options.nodeNumbers);
     set(ID_VIEW_ELEMENTNUMBERS, hasPane && options.showMesh, hasPane && options.elementNumbers);
+    set(ID_VIEW_EXTREMES, hasPane && options.component != -1, hasPane && options.showExtremes);
     set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
     set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
 
@@ -292,6 +293,7 @@ void MainWindow::connectCommands()
     onPaneCommand(ID_VIEW_DEFORMED, &ContourPane::toggleDeformed);
     onPaneCommand(ID_VIEW_NODENUMBERS, &ContourPane::toggleNodeNumbers);
     onPaneCommand(ID_VIEW_ELEMENTNUMBERS, &ContourPane::toggleElementNumbers);
+    onPaneCommand(ID_VIEW_EXTREMES, &ContourPane::toggleExtremes);
     onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
     onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
     onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);

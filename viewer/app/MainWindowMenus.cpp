@@ -36,7 +36,8 @@ const QList<int> kDocumentFile = {ID_FILE_OPEN,         ID_FILE_CLOSE,         I
 const QList<int> kDocumentEdit = {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
 const QList<int> kDocumentView = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR,     kSeparator,          ID_VIEW_COMPONENT,
                                   ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,       ID_VIEW_SMOOTHED,    ID_VIEW_DEFORMED,
-                                  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, kSeparator,          ID_VIEW_RESETZOOM,
+                                  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, ID_VIEW_EXTREMES,    kSeparator,
+                                  ID_VIEW_RESETZOOM,
                                   ID_VIEW_ZOOMIN,      ID_VIEW_ZOOMOUT,        ID_VIEW_PAN,         ID_VIEW_MAGNIFY};
 const QList<int> kDocumentWindow = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,
                                     kWindowList};

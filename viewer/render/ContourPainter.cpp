@@ -3,11 +3,14 @@
 #include "BandColors.h"
 #include "CGraDCPlotter.h"
 #include "DeviceContext.h"
+#include "Extremes.h"
+#include "ProbeText.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +103,45 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintBands(data, options, plotter);
     if (options.meshShown())
         paintMesh(data, options, plotter);
+    if (options.showExtremes)
+        paintExtremes(data, options, plotter);
+}
+
+void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    const int component = options.component;
+    if (!data.hasComponent(component))
+        return;
+    const int nc = data.nComponents();
+    gathered_.clear();
+    for (const ConElement& element : data.elements)
+        for (int k = 0; k < element.nNodes; ++k)
+            gathered_.push_back(element.value(k, component, nc));
+    const inspect::Extremes extremes =
+        inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{gathered_.data(), 1});
+    if (!extremes.found)
+        return;
+
+    // Sizes in pixels, so that the markers read alike at every zoom.
+    double px = 0.0, py = 0.0;
+    plotter.PixelsPerWorldUnit(px, py);
+    if (px <= 0.0 || py <= 0.0) {
+        const ModelExtent extent = modelExtent(data);
+        px = py = 500.0 / std::max(extent.width, extent.height);
+    }
+    const double rx = 6.0 / px, ry = 6.0 / py;
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignBaseline);
+    for (const auto& [extreme, name] : {std::pair{extremes.min, "MIN"}, std::pair{extremes.max, "MAX"}}) {
+        const WorldPoint at = position(data.nodes[std::size_t(extreme.node)], options);
+        plotter.Circle(at, WorldPoint{at.x + rx, at.y});
+        plotter.MoveTo(WorldPoint{at.x - rx, at.y});
+        plotter.LineTo(WorldPoint{at.x + rx, at.y});
+        plotter.MoveTo(WorldPoint{at.x, at.y - ry});
+        plotter.LineTo(WorldPoint{at.x, at.y + ry});
+        plotter.TextAt(QStringLiteral("%1 = %2").arg(QLatin1String(name),
+                                                     QString::fromStdString(inspect::formatProbeValue(extreme.value))),
+                       WorldPoint{at.x + 1.5 * rx, at.y + 1.5 * ry});
+    }
 }
 
 const MeshOutline& ContourPainter::outlineFor(const ContourData& data)

@@ -54,6 +54,9 @@ public:
     void paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
     void paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
     void paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker (circle and cross) with "MIN = value" or "MAX = value" at the
+    // nodes of the component's smallest and largest value.
+    void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
 
     // The outline of the data painted (its document's, made once per
     // document); without one the painter makes its own, once per data.
@@ -79,5 +82,6 @@ private:
     std::vector<inspect::Box> boxes_;
     std::vector<Label> labels_;
     std::vector<inspect::LabelRect> labelRects_;
+    std::vector<double> gathered_;
     bool meshHidden_ = false;
 };

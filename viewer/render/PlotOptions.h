@@ -12,6 +12,7 @@ struct PlotOptions {
     bool smoothed = false;         // a check mark of the View menu; no drawing step reads it
     bool nodeNumbers = false;
     bool elementNumbers = false;
+    bool showExtremes = false;     // markers with their values at the component's minimum and maximum
     bool factorKnown = false;      // factor holds a magnification (the automatic one, or one given)
     double factor = 0.0;           // magnification factor in use
     double defaultFactor = 0.0;    // the automatic factor, once worked out
