@@ -275,6 +275,34 @@ private slots:
         QCOMPARE(view->cursorText(pixelOf(view, 3.95, 0.98)), QString());
     }
 
+    // Probe mode: a click pins a probe (drawn with its label), Clear Probes
+    // (Del) removes them; the pins belong to the window's options.
+    void probesArePinnedAndCleared()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        const int before = countColour(t.picture(), kBlack);
+        QVERIFY(!t.state(ID_VIEW_CLEARPROBES).enabled);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_PROBE));
+        QVERIFY(t.state(ID_VIEW_PROBE).checked);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pixelOf(view, 1.0, 0.5));
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        QVERIFY(std::abs(view->options().probes[0].x - 1.0) < 0.05);
+        QVERIFY(std::abs(view->options().probes[0].y - 0.5) < 0.05);
+        QVERIFY(countColour(t.picture(), kBlack) > before + 100);
+        QVERIFY(t.state(ID_VIEW_CLEARPROBES).enabled);
+        QCOMPARE(t.frame()->action(ID_VIEW_CLEARPROBES)->shortcut(), QKeySequence(Qt::Key_Delete));
+
+        // Pan ends the probe mode, as one mouse mode replaces another.
+        QVERIFY(t.frame()->runCommand(ID_VIEW_PAN));
+        QVERIFY(!t.state(ID_VIEW_PROBE).checked);
+
+        QVERIFY(t.frame()->runCommand(ID_VIEW_CLEARPROBES));
+        QVERIFY(view->options().probes.empty());
+        QCOMPARE(countColour(t.picture(), kBlack), before);
+    }
+
     // The page is the plotter's viewport only while it prints.
     void windowPictureSurvivesPrinting()
     {

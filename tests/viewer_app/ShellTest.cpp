@@ -81,7 +81,8 @@ private slots:
                  (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
         QCOMPARE(menuLines(menuOf(frame, "&View")),
                  (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
-                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Reset Zoom",
+                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Probe",
+                              "Clear Probes\tDel", "-", "Reset Zoom",
                               "Zoom In", "Zoom Out", "Pan", "Magnify"}));
         QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
                  (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
@@ -127,7 +128,7 @@ private slots:
         for (QAction* action : bar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(buttons, (QStringList{"&Open...", "-", "&Print...", "-", "Zoom In", "Zoom Out", "Reset Zoom",
-                                       "Magnify", "Pan"}));
+                                       "Magnify", "Pan", "Probe"}));
 
         auto askForTip = [&](int id) {
             QWidget* button = bar->widgetForAction(t.frame()->action(id));
@@ -142,7 +143,8 @@ private slots:
             int id;
             const char* tip;
         } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},     {ID_VIEW_ZOOMIN, "Zoom in"},
-                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"}};
+                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"},
+                    {ID_VIEW_PROBE, "Probe"}};
         for (const auto& tip : tips) {
             QVERIFY(!t.frame()->action(tip.id)->icon().isNull());
             askForTip(tip.id);

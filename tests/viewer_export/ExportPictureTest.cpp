@@ -189,6 +189,27 @@ void ExportPictureTest::extremesAreMarked()
     QVERIFY(countPixels(marked, kContour, kBlack) > 150);
 }
 
+// Probes pinned with --probe (repeatable) are drawn with their labels; a
+// point that is not X,Y is refused.
+void ExportPictureTest::probesArePinned()
+{
+    const QStringList options{"--undeformed", "--no-mesh"};
+    const QImage plain = exportPng(options);
+    const QImage one = exportPng(options + QStringList{"--probe", "1,0.5"});
+    const QImage two = exportPng(options + QStringList{"--probe", "1,0.5", "--probe", "3, 0.25"});
+    const StripMap strip{inkBounds(plain, kContour)};
+    QVERIFY(colourNear(one, strip.at(1.0, 0.5), kBlack, 2));
+    QVERIFY(!colourNear(one, strip.at(3.0, 0.25), kBlack, 3));
+    QVERIFY(colourNear(two, strip.at(3.0, 0.25), kBlack, 2));
+    // Two lines of label (X and Y, then the derived ones) per probe.
+    QVERIFY(countPixels(one, kContour, kBlack) > 200);
+    QVERIFY(countPixels(two, kContour, kBlack) > countPixels(one, kContour, kBlack) + 200);
+
+    const Run bad = runVistram({"--export", "bad.png", dataFile("strip.con"), "--probe", "1;2"}, dir_.path());
+    QCOMPARE(bad.status, 2);
+    QVERIFY2(bad.err.contains("--probe needs a point X,Y"), qPrintable(bad.err));
+}
+
 // Stresses in pascals take the 14-character exponent format: the legend
 // grows past its 150 pixels until every level value and the component line
 // (here a long name) fit, and each value sits centred on its band edge.

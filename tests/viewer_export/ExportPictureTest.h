@@ -19,6 +19,7 @@ private slots:
     void derivedComponents();
     void extremesAreMarked_data();
     void extremesAreMarked();
+    void probesArePinned();
     void legendShowsLargeNumbersWhole_data();
     void legendShowsLargeNumbersWhole();
     void meshAndNumbers();

@@ -24,7 +24,7 @@ constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog acce
 
 const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
                                           "node-numbers", "element-numbers", "size",       "mesh",
-                                          "extremes"};
+                                          "extremes",     "probe"};
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -143,8 +143,9 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
     const QCommandLineOption mesh(QStringLiteral("mesh"), QString(), QStringLiteral("always"));
     const QCommandLineOption extremes(QStringLiteral("extremes"));
+    const QCommandLineOption probe(QStringLiteral("probe"), QString(), QStringLiteral("X,Y"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size, mesh, extremes});
+                       size, mesh, extremes, probe});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -183,7 +184,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     // the picture would be silently lost there.
     if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
         for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
-                                                  &elementNumbers, &size, &mesh, &extremes})
+                                                  &elementNumbers, &size, &mesh, &extremes, &probe})
             if (parser.isSet(*picture))
                 return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
                                                  "displacements and every component")
@@ -209,6 +210,15 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     command.nodeNumbers = parser.isSet(nodeNumbers);
     command.elementNumbers = parser.isSet(elementNumbers);
     command.extremes = parser.isSet(extremes);
+    for (const QString& text : parser.values(probe)) {
+        const QStringList xy = text.split(QLatin1Char(','));
+        bool okX = false, okY = false;
+        const double x = xy.size() == 2 ? xy[0].trimmed().toDouble(&okX) : 0.0;
+        const double y = xy.size() == 2 ? xy[1].trimmed().toDouble(&okY) : 0.0;
+        if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+            return usageError(QStringLiteral("--probe needs a point X,Y of the model, not %1").arg(quoted(text)));
+        command.probes.push_back(QPointF(x, y));
+    }
     if (command.noMesh && (command.nodeNumbers || command.elementNumbers))
         return usageError(QStringLiteral("node and element numbers are drawn on the mesh, which --no-mesh leaves out"));
     if (parser.isSet(mesh)) {
@@ -295,6 +305,9 @@ QString helpText()
         "                     numbers that would overlap one drawn before are\n"
         "                     left out)\n"
         "  --extremes         mark the component's smallest and largest value\n"
+        "  --probe X,Y        pin a probe at the point (X, Y) of the shape drawn,\n"
+        "                     labelled with every component's value there;\n"
+        "                     may be given more than once\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
         "                     takes the left 150 or more, as its numbers need\n"
         "\n"
@@ -358,6 +371,8 @@ int runExport(const BatchCommand& command, QString& message)
     options.showMesh = !command.noMesh;
     options.meshAlways = command.meshAlways;
     options.showExtremes = command.extremes;
+    for (const QPointF& at : command.probes)
+        options.probes.push_back(ProbePin{at.x(), at.y()});
     options.nodeNumbers = command.nodeNumbers;
     options.elementNumbers = command.elementNumbers;
 

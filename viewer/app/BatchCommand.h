@@ -5,7 +5,7 @@
 //   Vistram --version | -V
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
 //           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
-//           [--extremes] [--size WxH]
+//           [--extremes] [--probe X,Y]... [--size WxH]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
 // and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
@@ -18,7 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointF>
+
 #include <optional>
+#include <vector>
 
 namespace vistram {
 
@@ -41,6 +44,7 @@ struct BatchCommand {
     bool nodeNumbers = false;
     bool elementNumbers = false;
     bool extremes = false;
+    std::vector<QPointF> probes;   // --probe X,Y, in the order given
     QSize size{960, 640};
 };
 

@@ -12,12 +12,30 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+namespace {
+
+// The probe mode: a left click pins a probe where it lands.
+class ProbeTracker : public CGraTracker {
+public:
+    explicit ProbeTracker(ContourPane* pane) : CGraTracker(pane), pane_(pane) {}
+    void OnDown(const CGraEvent& e) override { pane_->addProbe(e.worldX, e.worldY); }
+
+private:
+    ContourPane* pane_;
+};
+
+} // namespace
+
 ContourPane::ContourPane(Document* document, PlotOptions& options, QWidget* parent)
-    : CGraView(parent), document_(document), options_(options)
+    : CGraView(parent), document_(document), options_(options), probeTracker_(std::make_unique<ProbeTracker>(this))
 {
 }
 
-ContourPane::~ContourPane() = default;
+ContourPane::~ContourPane()
+{
+    if (Tracker() == probeTracker_.get())
+        SetTracker(nullptr);
+}
 
 Document* ContourPane::document() const
 {
@@ -123,6 +141,28 @@ void ContourPane::toggleElementNumbers()
 void ContourPane::toggleExtremes()
 {
     options_.showExtremes = !options_.showExtremes;
+    changed();
+}
+
+void ContourPane::toggleProbe()
+{
+    SetTracker(probing() ? nullptr : probeTracker_.get());
+}
+
+bool ContourPane::probing() const
+{
+    return Tracker() == probeTracker_.get();
+}
+
+void ContourPane::addProbe(double worldX, double worldY)
+{
+    options_.probes.push_back(ProbePin{worldX, worldY});
+    changed();
+}
+
+void ContourPane::clearProbes()
+{
+    options_.probes.clear();
     changed();
 }
 

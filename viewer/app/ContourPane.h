@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class Document;
 
 class ContourPane : public CGraView {
@@ -45,6 +47,12 @@ public:
     void toggleNodeNumbers();
     void toggleElementNumbers();
     void toggleExtremes();
+    // The probe mode (a mouse mode like pan and magnify): a left click pins
+    // a probe at the point.
+    void toggleProbe();
+    bool probing() const;
+    void addProbe(double worldX, double worldY);
+    void clearProbes();
 
 signals:
     // The options changed in a way the window's commands show (check marks
@@ -69,5 +77,6 @@ private:
     QPointer<Document> document_;
     PlotOptions& options_;
     ContourPainter painter_;
+    std::unique_ptr<CGraTracker> probeTracker_;
     bool meshHidden_ = false;
 };

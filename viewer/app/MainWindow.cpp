@@ -215,6 +215,8 @@ void MainWindow::updateActions()
     set(ID_VIEW_NODENUMBERS, hasPane && options.showMesh, hasPane && options.nodeNumbers);
     set(ID_VIEW_ELEMENTNUMBERS, hasPane && options.showMesh, hasPane && options.elementNumbers);
     set(ID_VIEW_EXTREMES, hasPane && options.component != -1, hasPane && options.showExtremes);
+    set(ID_VIEW_PROBE, hasPane, hasPane && pane->probing());
+    set(ID_VIEW_CLEARPROBES, hasPane && !options.probes.empty());
     set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
     set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
 
@@ -294,6 +296,8 @@ void MainWindow::connectCommands()
     onPaneCommand(ID_VIEW_NODENUMBERS, &ContourPane::toggleNodeNumbers);
     onPaneCommand(ID_VIEW_ELEMENTNUMBERS, &ContourPane::toggleElementNumbers);
     onPaneCommand(ID_VIEW_EXTREMES, &ContourPane::toggleExtremes);
+    onPaneCommand(ID_VIEW_PROBE, &ContourPane::toggleProbe);
+    onPaneCommand(ID_VIEW_CLEARPROBES, &ContourPane::clearProbes);
     onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
     onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
     onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);

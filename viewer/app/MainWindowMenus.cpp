@@ -37,16 +37,17 @@ const QList<int> kDocumentEdit = {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT
 const QList<int> kDocumentView = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR,     kSeparator,          ID_VIEW_COMPONENT,
                                   ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,       ID_VIEW_SMOOTHED,    ID_VIEW_DEFORMED,
                                   ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, ID_VIEW_EXTREMES,    kSeparator,
-                                  ID_VIEW_RESETZOOM,
+                                  ID_VIEW_PROBE,       ID_VIEW_CLEARPROBES,    kSeparator,          ID_VIEW_RESETZOOM,
                                   ID_VIEW_ZOOMIN,      ID_VIEW_ZOOMOUT,        ID_VIEW_PAN,         ID_VIEW_MAGNIFY};
 const QList<int> kDocumentWindow = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,
                                     kWindowList};
 
 const QList<int> kToolBar = {ID_FILE_OPEN,      kSeparator,      ID_FILE_PRINT,   kSeparator,
                              ID_VIEW_ZOOMIN,    ID_VIEW_ZOOMOUT, ID_VIEW_RESETZOOM, ID_VIEW_MAGNIFY,
-                             ID_VIEW_PAN};
+                             ID_VIEW_PAN,       ID_VIEW_PROBE};
 
-const int kPopup[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH, ID_VIEW_SMOOTHED, ID_VIEW_DEFORMED};
+const int kPopup[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,
+                      ID_VIEW_SMOOTHED,  ID_VIEW_DEFORMED,    ID_VIEW_CLEARPROBES};
 
 const char* const kIndicators[] = {"CAP", "NUM", "SCRL"};
 

@@ -105,6 +105,54 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintMesh(data, options, plotter);
     if (options.showExtremes)
         paintExtremes(data, options, plotter);
+    if (!options.probes.empty())
+        paintProbes(data, options, plotter);
+}
+
+void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    const inspect::Mesh& mesh = outlineFor(data).mesh();
+    const double factor = options.deformed ? options.factor : 0.0;
+    if (!locator_ || locatorMesh_ != &mesh || locator_->factor() != factor ||
+        locator_->positions().size() != mesh.nodeCount()) {
+        locator_ = std::make_unique<inspect::ElementLocator>(mesh, factor);
+        locatorMesh_ = &mesh;
+    }
+
+    double px = 0.0, py = 0.0;
+    plotter.PixelsPerWorldUnit(px, py);
+    if (px <= 0.0 || py <= 0.0) {
+        const ModelExtent extent = modelExtent(data);
+        px = py = 500.0 / std::max(extent.width, extent.height);
+    }
+    const double r = 4.0;
+    const int nc = data.nComponents();
+    std::vector<double> values(std::size_t(nc), 0.0);
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    for (const ProbePin& pin : options.probes) {
+        const WorldPoint at{pin.x, pin.y};
+        plotter.Circle(at, WorldPoint{at.x + r / px, at.y});
+        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y - 2 * r / py});
+        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y + 2 * r / py});
+        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
+        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
+
+        const inspect::Hit hit = locator_->find(inspect::Point{pin.x, pin.y});
+        QString label = QStringLiteral("outside the model");
+        if (hit.found()) {
+            for (int c = 0; c < nc; ++c)
+                values[std::size_t(c)] = valueAt(data, hit, c);
+            label = QString::fromStdString(inspect::probeLabel(data.componentNames, values));
+        }
+        // One line under the other, from beside the marker downwards.
+        double y = at.y - 2 * r / py;
+        for (const QString& line : label.split(QLatin1Char('\n'))) {
+            const WorldPoint corner{at.x + 3 * r / px, y};
+            plotter.TextAt(line, corner);
+            const QRect cell = plotter.TextRectAt(line, corner);
+            y -= (cell.isEmpty() ? 12.0 : double(cell.height())) / py;
+        }
+    }
 }
 
 void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)

@@ -57,6 +57,9 @@ public:
     // A marker (circle and cross) with "MIN = value" or "MAX = value" at the
     // nodes of the component's smallest and largest value.
     void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker at each probe pin with one line "NAME = value" per component
+    // (or "outside the model").
+    void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
 
     // The outline of the data painted (its document's, made once per
     // document); without one the painter makes its own, once per data.
@@ -83,5 +86,7 @@ private:
     std::vector<Label> labels_;
     std::vector<inspect::LabelRect> labelRects_;
     std::vector<double> gathered_;
+    std::unique_ptr<inspect::ElementLocator> locator_; // for the probes, on the shape last drawn
+    const inspect::Mesh* locatorMesh_ = nullptr;
     bool meshHidden_ = false;
 };
