@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -301,6 +302,35 @@ private slots:
         QVERIFY(t.frame()->runCommand(ID_VIEW_CLEARPROBES));
         QVERIFY(view->options().probes.empty());
         QCOMPARE(countColour(t.picture(), kBlack), before);
+    }
+
+    // Ctrl + wheel zooms about the point under the cursor: that point stays
+    // at its pixel while the model grows; the wheel alone does not zoom.
+    void ctrlWheelZoomsAboutTheCursor()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const QPoint at = pixelOf(view, 1.0, 0.5);
+        const int span = pixelOf(view, 2.0, 0.5).x() - at.x();
+        auto turn = [view, at](Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            return view;
+        };
+        turn(Qt::NoModifier);
+        t.picture();
+        QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
+        turn(Qt::ControlModifier);
+        t.picture();
+        const QPoint still = pixelOf(view, 1.0, 0.5);
+        QVERIFY2((still - at).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(still.x()).arg(still.y())));
+        QVERIFY(pixelOf(view, 2.0, 0.5).x() - still.x() > span * 1.15);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        t.picture();
+        QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
     }
 
     // The page is the plotter's viewport only while it prints.

@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(menuLines(menuOf(frame, "&View")),
                  (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
                               "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Probe",
-                              "Clear Probes\tDel", "-", "Reset Zoom",
-                              "Zoom In", "Zoom Out", "Pan", "Magnify"}));
+                              "Clear Probes\tDel", "-", "Reset Zoom\tCtrl+0", "Zoom In\tCtrl++",
+                              "Zoom Out\tCtrl+-", "Pan", "Magnify"}));
         QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
                  (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
         QCOMPARE(menuLines(menuOf(frame, "&Help")), QStringList{"&About Vistram..."});
@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("cut") << int(ID_EDIT_CUT) << QStringList{"Ctrl+X", "Shift+Del"};
         QTest::newRow("copy") << int(ID_EDIT_COPY) << QStringList{"Ctrl+C", "Ctrl+Ins"};
         QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
+        QTest::newRow("zoom in") << int(ID_VIEW_ZOOMIN) << QStringList{"Ctrl++", "Ctrl+="};
+        QTest::newRow("zoom out") << int(ID_VIEW_ZOOMOUT) << QStringList{"Ctrl+-"};
+        QTest::newRow("reset zoom") << int(ID_VIEW_RESETZOOM) << QStringList{"Ctrl+0"};
+        QTest::newRow("clear probes") << int(ID_VIEW_CLEARPROBES) << QStringList{"Del"};
         QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
         QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
         QTest::newRow("next window") << int(ID_NEXT_WINDOW) << QStringList{"Ctrl+F6"};

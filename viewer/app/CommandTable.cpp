@@ -40,9 +40,9 @@ const CommandInfo kCommands[] = {
     {ID_VIEW_PROBE, "Probe", nullptr, "Click on the model to pin the values of every component there", "Probe",
      true},
     {ID_VIEW_CLEARPROBES, "Clear Probes", "Del", "Remove the probes pinned in this window", nullptr, false},
-    {ID_VIEW_RESETZOOM, "Reset Zoom", nullptr, nullptr, nullptr, false},
-    {ID_VIEW_ZOOMIN, "Zoom In", nullptr, "Zoom in on on the model", "Zoom in", false},
-    {ID_VIEW_ZOOMOUT, "Zoom Out", nullptr, "Zoom out from the model", "Zoom out", false},
+    {ID_VIEW_RESETZOOM, "Reset Zoom", "Ctrl+0", nullptr, nullptr, false},
+    {ID_VIEW_ZOOMIN, "Zoom In", "Ctrl++;Ctrl+=", "Zoom in on on the model", "Zoom in", false},
+    {ID_VIEW_ZOOMOUT, "Zoom Out", "Ctrl+-", "Zoom out from the model", "Zoom out", false},
     {ID_VIEW_PAN, "Pan", nullptr, "Pan the model", "Pan", true},
     {ID_VIEW_MAGNIFY, "Magnify", nullptr, "Magnify a region of the model", "Magnify", true},
 

@@ -10,6 +10,9 @@
 #include "ProbeText.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
 #include <QTimer>
 
 namespace {
@@ -176,14 +179,42 @@ void ContourPane::mousePressEvent(QMouseEvent* event)
     CGraView::mousePressEvent(event);
 }
 
-QString ContourPane::cursorText(const QPoint& pixel)
+WorldPoint ContourPane::worldAt(const QPoint& pixel) const
 {
-    if (!document_ || document_->isEmpty() || !options_.factorKnown)
-        return QString();
     const LogicalPoint logical{lowenglish::deviceToLogicalX(pixel.x(), viewport()->logicalDpiX()),
                                lowenglish::deviceToLogicalY(pixel.y(), viewport()->logicalDpiY())};
     WorldPoint world;
     plotter->LogicalToWorld(logical, world);
+    return world;
+}
+
+void ContourPane::zoomAbout(const QPoint& pixel, double factor)
+{
+    const WorldPoint before = worldAt(pixel);
+    plotter->ZoomBy(factor);
+    const WorldPoint after = worldAt(pixel);
+    plotter->PanBy(after.x - before.x, after.y - before.y);
+    Invalidate();
+    UpdateScrollBars();
+}
+
+void ContourPane::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        CGraView::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        zoomAbout(event->position().toPoint(), std::pow(1.1, -steps));
+    event->accept();
+}
+
+QString ContourPane::cursorText(const QPoint& pixel)
+{
+    if (!document_ || document_->isEmpty() || !options_.factorKnown)
+        return QString();
+    const WorldPoint world = worldAt(pixel);
     const inspect::Point at{world.x, world.y};
     const inspect::Hit hit = document_->locator(options_.deformed ? options_.factor : 0.0).find(at);
     if (!hit.found())

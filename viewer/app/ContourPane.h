@@ -36,6 +36,11 @@ public:
     // component's value there, the world point and the element ("SIGXX =
     // 4.6713E+06  at (2.50, 0.75)  element 12"); empty outside the model.
     QString cursorText(const QPoint& pixel);
+    // The world point at a pixel of the viewport, in the last picture's view.
+    WorldPoint worldAt(const QPoint& pixel) const;
+    // Zooms by the factor (below 1: closer) keeping the world point at the
+    // pixel where it is.
+    void zoomAbout(const QPoint& pixel, double factor);
 
     // The plot commands. Each changes the options (after the dialog, if
     // any, was accepted) and redraws.
@@ -69,6 +74,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Ctrl + wheel zooms about the point under the cursor; the wheel alone
+    // scrolls.
+    void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
