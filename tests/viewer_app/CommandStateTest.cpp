@@ -110,7 +110,7 @@ private slots:
     void editCommandsAreDisabled()
     {
         TestApp t({dataFile("bent.con")});
-        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE}) {
             QVERIFY(!t.state(id).enabled);
             QVERIFY(!t.frame()->action(id)->isEnabled());
         }

@@ -12,7 +12,9 @@
 #include "Document.h"
 #include "LowEnglishMapping.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QSplitter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -331,6 +333,36 @@ private slots:
         QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
         t.picture();
         QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
+    }
+
+    // Edit > Copy puts the plot with its legend on the clipboard; File >
+    // Export Picture writes the same picture; neither without a plot.
+    void copyAndExportThePicture()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        QVERIFY(t.state(ID_EDIT_COPY).enabled);
+        QVERIFY(t.state(ID_FILE_EXPORT_PICTURE).enabled);
+        QApplication::clipboard()->clear();
+        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        QCOMPARE(copied.size(), t.child()->splitter()->size());
+        // Bands in the plot and the legend's boxes at its left.
+        QVERIFY(countColour(copied, band(0)) > 100 && countColour(copied, band(9)) > 100);
+        QVERIFY(countColour(copied.copy(0, 0, 60, copied.height()), band(9)) > 50);
+
+        const QString png = t.tempPath("plot.png");
+        QString error;
+        QVERIFY2(t.frame()->exportPicture(png, &error), qPrintable(error));
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!t.frame()->exportPicture(t.tempPath("plot.jpg"), &error));
+        QVERIFY(error.contains(".png, .svg or .pdf"));
+        QVERIFY(!QFile::exists(t.tempPath("plot.jpg")));
+
+        t.frame()->runCommand(ID_FILE_NEW);
+        QVERIFY(!t.state(ID_EDIT_COPY).enabled);
+        QVERIFY(!t.state(ID_FILE_EXPORT_PICTURE).enabled);
     }
 
     // The page is the plotter's viewport only while it prints.

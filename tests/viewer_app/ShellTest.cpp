@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(menuTitles(frame), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
         const QString recent = "&1 " + QFileInfo(dataFile("bent.con")).absoluteFilePath();
         QCOMPARE(menuLines(menuOf(frame, "&File")),
-                 (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "-", "&Print...\tCtrl+P",
+                 (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "&Export Picture...", "-",
+                              "&Print...\tCtrl+P",
                               "Print Pre&view", "P&rint Setup...", "-", recent, "-", "E&xit"}));
         QCOMPARE(menuLines(menuOf(frame, "&Edit")),
                  (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));

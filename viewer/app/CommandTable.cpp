@@ -12,6 +12,8 @@ const CommandInfo kCommands[] = {
     {ID_FILE_CLOSE, "&Close", nullptr, "Close the active document", "Close", false},
     {ID_FILE_SAVE, "&Save", "Ctrl+S", "Save the active document", "Save", false},
     {ID_FILE_SAVE_AS, "Save &As...", nullptr, "Save the active document with a new name", "Save As", false},
+    {ID_FILE_EXPORT_PICTURE, "&Export Picture...", nullptr,
+     "Write the plot with its legend as a PNG, SVG or PDF picture", nullptr, false},
     {ID_FILE_PRINT, "&Print...", "Ctrl+P", "Print the active document", "Print", false},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, "Display full pages", "Print Preview", false},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, "Change the printer and printing options", "Print Setup",
@@ -20,7 +22,8 @@ const CommandInfo kCommands[] = {
 
     {ID_EDIT_UNDO, "&Undo", "Ctrl+Z;Alt+Backspace", nullptr, nullptr, false},
     {ID_EDIT_CUT, "Cu&t", "Ctrl+X;Shift+Del", nullptr, nullptr, false},
-    {ID_EDIT_COPY, "&Copy", "Ctrl+C;Ctrl+Ins", nullptr, nullptr, false},
+    {ID_EDIT_COPY, "&Copy", "Ctrl+C;Ctrl+Ins", "Copy the plot with its legend to the clipboard as a picture", nullptr,
+     false},
     {ID_EDIT_PASTE, "&Paste", "Ctrl+V;Shift+Ins", nullptr, nullptr, false},
 
     {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, "Show or hide the toolbar", "Toggle ToolBar", true},

@@ -5,13 +5,18 @@
 #include "CommandIds.h"
 #include "CommandTable.h"
 #include "ContourPane.h"
+#include "Document.h"
 #include "DocumentWindow.h"
+#include "LegendPainter.h"
+#include "UserMessage.h"
 #include "PlotOptions.h"
 #include "VistramIcons.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -196,11 +201,14 @@ void MainWindow::updateActions()
     set(ID_APP_EXIT, true);
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
         set(id, application && window);
+    const bool hasPicture = pane && pane->document() && !pane->document()->isEmpty();
+    set(ID_FILE_EXPORT_PICTURE, hasPicture);
     const int recent = application ? app_->recentFiles().Count() : 0;
     for (int i = 0; i < kRecentFileCount; ++i)
         set(ID_FILE_MRU_FILE1 + i, i < recent);
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE})
         set(id, false);
+    set(ID_EDIT_COPY, hasPicture);
     set(ID_VIEW_TOOLBAR, true, !toolBar_->isHidden());   // isHidden: bars of a window not yet shown count as shown
     set(ID_VIEW_STATUS_BAR, true, !statusBar()->isHidden());
 
@@ -234,6 +242,46 @@ void MainWindow::updateActions()
         setMessageText(QString());
 
     updateTitle();
+}
+
+// The active window's plot as an export draws it: the whole model with the
+// window's options, at the size of the window's panes.
+std::optional<PlotExport> MainWindow::activePicture() const
+{
+    DocumentWindow* window = activeWindow();
+    ContourPane* pane = window ? window->contourPane() : nullptr;
+    if (!pane || !pane->document() || pane->document()->isEmpty())
+        return std::nullopt;
+    const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
+                     std::max(window->splitter()->height(), 100));
+    return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size);
+}
+
+bool MainWindow::copyPicture()
+{
+    std::optional<PlotExport> picture = activePicture();
+    if (!picture)
+        return false;
+    QApplication::clipboard()->setImage(picture->image());
+    return true;
+}
+
+bool MainWindow::exportPicture(const QString& path, QString* error)
+{
+    std::optional<PlotExport> picture = activePicture();
+    const std::optional<PlotExport::Format> format = PlotExport::formatForPath(path);
+    QString reason;
+    if (!picture)
+        reason = QStringLiteral("There is no plot to export.");
+    else if (!format)
+        reason = path + QStringLiteral("\nUse a name ending in .png, .svg or .pdf.");
+    else if (!picture->write(path, *format, reason))
+        reason = path + QLatin1Char('\n') + reason;
+    else
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool MainWindow::runCommand(int id)
@@ -276,6 +324,15 @@ void MainWindow::connectCommands()
     onCommand(ID_FILE_CLOSE, [this] { app_->closeDocument(activeDocument()); });
     onCommand(ID_FILE_SAVE, [this] { app_->saveDocument(activeDocument(), false); });
     onCommand(ID_FILE_SAVE_AS, [this] { app_->saveDocument(activeDocument(), true); });
+    onCommand(ID_FILE_EXPORT_PICTURE, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export Picture"), QString(),
+            QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF page (*.pdf)"));
+        QString error;
+        if (!path.isEmpty() && !exportPicture(path, &error))
+            vistram::messageBox(this, error);
+    });
+    onCommand(ID_EDIT_COPY, [this] { copyPicture(); });
     for (int i = 0; i < kRecentFileCount; ++i)
         onCommand(ID_FILE_MRU_FILE1 + i, [this, i] { app_->openRecentFile(i); });
     onCommand(ID_APP_ABOUT, [this] {

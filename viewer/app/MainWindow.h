@@ -11,11 +11,14 @@
 // only if its action is enabled once the state is brought up to date, so a
 // command that cannot be carried out never is, however it was invoked.
 
+#include "PlotExport.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class Application;
 class ContourPane;
@@ -68,6 +71,14 @@ public:
 
     // Sets every action's state from the active window.
     void updateActions();
+    // Edit > Copy: the active window's plot with its legend, as File >
+    // Export Picture draws it, to the clipboard. False without a plot.
+    bool copyPicture();
+    // File > Export Picture without its dialog: the active window's plot
+    // (the whole model, with the window's options, at the size of its panes)
+    // as PNG, SVG or PDF by the name's extension.
+    bool exportPicture(const QString& path, QString* error = nullptr);
+
     // Invokes the command as its action would; false when it is disabled.
     bool runCommand(int id);
 
@@ -82,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::optional<PlotExport> activePicture() const;
     void createActions();
     void connectCommands();
     void onCommand(int id, std::function<void()> slot);

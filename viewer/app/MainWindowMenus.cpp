@@ -30,7 +30,7 @@ const QList<int> kNoDocumentView = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 const QList<int> kHelp = {ID_APP_ABOUT};
 
 const QList<int> kDocumentFile = {ID_FILE_OPEN,         ID_FILE_CLOSE,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-                                  kSeparator,           ID_FILE_PRINT,         ID_FILE_PRINT_PREVIEW,
+                                  ID_FILE_EXPORT_PICTURE, kSeparator,           ID_FILE_PRINT,         ID_FILE_PRINT_PREVIEW,
                                   ID_FILE_PRINT_SETUP,  kSeparator,            kRecentFiles,        kSeparator,
                                   ID_APP_EXIT};
 const QList<int> kDocumentEdit = {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
