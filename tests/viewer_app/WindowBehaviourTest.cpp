@@ -11,8 +11,10 @@
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
+#include "ProfileSettings.h"
 
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSplitter>
@@ -52,6 +54,23 @@ private slots:
     // Two windows on one document showing different components (the
     // second window drew last): each dialog offers its own window's
     // component, NONE included, and OK without a change keeps it.
+    // Closing the main window keeps its size and position in the profile, in
+    // the form the next start restores.
+    void mainWindowGeometryIsRemembered()
+    {
+        QByteArray saved;
+        {
+            TestApp t;
+            t.frame()->resize(713, 517);
+            t.frame()->close();
+            const std::unique_ptr<QSettings> profile = vistram::openProfile(t.profilePath());
+            saved = QByteArray::fromBase64(profile->value("Settings/MainWindow").toString().toLatin1());
+        }
+        QMainWindow next;
+        QVERIFY(next.restoreGeometry(saved));
+        QCOMPARE(next.size(), QSize(713, 517));
+    }
+
     void componentDialogOffersTheWindowsOwnComponent()
     {
         TestApp t({dataFile("bent.con")});

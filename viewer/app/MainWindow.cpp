@@ -456,6 +456,8 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (app_)
+        app_->saveMainWindowGeometry();
     mdiArea_->closeAllSubWindows();
     event->accept();
 }
