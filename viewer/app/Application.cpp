@@ -142,6 +142,7 @@ Document* Application::openFile(const QString& path)
     }
     documents_ << document;
     connect(document, &Document::titleChanged, this, [this, document] { updateWindowTitles(document); });
+    document->watchFile();
     addToRecentFiles(document->pathName());
     newWindow(document);
     return document;

@@ -141,6 +141,13 @@ void ContourPane::toggleElementNumbers()
     changed();
 }
 
+void ContourPane::documentReloaded()
+{
+    if (document_ && options_.component != -1 && !document_->data().hasComponent(options_.component))
+        options_.component = 0;
+    changed();
+}
+
 void ContourPane::toggleExtremes()
 {
     options_.showExtremes = !options_.showExtremes;

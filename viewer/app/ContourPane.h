@@ -52,6 +52,10 @@ public:
     void toggleNodeNumbers();
     void toggleElementNumbers();
     void toggleExtremes();
+    // The document read its file again: the window keeps its options (a
+    // component the file no longer has falls back to the first) and draws
+    // the new data.
+    void documentReloaded();
     // The probe mode (a mouse mode like pan and magnify): a left click pins
     // a probe at the point.
     void toggleProbe();

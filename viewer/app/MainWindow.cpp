@@ -129,6 +129,13 @@ void MainWindow::addWindow(DocumentWindow* window)
     connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::meshHiddenChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::cursorTextChanged, valueField_, &QLabel::setText);
+    if (Document* document = pane->document()) {
+        connect(document, &Document::reloaded, pane, &ContourPane::documentReloaded);
+        connect(document, &Document::reloadFailed, this, [this, document](const QString& reason) {
+            setMessageText(QStringLiteral("%1 could not be read again (%2); showing the data read before")
+                               .arg(document->title(), reason.simplified()));
+        });
+    }
     connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });

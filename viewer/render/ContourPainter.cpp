@@ -111,13 +111,7 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
 
 void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
-    const inspect::Mesh& mesh = outlineFor(data).mesh();
-    const double factor = options.deformed ? options.factor : 0.0;
-    if (!locator_ || locatorMesh_ != &mesh || locator_->factor() != factor ||
-        locator_->positions().size() != mesh.nodeCount()) {
-        locator_ = std::make_unique<inspect::ElementLocator>(mesh, factor);
-        locatorMesh_ = &mesh;
-    }
+    const inspect::ElementLocator& locator = outlineFor(data).locator(options.deformed ? options.factor : 0.0);
 
     double px = 0.0, py = 0.0;
     plotter.PixelsPerWorldUnit(px, py);
@@ -137,7 +131,7 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
         plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
         plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
 
-        const inspect::Hit hit = locator_->find(inspect::Point{pin.x, pin.y});
+        const inspect::Hit hit = locator.find(inspect::Point{pin.x, pin.y});
         QString label = QStringLiteral("outside the model");
         if (hit.found()) {
             for (int c = 0; c < nc; ++c)

@@ -86,7 +86,5 @@ private:
     std::vector<Label> labels_;
     std::vector<inspect::LabelRect> labelRects_;
     std::vector<double> gathered_;
-    std::unique_ptr<inspect::ElementLocator> locator_; // for the probes, on the shape last drawn
-    const inspect::Mesh* locatorMesh_ = nullptr;
     bool meshHidden_ = false;
 };

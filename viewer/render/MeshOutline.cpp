@@ -15,6 +15,13 @@ MeshOutline::MeshOutline(const ContourData& data) : mesh_(inspectMesh(data)), bo
 {
 }
 
+const inspect::ElementLocator& MeshOutline::locator(double factor) const
+{
+    if (!locator_ || locator_->factor() != factor)
+        locator_ = std::make_unique<inspect::ElementLocator>(mesh_, factor);
+    return *locator_;
+}
+
 double valueAt(const ContourData& data, const inspect::Hit& hit, int component)
 {
     const ConElement& element = data.elements[std::size_t(hit.element)];

@@ -8,6 +8,7 @@
 #include "Mesh.h"
 #include "MeshDensity.h"
 
+#include <memory>
 #include <vector>
 
 // The data's nodes (with displacements) and elements as an inspect::Mesh.
@@ -19,10 +20,14 @@ public:
 
     const inspect::Mesh& mesh() const { return mesh_; }
     const std::vector<inspect::BoundaryEdge>& boundary() const { return boundary_; }
+    // The element locator on the shape drawn with the factor (0: undeformed),
+    // made on first use and kept until another factor is asked for.
+    const inspect::ElementLocator& locator(double factor) const;
 
 private:
     inspect::Mesh mesh_;
     std::vector<inspect::BoundaryEdge> boundary_;
+    mutable std::unique_ptr<inspect::ElementLocator> locator_;
 };
 
 // The value of the data's component at a found hit, by the element's own
