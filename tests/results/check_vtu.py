@@ -5,6 +5,13 @@ them against the contour data file written from the same results.
   check_vtu.py varnoki VARNOKI MODEL    runs VARNOKI --vtu on MODEL (and again
                                         with VARNOKI_VTU=1 at the prompt)
   check_vtu.py mixed MIXED_MESH_FILES   runs the writer of the mixed mesh
+  check_vtu.py vistram VISTRAM FILE.con runs VISTRAM --export on FILE.con
+  check_vtu.py vistram-mixed VISTRAM MIXED_MESH_FILES
+                                        the same on the mixed mesh's contour file
+  check_vtu.py vistram-varnoki VISTRAM VARNOKI MODEL
+                                        the same on VARNOKI's finite.con of MODEL
+  check_vtu.py vistram-talmerion VISTRAM TALMERION INPUT
+                                        the same on TALMERION's MeshData.con
 
 Checked: cell types and counts, connectivity, coordinates, the displacement
 vector and every component of the contour file, each value as the contour
@@ -74,8 +81,15 @@ def array(data, name):
     return a
 
 
-def check_against_contour(grid, contour, what):
+def check_against_contour(grid, contour, what, first_listing=False):
+    """The contour file's numbers as it prints them; a file written in
+    another form (by hand) is compared in that form's values. With
+    first_listing, a node's values are those of the first element that lists
+    it (for files whose elements disagree at a shared node); else every
+    element's row must match."""
     names, node_lines, blocks = contour
+    node_lines = [[printed(float(t)) for t in line[:4]] for line in node_lines]
+    blocks = [(ids, [[printed(float(t)) for t in row[:len(names)]] for row in values]) for ids, values in blocks]
     points = grid.GetPoints()
     check(grid.GetNumberOfPoints() == len(node_lines), "%s: %d points for %d nodes" % (what, grid.GetNumberOfPoints(), len(node_lines)))
     check(grid.GetNumberOfCells() == len(blocks), "%s: %d cells for %d elements" % (what, grid.GetNumberOfCells(), len(blocks)))
@@ -88,12 +102,17 @@ def check_against_contour(grid, contour, what):
         check(got == line, "%s: node %d reads %s, the contour file %s" % (what, i + 1, got, line))
         check(z == 0.0 and uz == 0.0, "%s: node %d has z %r, uz %r" % (what, i + 1, z, uz))
     fields = [array(grid.GetPointData(), name) for name in names]
+    seen = set()
     for e, (ids, values) in enumerate(blocks):
         cell = grid.GetCell(e)
         check(grid.GetCellType(e) == CELL_TYPE[len(ids)], "%s: cell %d has type %d for %d nodes" % (what, e + 1, grid.GetCellType(e), len(ids)))
         got = [cell.GetPointId(k) + 1 for k in range(cell.GetNumberOfPoints())]
         check(got == ids, "%s: cell %d has the nodes %s, the contour file %s" % (what, e + 1, got, ids))
         for k, node in enumerate(ids):
+            if first_listing:
+                if node in seen:
+                    continue
+                seen.add(node)
             got = [printed(f.GetValue(node - 1)) for f in fields]
             check(got == values[k], "%s: node %d of cell %d reads %s, the contour file %s" % (what, node, e + 1, got, values[k]))
 
@@ -241,11 +260,72 @@ def check_mixed(writer):
         shutil.rmtree(folder)
 
 
+def check_vistram(vistram, contour_file, what, cell_types=None, names=None, first_listing=False):
+    """Exports contour_file through VISTRAM --export to a .vtu and checks it
+    against the contour file."""
+    folder = tempfile.mkdtemp(prefix="check_vtu_")
+    try:
+        vtu = os.path.join(folder, "out.vtu")
+        run([vistram, "--export", vtu, contour_file], folder, env={"QT_QPA_PLATFORM": "offscreen"})
+        grid = read_grid(vtu)
+        contour = read_contour(contour_file)
+        if names is not None:
+            check(contour[0] == names, "%s: components %s" % (what, contour[0]))
+        types = [grid.GetCellType(e) for e in range(grid.GetNumberOfCells())]
+        if cell_types is not None:
+            check(types == cell_types, "%s: cell types %s" % (what, types))
+        check_against_contour(grid, contour, what, first_listing)
+        check_areas(grid, contour, what)
+        point = grid.GetPointData()
+        arrays = [point.GetArrayName(i) for i in range(point.GetNumberOfArrays())]
+        check(arrays == ["Displacement"] + contour[0], "%s: point arrays %s" % (what, arrays))
+    finally:
+        shutil.rmtree(folder)
+
+
+def check_vistram_mixed(vistram, writer):
+    folder = tempfile.mkdtemp(prefix="check_vtu_")
+    try:
+        run([writer, folder], folder)
+        check_vistram(vistram, os.path.join(folder, "mixed.con"), "Vistram's mixed.vtu", cell_types=[9, 5, 23, 22])
+    finally:
+        shutil.rmtree(folder)
+
+
+def check_vistram_varnoki(vistram, varnoki, model):
+    folder = tempfile.mkdtemp(prefix="check_vtu_")
+    try:
+        shutil.copy(model, os.path.join(folder, "model.txt"))
+        run([varnoki, "model.txt"], folder)
+        check_vistram(vistram, os.path.join(folder, "finite.con"), "Vistram's finite.vtu",
+                      names=["SIGXX", "SIGYY", "SIGZZ", "SIGXY", "SIG1"])
+    finally:
+        shutil.rmtree(folder)
+
+
+def check_vistram_talmerion(vistram, talmerion, model):
+    folder = tempfile.mkdtemp(prefix="check_vtu_")
+    try:
+        run([talmerion, "-o", folder, model], folder)
+        check_vistram(vistram, os.path.join(folder, "MeshData.con"), "Vistram's MeshData.vtu", names=["DUM"])
+    finally:
+        shutil.rmtree(folder)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "varnoki":
         check_varnoki(os.path.abspath(sys.argv[2]), sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "mixed":
         check_mixed(os.path.abspath(sys.argv[2]))
+    elif len(sys.argv) == 4 and sys.argv[1] == "vistram":
+        check_vistram(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), "Vistram's .vtu", first_listing=True)
+    elif len(sys.argv) == 4 and sys.argv[1] == "vistram-mixed":
+        check_vistram_mixed(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "vistram-varnoki":
+        check_vistram_varnoki(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]), sys.argv[4])
+    elif len(sys.argv) == 5 and sys.argv[1] == "vistram-talmerion":
+        check_vistram_talmerion(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]),
+                                os.path.abspath(sys.argv[4]))
     else:
         print(__doc__)
         return 2

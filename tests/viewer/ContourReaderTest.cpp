@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+
+#include <cmath>
 #include <QTest>
 
 namespace {
@@ -136,7 +138,9 @@ private slots:
         QVERIFY(doc.open(kData + "/mixed.con", &error));
         QVERIFY(error.isEmpty());
         const ContourData& data = doc.data();
-        QCOMPARE(data.componentNames, (std::vector<std::string>{"SIG XX", "SIG1"}));
+        // The file's components, then those derived from its node lines.
+        QCOMPARE(data.componentNames, (std::vector<std::string>{"SIG XX", "SIG1", "UX", "UY", "UMAG"}));
+        QCOMPARE(doc.fileComponentCount(), 2);
         QCOMPARE(data.nNodes(), 5);
         QCOMPARE(data.nodes[2].uy, -5.0e-4);
         QCOMPARE(data.nodes[1].ux, 1.0e-3);
@@ -144,9 +148,14 @@ private slots:
         const ConElement& tri = data.elements[1];
         QCOMPARE(tri.nNodes, 3);
         QCOMPARE((QList<int>{tri.nodeIndex[0], tri.nodeIndex[1], tri.nodeIndex[2]}), (QList<int>{1, 4, 2}));
-        QCOMPARE(data.elements[0].value(1, 0, 2), 2.5);
-        QCOMPARE(data.elements[0].value(1, 1, 2), -20.0);
-        QCOMPARE(tri.value(2, 1, 2), 70.0);
+        QCOMPARE(data.elements[0].value(1, 0, 5), 2.5);
+        QCOMPARE(data.elements[0].value(1, 1, 5), -20.0);
+        QCOMPARE(tri.value(2, 1, 5), 70.0);
+        // Row 2 of the quadrilateral is node 3: (1.0e-3, -5.0e-4).
+        QCOMPARE(data.elements[0].value(2, 2, 5), 1.0e-3);
+        QCOMPARE(data.elements[0].value(2, 3, 5), -5.0e-4);
+        QCOMPARE(data.elements[0].value(2, 4, 5), std::sqrt(1.0e-6 + 2.5e-7));
+        QCOMPARE(tri.value(0, 2, 5), 1.0e-3);
 
         // The range of component 0 over every element-node value, and the
         // extent of the undeformed mesh.
@@ -154,10 +163,10 @@ private slots:
         QVERIFY(range);
         QCOMPARE(range->min, 1.0);
         QCOMPARE(range->max, 7.0);
-        QVERIFY(!valueRange(data, 2) && !valueRange(data, -1));
+        QVERIFY(!valueRange(data, 5) && !valueRange(data, -1));
         QCOMPARE(extentOf(doc), (QList<double>{4.0, 1.0, 2.0, 0.5}));
         QCOMPARE(doc.title(), QStringLiteral("mixed.con"));
-        QCOMPARE(doc.componentNames(), (QStringList{"SIG XX", "SIG1"}));
+        QCOMPARE(doc.componentNames(), (QStringList{"SIG XX", "SIG1", "UX", "UY", "UMAG"}));
     }
 
     void quadraticElements()

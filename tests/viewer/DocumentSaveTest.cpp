@@ -93,6 +93,8 @@ private slots:
         Document again;
         QVERIFY(again.open(copy));
         compareData(doc.data(), again.data());
+        // The derived components are the viewer's, not written to the file.
+        QCOMPARE(again.fileComponentCount(), doc.fileComponentCount());
         QCOMPARE(doc.pathName(), QFileInfo(copy).absoluteFilePath());
     }
 

@@ -180,6 +180,27 @@ private slots:
         QVERIFY(near(plotter.texts[14].at, 3, 1));          // node 10, a mid-side node
     }
 
+    // Extremes and probes are labelled with their values: on a square where
+    // S = x + y, the least at (0, 0), the largest at (2, 2), 1.5 at (0.5, 1);
+    // a probe off the model says so.
+    void extremesAndProbesShowTheirValues()
+    {
+        const ContourData data = squareData(2.0, {0.0, 2.0, 4.0, 2.0});
+        PlotOptions options;
+        options.deformed = false;
+        options.showMesh = false;
+        options.showExtremes = true;
+        options.probes = {ProbePin{0.5, 1.0}, ProbePin{5.0, 5.0}};
+        RecordingPlotter plotter;
+        draw(data, options, plotter);
+        QCOMPARE(plotter.textStrings(), (QStringList{"MIN = 0.0000E+00", "MAX = 4.0000E+00", "S = 1.5000E+00",
+                                                     "outside the model"}));
+        // Each label beside its point, up and to the right.
+        QVERIFY(plotter.texts[0].at.x > 0.0 && plotter.texts[0].at.x < 0.5 && plotter.texts[0].at.y > 0.0);
+        QVERIFY(plotter.texts[1].at.x > 2.0 && plotter.texts[1].at.x < 2.5 && plotter.texts[1].at.y > 2.0);
+        QVERIFY(plotter.texts[2].at.x > 0.5 && plotter.texts[2].at.x < 1.0);
+    }
+
     // On the deformed shape the outline, the labels and the bands all move
     // with factor x displacement.
     void deformedPositions()

@@ -110,7 +110,7 @@ private slots:
     void editCommandsAreDisabled()
     {
         TestApp t({dataFile("bent.con")});
-        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE}) {
             QVERIFY(!t.state(id).enabled);
             QVERIFY(!t.frame()->action(id)->isEnabled());
         }
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(t.view()->options().nodeNumbers, false);
     }
 
-    void popupOffersFiveCommandsWithTheirState()
+    void popupOffersItsCommandsWithTheirState()
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
@@ -201,13 +201,14 @@ private slots:
             }
             menu->setActiveAction(menu->actions().first());
             prompt = t.frame()->messageText();
-            QAction* deformed = menu->actions().last();
+            QAction* deformed = menu->actions().at(4);
             // Items are chosen with the right button too.
             QTest::mouseClick(menu, Qt::RightButton, {}, menu->actionGeometry(deformed).center());
         });
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, QPoint(100, 100));
-        QCOMPARE(items, (QStringList{"Component...", "Deformation...", "Show Mesh", "Smoothed", "Deformed"}));
-        QCOMPARE(states, (QStringList{"E ", "E ", "-x", "- ", "Ex"}));
+        QCOMPARE(items, (QStringList{"Component...", "Deformation...", "Show Mesh", "Smoothed", "Deformed",
+                                     "Clear Probes"}));
+        QCOMPARE(states, (QStringList{"E ", "E ", "-x", "- ", "Ex", "- "}));
         QCOMPARE(prompt, QStringLiteral("Set the contour component displayed in the contour window"));
         QCOMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
         QCOMPARE(view->options().deformed, false);

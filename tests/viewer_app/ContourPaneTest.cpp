@@ -8,10 +8,18 @@
 
 #include "BandColors.h"
 #include "CommandIds.h"
+#include "ContourFileWriter.h"
+#include "Document.h"
 #include "LowEnglishMapping.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QSplitter>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdlib>
@@ -171,6 +179,190 @@ private slots:
         const qint64 empty = printedSize("empty.pdf");
         QVERIFY(empty > 0);
         QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));
+    }
+
+    // A mesh too dense to read is drawn as its outer boundary, and the
+    // status bar says so until zooming in makes the outlines readable.
+    void denseMeshIsHiddenUntilZoomedIn()
+    {
+        TestApp t;
+        const QString path = t.tempPath("dense.con");
+        {
+            ContourData data;
+            data.componentNames = {"X"};
+            const int columns = 250, rows = 200;
+            for (int j = 0; j <= rows; ++j)
+                for (int i = 0; i <= columns; ++i)
+                    data.nodes.push_back(ConNode{double(i), double(j), 0.0, 0.0});
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < columns; ++i) {
+                    ConElement element;
+                    element.nNodes = 4;
+                    const int a = j * (columns + 1) + i;
+                    element.nodeIndex = {a, a + 1, a + columns + 2, a + columns + 1};
+                    element.values = {double(i), double(i + 1), double(i + 1), double(i)};
+                    data.elements.push_back(element);
+                }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            std::string error;
+            QVERIFY(ContourFileWriter::write(data, file, error));
+        }
+        const QString note = QString::fromLatin1(MainWindow::kMeshHiddenNote);
+        QVERIFY(t.app().openFile(path));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), note);
+        QVERIFY(t.view()->meshHidden());
+        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+
+        for (int i = 0; i < 30; ++i)   // 1.1^30: about 17 times closer
+            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
+        QVERIFY(!t.view()->meshHidden());
+        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+
+        // Mesh off: nothing is hidden, so nothing to say.
+        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), note);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_SHOWMESH));
+        t.picture();
+        QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
+    }
+
+    // The value under the cursor: component X is x itself, so the value
+    // shown is the point's own x; empty outside the model; the shape as
+    // drawn decides what is inside.
+    void valueUnderTheCursor()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const QString text = view->cursorText(pixelOf(view, 1.0, 0.5));
+        static const QRegularExpression form(
+            QStringLiteral("^X = (\\S+)  at \\((\\S+), (\\S+)\\)  element (\\d+)$"));
+        const QRegularExpressionMatch match = form.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QVERIFY(std::abs(match.captured(1).toDouble() - match.captured(2).toDouble()) < 0.006);
+        QVERIFY(std::abs(match.captured(2).toDouble() - 1.0) < 0.05);
+        QVERIFY(std::abs(match.captured(3).toDouble() - 0.5) < 0.05);
+        QVERIFY(match.captured(4).toInt() >= 1);
+        QCOMPARE(view->cursorText(pixelOf(view, 2.0, 1.3)), QString());
+
+        // The permanent field follows the mouse, and empties when it leaves.
+        auto moveTo = [view](QPoint pixel) {
+            QMouseEvent move(QEvent::MouseMove, pixel, view->viewport()->mapToGlobal(pixel), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+        };
+        moveTo(pixelOf(view, 1.0, 0.5));
+        QCOMPARE(t.frame()->valueField()->text(), text);
+        moveTo(pixelOf(view, 2.0, 1.3));
+        QCOMPARE(t.frame()->valueField()->text(), QString());
+        moveTo(pixelOf(view, 1.0, 0.5));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view->viewport(), &leave);
+        QCOMPARE(t.frame()->valueField()->text(), QString());
+
+        // A derived component by its name.
+        view->options().component = view->document()->componentNames().indexOf("UMAG");
+        QVERIFY(view->cursorText(pixelOf(view, 1.0, 0.5)).startsWith("UMAG = "));
+
+        // Deformed: the sagging tip is inside, the corner it left is not.
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const double drop = view->options().factor * 0.01;
+        QVERIFY(!view->cursorText(pixelOf(view, 3.9, 0.5 - drop)).isEmpty());
+        QCOMPARE(view->cursorText(pixelOf(view, 3.95, 0.98)), QString());
+    }
+
+    // Probe mode: a click pins a probe (drawn with its label), Clear Probes
+    // (Del) removes them; the pins belong to the window's options.
+    void probesArePinnedAndCleared()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        const int before = countColour(t.picture(), kBlack);
+        QVERIFY(!t.state(ID_VIEW_CLEARPROBES).enabled);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_PROBE));
+        QVERIFY(t.state(ID_VIEW_PROBE).checked);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pixelOf(view, 1.0, 0.5));
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        QVERIFY(std::abs(view->options().probes[0].x - 1.0) < 0.05);
+        QVERIFY(std::abs(view->options().probes[0].y - 0.5) < 0.05);
+        QVERIFY(countColour(t.picture(), kBlack) > before + 100);
+        QVERIFY(t.state(ID_VIEW_CLEARPROBES).enabled);
+        QCOMPARE(t.frame()->action(ID_VIEW_CLEARPROBES)->shortcut(), QKeySequence(Qt::Key_Delete));
+
+        // Pan ends the probe mode, as one mouse mode replaces another.
+        QVERIFY(t.frame()->runCommand(ID_VIEW_PAN));
+        QVERIFY(!t.state(ID_VIEW_PROBE).checked);
+
+        QVERIFY(t.frame()->runCommand(ID_VIEW_CLEARPROBES));
+        QVERIFY(view->options().probes.empty());
+        QCOMPARE(countColour(t.picture(), kBlack), before);
+    }
+
+    // Ctrl + wheel zooms about the point under the cursor: that point stays
+    // at its pixel while the model grows; the wheel alone does not zoom.
+    void ctrlWheelZoomsAboutTheCursor()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        const QPoint at = pixelOf(view, 1.0, 0.5);
+        const int span = pixelOf(view, 2.0, 0.5).x() - at.x();
+        auto turn = [view, at](Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            return view;
+        };
+        turn(Qt::NoModifier);
+        t.picture();
+        QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
+        turn(Qt::ControlModifier);
+        t.picture();
+        const QPoint still = pixelOf(view, 1.0, 0.5);
+        QVERIFY2((still - at).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(still.x()).arg(still.y())));
+        QVERIFY(pixelOf(view, 2.0, 0.5).x() - still.x() > span * 1.15);
+        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        t.picture();
+        QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
+    }
+
+    // Edit > Copy puts the plot with its legend on the clipboard; File >
+    // Export Picture writes the same picture; neither without a plot.
+    void copyAndExportThePicture()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        QVERIFY(t.state(ID_EDIT_COPY).enabled);
+        QVERIFY(t.state(ID_FILE_EXPORT_PICTURE).enabled);
+        QApplication::clipboard()->clear();
+        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        const QImage copied = QApplication::clipboard()->image();
+        QVERIFY(!copied.isNull());
+        QCOMPARE(copied.size(), t.child()->splitter()->size());
+        // Bands in the plot and the legend's boxes at its left.
+        QVERIFY(countColour(copied, band(0)) > 100 && countColour(copied, band(9)) > 100);
+        QVERIFY(countColour(copied.copy(0, 0, 60, copied.height()), band(9)) > 50);
+
+        const QString png = t.tempPath("plot.png");
+        QString error;
+        QVERIFY2(t.frame()->exportPicture(png, &error), qPrintable(error));
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!t.frame()->exportPicture(t.tempPath("plot.jpg"), &error));
+        QVERIFY(error.contains(".png, .svg or .pdf"));
+        QVERIFY(!QFile::exists(t.tempPath("plot.jpg")));
+
+        t.frame()->runCommand(ID_FILE_NEW);
+        QVERIFY(!t.state(ID_EDIT_COPY).enabled);
+        QVERIFY(!t.state(ID_FILE_EXPORT_PICTURE).enabled);
     }
 
     // The page is the plotter's viewport only while it prints.

@@ -68,7 +68,7 @@ private slots:
             click(dialog, "ok");
         });
         t.frame()->runCommand(ID_VIEW_COMPONENT);
-        QCOMPARE(entries, (QStringList{"NONE", "X", "Y"}));
+        QCOMPARE(entries, (QStringList{"NONE", "X", "Y", "UX", "UY", "UMAG"}));
         QCOMPARE(selected, 1); // component 0
         QCOMPARE(t.view()->options().component, 1);
         // The next dialog offers "Y".
@@ -131,7 +131,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Return);
         });
         t.frame()->runCommand(ID_VIEW_COMPONENT);
-        QCOMPARE(rows, emptyDocument ? 1 : 3);
+        QCOMPARE(rows, emptyDocument ? 1 : 6); // NONE, X, Y, UX, UY, UMAG
         QCOMPARE(t.view()->options().component, -1);
     }
 

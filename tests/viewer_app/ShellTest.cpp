@@ -75,14 +75,16 @@ private slots:
         QCOMPARE(menuTitles(frame), (QStringList{"&File", "&Edit", "&View", "&Window", "&Help"}));
         const QString recent = "&1 " + QFileInfo(dataFile("bent.con")).absoluteFilePath();
         QCOMPARE(menuLines(menuOf(frame, "&File")),
-                 (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "-", "&Print...\tCtrl+P",
+                 (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "Save &As...", "&Export Picture...", "-",
+                              "&Print...\tCtrl+P",
                               "Print Pre&view", "P&rint Setup...", "-", recent, "-", "E&xit"}));
         QCOMPARE(menuLines(menuOf(frame, "&Edit")),
                  (QStringList{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
         QCOMPARE(menuLines(menuOf(frame, "&View")),
                  (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
-                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "-", "Reset Zoom",
-                              "Zoom In", "Zoom Out", "Pan", "Magnify"}));
+                              "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Probe",
+                              "Clear Probes\tDel", "-", "Reset Zoom\tCtrl+0", "Zoom In\tCtrl++",
+                              "Zoom Out\tCtrl+-", "Pan", "Magnify"}));
         QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
                  (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
         QCOMPARE(menuLines(menuOf(frame, "&Help")), QStringList{"&About Vistram..."});
@@ -102,6 +104,10 @@ private slots:
         QTest::newRow("cut") << int(ID_EDIT_CUT) << QStringList{"Ctrl+X", "Shift+Del"};
         QTest::newRow("copy") << int(ID_EDIT_COPY) << QStringList{"Ctrl+C", "Ctrl+Ins"};
         QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
+        QTest::newRow("zoom in") << int(ID_VIEW_ZOOMIN) << QStringList{"Ctrl++", "Ctrl+="};
+        QTest::newRow("zoom out") << int(ID_VIEW_ZOOMOUT) << QStringList{"Ctrl+-"};
+        QTest::newRow("reset zoom") << int(ID_VIEW_RESETZOOM) << QStringList{"Ctrl+0"};
+        QTest::newRow("clear probes") << int(ID_VIEW_CLEARPROBES) << QStringList{"Del"};
         QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
         QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
         QTest::newRow("next window") << int(ID_NEXT_WINDOW) << QStringList{"Ctrl+F6"};
@@ -127,7 +133,7 @@ private slots:
         for (QAction* action : bar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(buttons, (QStringList{"&Open...", "-", "&Print...", "-", "Zoom In", "Zoom Out", "Reset Zoom",
-                                       "Magnify", "Pan"}));
+                                       "Magnify", "Pan", "Probe"}));
 
         auto askForTip = [&](int id) {
             QWidget* button = bar->widgetForAction(t.frame()->action(id));
@@ -142,7 +148,8 @@ private slots:
             int id;
             const char* tip;
         } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},     {ID_VIEW_ZOOMIN, "Zoom in"},
-                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"}};
+                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"},
+                    {ID_VIEW_PROBE, "Probe"}};
         for (const auto& tip : tips) {
             QVERIFY(!t.frame()->action(tip.id)->icon().isNull());
             askForTip(tip.id);

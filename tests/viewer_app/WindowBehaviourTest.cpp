@@ -11,10 +11,14 @@
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
+#include "ProfileSettings.h"
 
+#include <QFile>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 
@@ -52,6 +56,72 @@ private slots:
     // Two windows on one document showing different components (the
     // second window drew last): each dialog offers its own window's
     // component, NONE included, and OK without a change keeps it.
+    // Closing the main window keeps its size and position in the profile, in
+    // the form the next start restores.
+    void mainWindowGeometryIsRemembered()
+    {
+        QByteArray saved;
+        {
+            TestApp t;
+            t.frame()->resize(713, 517);
+            t.frame()->close();
+            const std::unique_ptr<QSettings> profile = vistram::openProfile(t.profilePath());
+            saved = QByteArray::fromBase64(profile->value("Settings/MainWindow").toString().toLatin1());
+        }
+        QMainWindow next;
+        QVERIFY(next.restoreGeometry(saved));
+        QCOMPARE(next.size(), QSize(713, 517));
+    }
+
+    // A file written anew is read again by itself: each window keeps its
+    // options; a file that no longer reads keeps the data read before and
+    // the status bar says so.
+    void reloadKeepsOptionsAndABrokenFileKeepsTheData()
+    {
+        TestApp t;
+        const QString path = t.tempPath("bent.con");
+        QVERIFY(QFile::copy(dataFile("bent.con"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(t.app().openFile(path));
+        t.picture();
+        ContourPane* view = t.view();
+        Document* document = view->document();
+        QSignalSpy reloaded(document, &Document::reloaded);
+        QSignalSpy failed(document, &Document::reloadFailed);
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        view->options().component = 1;
+        view->options().probes.push_back(ProbePin{1.0, 0.5});
+        const PlotOptions before = view->options();
+        QCOMPARE(document->data().nodes[2].uy, -0.01);
+
+        auto rewrite = [&path](const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+        QFile original(dataFile("bent.con"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray text = original.readAll();
+        QByteArray changed = text;
+        changed.replace("0 -0.01", "0 -0.02");
+        rewrite(changed);
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        QCOMPARE(document->data().nodes[2].uy, -0.02);
+        QCOMPARE(view->options().component, before.component);
+        QCOMPARE(view->options().deformed, before.deformed);
+        QCOMPARE(view->options().factor, before.factor);
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        t.picture();
+
+        rewrite("not a contour data file\n");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(reloaded.count(), 1);
+        QCOMPARE(document->data().nodes[2].uy, -0.02);
+        QVERIFY2(t.frame()->messageText().contains("bent.con could not be read again"),
+                 qPrintable(t.frame()->messageText()));
+        QVERIFY(!t.picture().isNull());
+    }
+
     void componentDialogOffersTheWindowsOwnComponent()
     {
         TestApp t({dataFile("bent.con")});

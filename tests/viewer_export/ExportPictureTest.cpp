@@ -137,6 +137,79 @@ void ExportPictureTest::componentByNameNumberOrNone()
     QCOMPARE(exportPng({"--undeformed", "--component", "NONE", "--no-mesh"}), none);
 }
 
+// Derived components come after the file's own, by name or number: the
+// strip's deflection UY is 0 at the clamped end and -0.01 at the far end,
+// its magnitude UMAG the other way round. A file without stresses offers no
+// SIGVM.
+void ExportPictureTest::derivedComponents()
+{
+    const QImage uy = exportPng({"--undeformed", "--component", "UY"});
+    QCOMPARE(exportPng({"--undeformed", "--component", "4"}), uy);
+    const QImage umag = exportPng({"--undeformed", "--component", "umag"});
+    const StripMap strip{inkBounds(uy, kContour)};
+    QVERIFY(sameColour(uy.pixel(strip.at(0.05, 0.5)), band(9)));
+    QVERIFY(sameColour(uy.pixel(strip.at(3.95, 0.5)), band(0)));
+    QVERIFY(sameColour(umag.pixel(strip.at(0.05, 0.5)), band(0)));
+    QVERIFY(sameColour(umag.pixel(strip.at(3.95, 0.5)), band(9)));
+
+    const Run run = runVistram({"--export", "sigvm.png", dataFile("strip.con"), "--component", "SIGVM"}, dir_.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("the file has X, Y, UX, UY, UMAG (1 to 5)"), qPrintable(run.err));
+}
+
+// Markers at the nodes of the smallest and largest value (without the mesh,
+// so that the only black is theirs): X is least at x = 0 and largest at
+// x = 4, Y least on the bottom edge (node 1 of the lowest number) and
+// largest on the top one (node 4).
+void ExportPictureTest::extremesAreMarked_data()
+{
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QPointF>("min");
+    QTest::addColumn<QPointF>("max");
+    QTest::addColumn<QPointF>("bare");
+    QTest::newRow("X") << "X" << QPointF(0, 0) << QPointF(4, 0) << QPointF(0, 1);
+    QTest::newRow("Y") << "Y" << QPointF(0, 0) << QPointF(0, 1) << QPointF(4, 0);
+}
+
+void ExportPictureTest::extremesAreMarked()
+{
+    QFETCH(QString, component);
+    QFETCH(QPointF, min);
+    QFETCH(QPointF, max);
+    QFETCH(QPointF, bare);
+    const QStringList options{"--undeformed", "--no-mesh", "--component", component};
+    const QImage plain = exportPng(options);
+    QCOMPARE(countPixels(plain, kContour, kBlack), 0);
+    const QImage marked = exportPng(options + QStringList{"--extremes"});
+    const StripMap strip{inkBounds(plain, kContour)};
+    QVERIFY(colourNear(marked, strip.at(min.x(), min.y()), kBlack, 2));
+    QVERIFY(colourNear(marked, strip.at(max.x(), max.y()), kBlack, 2));
+    QVERIFY(!colourNear(marked, strip.at(bare.x(), bare.y()), kBlack, 4));
+    // The labels: more black than two small markers make.
+    QVERIFY(countPixels(marked, kContour, kBlack) > 150);
+}
+
+// Probes pinned with --probe (repeatable) are drawn with their labels; a
+// point that is not X,Y is refused.
+void ExportPictureTest::probesArePinned()
+{
+    const QStringList options{"--undeformed", "--no-mesh"};
+    const QImage plain = exportPng(options);
+    const QImage one = exportPng(options + QStringList{"--probe", "1,0.5"});
+    const QImage two = exportPng(options + QStringList{"--probe", "1,0.5", "--probe", "3, 0.25"});
+    const StripMap strip{inkBounds(plain, kContour)};
+    QVERIFY(colourNear(one, strip.at(1.0, 0.5), kBlack, 2));
+    QVERIFY(!colourNear(one, strip.at(3.0, 0.25), kBlack, 3));
+    QVERIFY(colourNear(two, strip.at(3.0, 0.25), kBlack, 2));
+    // Two lines of label (X and Y, then the derived ones) per probe.
+    QVERIFY(countPixels(one, kContour, kBlack) > 200);
+    QVERIFY(countPixels(two, kContour, kBlack) > countPixels(one, kContour, kBlack) + 200);
+
+    const Run bad = runVistram({"--export", "bad.png", dataFile("strip.con"), "--probe", "1;2"}, dir_.path());
+    QCOMPARE(bad.status, 2);
+    QVERIFY2(bad.err.contains("--probe needs a point X,Y"), qPrintable(bad.err));
+}
+
 // Stresses in pascals take the 14-character exponent format: the legend
 // grows past its 150 pixels until every level value and the component line
 // (here a long name) fit, and each value sits centred on its band edge.

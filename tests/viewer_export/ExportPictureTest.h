@@ -16,6 +16,10 @@ private slots:
     void initTestCase();
     void bandsAndLegendOfTheUndeformedStrip();
     void componentByNameNumberOrNone();
+    void derivedComponents();
+    void extremesAreMarked_data();
+    void extremesAreMarked();
+    void probesArePinned();
     void legendShowsLargeNumbersWhole_data();
     void legendShowsLargeNumbersWhole();
     void meshAndNumbers();

@@ -1,5 +1,6 @@
 // The export tests: the command line in process, then the built program.
 
+#include "DenseMeshTest.h"
 #include "ExportCommandTest.h"
 #include "ExportErrorTest.h"
 #include "ExportPictureTest.h"
@@ -16,8 +17,10 @@ int main(int argc, char** argv)
     ExportCommandTest command;
     ExportPictureTest picture;
     ExportErrorTest error;
+    DenseMeshTest dense;
     int failed = QTest::qExec(&command, argc, argv);
     failed += QTest::qExec(&picture, argc, argv);
     failed += QTest::qExec(&error, argc, argv);
+    failed += QTest::qExec(&dense, argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+const char kGeometryKey[] = "Settings/MainWindow";
+
+
 const QString kFileFilter = QStringLiteral("Vistram Files (*.con);;All Files (*)");
 const QString kDefaultExtension = QStringLiteral("con");
 const QString kUntitledName = QStringLiteral("Vistra");
@@ -77,6 +80,9 @@ bool Application::start(const QStringList& arguments)
 
     mainWindow_ = std::make_unique<MainWindow>(this);
     mainWindow_->setRecentFiles(recentFiles_.Entries());
+    const QString geometry = vistram::openProfile(profilePath_)->value(QLatin1String(kGeometryKey)).toString();
+    if (!geometry.isEmpty())
+        mainWindow_->restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
     connect(mainWindow_.get(), &MainWindow::filesDropped, this, &Application::openFiles);
 
     if (environment_.singleInstance) {
@@ -95,6 +101,13 @@ bool Application::start(const QStringList& arguments)
     }
     mainWindow_->show();
     return true;
+}
+
+void Application::saveMainWindowGeometry()
+{
+    if (mainWindow_)
+        vistram::openProfile(profilePath_)
+            ->setValue(QLatin1String(kGeometryKey), QString::fromLatin1(mainWindow_->saveGeometry().toBase64()));
 }
 
 QList<DocumentWindow*> Application::windows(Document* document) const
@@ -129,6 +142,7 @@ Document* Application::openFile(const QString& path)
     }
     documents_ << document;
     connect(document, &Document::titleChanged, this, [this, document] { updateWindowTitles(document); });
+    document->watchFile();
     addToRecentFiles(document->pathName());
     newWindow(document);
     return document;

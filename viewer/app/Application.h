@@ -63,6 +63,9 @@ public:
     void printSetup();
     // Closes every window of the document (and so the document).
     void closeDocument(Document* document);
+    // The main window's size and position, kept in the profile between runs
+    // ("[Settings] MainWindow=", Qt's geometry in base 64).
+    void saveMainWindowGeometry();
     // Saves to the document's file, or asks for a name (always, with askForName).
     bool saveDocument(Document* document, bool askForName);
     void openRecentFile(int index);

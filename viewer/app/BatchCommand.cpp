@@ -1,8 +1,10 @@
 #include "BatchCommand.h"
 
+#include "DerivedData.h"
 #include "Document.h"
 #include "LegendPainter.h"
 #include "PlotExport.h"
+#include "VtuExport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,8 +22,9 @@ namespace {
 constexpr int kMaxPictureSide = 10000;
 constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog accepts
 
-const char* const kExportOptionNames[] = {"export",  "component",    "undeformed",      "factor",
-                                          "no-mesh", "node-numbers", "element-numbers", "size"};
+const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
+                                          "node-numbers", "element-numbers", "size",       "mesh",
+                                          "extremes",     "probe"};
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -138,8 +141,11 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption nodeNumbers(QStringLiteral("node-numbers"));
     const QCommandLineOption elementNumbers(QStringLiteral("element-numbers"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
+    const QCommandLineOption mesh(QStringLiteral("mesh"), QString(), QStringLiteral("always"));
+    const QCommandLineOption extremes(QStringLiteral("extremes"));
+    const QCommandLineOption probe(QStringLiteral("probe"), QString(), QStringLiteral("X,Y"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size});
+                       size, mesh, extremes, probe});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -173,6 +179,19 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
         return usageError(QStringLiteral("--export takes one contour data file, not %1").arg(files.size()));
     command.input = files.first();
 
+    // A .vtu file holds the undeformed mesh, the displacements and every
+    // component, whatever a picture would show; an option that only changes
+    // the picture would be silently lost there.
+    if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
+        for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
+                                                  &elementNumbers, &size, &mesh, &extremes, &probe})
+            if (parser.isSet(*picture))
+                return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
+                                                 "displacements and every component")
+                                      .arg(picture->names().constFirst()));
+        return command;
+    }
+
     if (parser.isSet(component)) {
         command.component = parser.value(component);
         if (command.component.isEmpty())
@@ -190,8 +209,25 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     command.noMesh = parser.isSet(noMesh);
     command.nodeNumbers = parser.isSet(nodeNumbers);
     command.elementNumbers = parser.isSet(elementNumbers);
+    command.extremes = parser.isSet(extremes);
+    for (const QString& text : parser.values(probe)) {
+        const QStringList xy = text.split(QLatin1Char(','));
+        bool okX = false, okY = false;
+        const double x = xy.size() == 2 ? xy[0].trimmed().toDouble(&okX) : 0.0;
+        const double y = xy.size() == 2 ? xy[1].trimmed().toDouble(&okY) : 0.0;
+        if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y))
+            return usageError(QStringLiteral("--probe needs a point X,Y of the model, not %1").arg(quoted(text)));
+        command.probes.push_back(QPointF(x, y));
+    }
     if (command.noMesh && (command.nodeNumbers || command.elementNumbers))
         return usageError(QStringLiteral("node and element numbers are drawn on the mesh, which --no-mesh leaves out"));
+    if (parser.isSet(mesh)) {
+        if (parser.value(mesh) != QLatin1String("always"))
+            return usageError(QStringLiteral("--mesh takes always, not %1").arg(quoted(parser.value(mesh))));
+        if (command.noMesh)
+            return usageError(QStringLiteral("--mesh always draws the outlines that --no-mesh leaves out"));
+        command.meshAlways = true;
+    }
     if (parser.isSet(size)) {
         const std::optional<QSize> picture = parseSize(parser.value(size));
         if (!picture)
@@ -242,18 +278,36 @@ QString helpText()
         "legend on the left; and writes it to OUT as PNG, SVG or PDF by the\n"
         "extension of OUT. The same file and options give the same PNG bytes.\n"
         "\n"
+        "An OUT ending in .vtu is written instead as a VTK unstructured grid for\n"
+        "ParaView and other VTK tools: the undeformed mesh, the displacements as\n"
+        "the vector \"Displacement\" and every component of FILE.con as point data\n"
+        "under its own name. The options below change only pictures and are\n"
+        "refused with a .vtu file.\n"
+        "\n"
         "Export options (as on the View menu):\n"
-        "  --export OUT       the picture file to write (.png, .svg or .pdf)\n"
+        "  --export OUT       the file to write (.png, .svg, .pdf or .vtu)\n"
         "  --component C      the component to contour: its name (SIGXX, ...), its\n"
         "                     number counted from 1, or none for the mesh alone;\n"
+        "                     after the file's own: SIGVM (von Mises, from SIGXX,\n"
+        "                     SIGYY, SIGZZ, SIGXY), UX, UY, UMAG (displacements);\n"
         "                     default: the first\n"
         "  --undeformed       draw the undeformed shape (default: the deformed one)\n"
         "  --factor F         magnification of the displacements, 0 to 1e30\n"
         "                     (default: the automatic factor, as in a window)\n"
         "  --no-mesh          leave out the element outlines (always drawn with\n"
         "                     --component none)\n"
+        "  --mesh always      draw every element outline; by default, where the\n"
+        "                     elements span fewer than 4 pixels their outlines\n"
+        "                     are left out and the model's outer boundary drawn,\n"
+        "                     as a window does\n"
         "  --node-numbers     number the nodes on the mesh\n"
-        "  --element-numbers  number the elements on the mesh\n"
+        "  --element-numbers  number the elements on the mesh (node and element\n"
+        "                     numbers that would overlap one drawn before are\n"
+        "                     left out)\n"
+        "  --extremes         mark the component's smallest and largest value\n"
+        "  --probe X,Y        pin a probe at the point (X, Y) of the shape drawn,\n"
+        "                     labelled with every component's value there;\n"
+        "                     may be given more than once\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
         "                     takes the left 150 or more, as its numbers need\n"
         "\n"
@@ -269,16 +323,16 @@ QString helpText()
 int runExport(const BatchCommand& command, QString& message)
 {
     // The output's format by its extension: the picture types PlotExport
-    // draws. (A format written from the data without drawing would be
-    // recognised here too, and written once the file is read.)
+    // draws, or the data itself as a VTK unstructured grid.
     const std::optional<PlotExport::Format> format = PlotExport::formatForPath(command.output);
-    if (!format) {
+    const bool vtu = QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0;
+    if (!format && !vtu) {
         const QString suffix = QFileInfo(command.output).suffix();
         if (suffix.isEmpty())
-            message = QStringLiteral("%1: no extension to tell the picture type (use .png, .svg or .pdf)")
+            message = QStringLiteral("%1: no extension to tell the file type (use .png, .svg, .pdf or .vtu)")
                           .arg(command.output);
         else
-            message = QStringLiteral("%1: unknown picture type %2 (use .png, .svg or .pdf)")
+            message = QStringLiteral("%1: unknown file type %2 (use .png, .svg, .pdf or .vtu)")
                           .arg(command.output, quoted(QLatin1Char('.') + suffix));
         return 1;
     }
@@ -286,6 +340,15 @@ int runExport(const BatchCommand& command, QString& message)
     Document document;
     if (!openDocument(document, command.input, message))
         return 1;
+
+    if (vtu) {
+        QString error;
+        if (!writeVtuFile(withComponents(document.data(), document.fileComponentCount()), command.output, error)) {
+            message = QStringLiteral("%1: cannot write: %2").arg(command.output, error);
+            return 1;
+        }
+        return 0;
+    }
 
     // A new window's options, changed as the View menu's commands would.
     PlotOptions options;
@@ -306,6 +369,10 @@ int runExport(const BatchCommand& command, QString& message)
         options.factor = *command.factor;
     }
     options.showMesh = !command.noMesh;
+    options.meshAlways = command.meshAlways;
+    options.showExtremes = command.extremes;
+    for (const QPointF& at : command.probes)
+        options.probes.push_back(ProbePin{at.x(), at.y()});
     options.nodeNumbers = command.nodeNumbers;
     options.elementNumbers = command.elementNumbers;
 

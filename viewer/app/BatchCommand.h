@@ -4,10 +4,13 @@
 //   Vistram --help | -h
 //   Vistram --version | -V
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
-//           [--no-mesh] [--node-numbers] [--element-numbers] [--size WxH]
+//           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
+//           [--extremes] [--probe X,Y]... [--size WxH]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
-// and writes OUT as PNG, SVG or PDF by its extension. Exit status 0 on
+// and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
+// gets the data itself as a VTK unstructured grid (see VtuExport.h), and the
+// options that change only pictures are refused with it. Exit status 0 on
 // success, 1 when the file, the component or OUT is refused, 2 on a command
 // line not understood; each failure prints one line on standard error.
 
@@ -15,7 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointF>
+
 #include <optional>
+#include <vector>
 
 namespace vistram {
 
@@ -34,8 +40,11 @@ struct BatchCommand {
     bool undeformed = false;
     std::optional<double> factor;  // none: the automatic factor
     bool noMesh = false;
+    bool meshAlways = false;       // every outline, however dense
     bool nodeNumbers = false;
     bool elementNumbers = false;
+    bool extremes = false;
+    std::vector<QPointF> probes;   // --probe X,Y, in the order given
     QSize size{960, 640};
 };
 

@@ -5,15 +5,40 @@
 #include "MagnifyDialog.h"
 #include "PlotOptions.h"
 
+#include "DeviceContext.h"
+#include "LowEnglishMapping.h"
+#include "ProbeText.h"
+
 #include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
 #include <QTimer>
 
+namespace {
+
+// The probe mode: a left click pins a probe where it lands.
+class ProbeTracker : public CGraTracker {
+public:
+    explicit ProbeTracker(ContourPane* pane) : CGraTracker(pane), pane_(pane) {}
+    void OnDown(const CGraEvent& e) override { pane_->addProbe(e.worldX, e.worldY); }
+
+private:
+    ContourPane* pane_;
+};
+
+} // namespace
+
 ContourPane::ContourPane(Document* document, PlotOptions& options, QWidget* parent)
-    : CGraView(parent), document_(document), options_(options)
+    : CGraView(parent), document_(document), options_(options), probeTracker_(std::make_unique<ProbeTracker>(this))
 {
 }
 
-ContourPane::~ContourPane() = default;
+ContourPane::~ContourPane()
+{
+    if (Tracker() == probeTracker_.get())
+        SetTracker(nullptr);
+}
 
 Document* ContourPane::document() const
 {
@@ -29,15 +54,18 @@ void ContourPane::OnInitialUpdate()
 // A window without a factor of its own takes the document's automatic one
 // (worked out for this pane's drawing area if no window has drawn yet); with
 // no component the mesh is the whole picture, so it is shown.
-void ContourPane::OnDraw(DeviceContext&)
+void ContourPane::OnDraw(DeviceContext& dc)
 {
     const bool factorKnown = options_.factorKnown;
+    bool meshHidden = false;
     plotter->BeginPlot();
     if (document_ && !document_->isEmpty()) {
         Document* document = document_;
         settleOptions(options_, *plotter,
                       [document](double width, double height) { return document->automaticFactor(width, height); });
+        painter_.setOutline(&document_->outline());
         painter_.paint(document_->data(), options_, *plotter);
+        meshHidden = options_.meshShown() && painter_.meshHidden();
     }
     plotter->EndPlot();
     // Told once the paint is over: what follows (the commands' state, the
@@ -45,6 +73,12 @@ void ContourPane::OnDraw(DeviceContext&)
     // paints into its picture.
     if (options_.factorKnown != factorKnown)
         QTimer::singleShot(0, this, &ContourPane::optionsChanged);
+    // The screen's picture tells the status bar; a page is drawn at its own
+    // resolution.
+    if (!dc.IsPrinting() && meshHidden != meshHidden_) {
+        meshHidden_ = meshHidden;
+        QTimer::singleShot(0, this, &ContourPane::meshHiddenChanged);
+    }
 }
 
 void ContourPane::changed()
@@ -107,6 +141,41 @@ void ContourPane::toggleElementNumbers()
     changed();
 }
 
+void ContourPane::documentReloaded()
+{
+    if (document_ && options_.component != -1 && !document_->data().hasComponent(options_.component))
+        options_.component = 0;
+    changed();
+}
+
+void ContourPane::toggleExtremes()
+{
+    options_.showExtremes = !options_.showExtremes;
+    changed();
+}
+
+void ContourPane::toggleProbe()
+{
+    SetTracker(probing() ? nullptr : probeTracker_.get());
+}
+
+bool ContourPane::probing() const
+{
+    return Tracker() == probeTracker_.get();
+}
+
+void ContourPane::addProbe(double worldX, double worldY)
+{
+    options_.probes.push_back(ProbePin{worldX, worldY});
+    changed();
+}
+
+void ContourPane::clearProbes()
+{
+    options_.probes.clear();
+    changed();
+}
+
 void ContourPane::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
@@ -115,4 +184,70 @@ void ContourPane::mousePressEvent(QMouseEvent* event)
         return;
     }
     CGraView::mousePressEvent(event);
+}
+
+WorldPoint ContourPane::worldAt(const QPoint& pixel) const
+{
+    const LogicalPoint logical{lowenglish::deviceToLogicalX(pixel.x(), viewport()->logicalDpiX()),
+                               lowenglish::deviceToLogicalY(pixel.y(), viewport()->logicalDpiY())};
+    WorldPoint world;
+    plotter->LogicalToWorld(logical, world);
+    return world;
+}
+
+void ContourPane::zoomAbout(const QPoint& pixel, double factor)
+{
+    const WorldPoint before = worldAt(pixel);
+    plotter->ZoomBy(factor);
+    const WorldPoint after = worldAt(pixel);
+    plotter->PanBy(after.x - before.x, after.y - before.y);
+    Invalidate();
+    UpdateScrollBars();
+}
+
+void ContourPane::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        CGraView::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        zoomAbout(event->position().toPoint(), std::pow(1.1, -steps));
+    event->accept();
+}
+
+QString ContourPane::cursorText(const QPoint& pixel)
+{
+    if (!document_ || document_->isEmpty() || !options_.factorKnown)
+        return QString();
+    const WorldPoint world = worldAt(pixel);
+    const inspect::Point at{world.x, world.y};
+    const inspect::Hit hit = document_->locator(options_.deformed ? options_.factor : 0.0).find(at);
+    if (!hit.found())
+        return QString();
+    const ContourData& data = document_->data();
+    const ModelExtent extent = modelExtent(data);
+    const int decimals = inspect::coordinateDecimals(std::max(extent.width, extent.height));
+    if (!data.hasComponent(options_.component))
+        return QStringLiteral("at (%1, %2)  element %3")
+            .arg(QString::fromStdString(inspect::formatCoordinate(at.x, decimals)),
+                 QString::fromStdString(inspect::formatCoordinate(at.y, decimals)))
+            .arg(hit.element + 1);
+    const std::string& name = data.componentNames[std::size_t(options_.component)];
+    return QString::fromStdString(
+        inspect::probeLine(name, valueAt(data, hit, options_.component), at, hit.element, decimals));
+}
+
+void ContourPane::mouseMoveEvent(QMouseEvent* event)
+{
+    CGraView::mouseMoveEvent(event);
+    emit cursorTextChanged(cursorText(event->position().toPoint()));
+}
+
+bool ContourPane::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        emit cursorTextChanged(QString());
+    return CGraView::viewportEvent(event);
 }

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class Document;
 
 class ContourPane : public CGraView {
@@ -27,6 +29,18 @@ public:
     // Shows the whole model: call once the pane is in its window.
     void OnInitialUpdate() override;
     void OnDraw(DeviceContext& dc) override;
+    // The last picture on screen left element outlines out as too dense to
+    // read (the mesh shown, at this zoom).
+    bool meshHidden() const { return meshHidden_; }
+    // The status bar's text for the cursor at a pixel of the viewport: the
+    // component's value there, the world point and the element ("SIGXX =
+    // 4.6713E+06  at (2.50, 0.75)  element 12"); empty outside the model.
+    QString cursorText(const QPoint& pixel);
+    // The world point at a pixel of the viewport, in the last picture's view.
+    WorldPoint worldAt(const QPoint& pixel) const;
+    // Zooms by the factor (below 1: closer) keeping the world point at the
+    // pixel where it is.
+    void zoomAbout(const QPoint& pixel, double factor);
 
     // The plot commands. Each changes the options (after the dialog, if
     // any, was accepted) and redraws.
@@ -37,6 +51,17 @@ public:
     void toggleSmoothed();
     void toggleNodeNumbers();
     void toggleElementNumbers();
+    void toggleExtremes();
+    // The document read its file again: the window keeps its options (a
+    // component the file no longer has falls back to the first) and draws
+    // the new data.
+    void documentReloaded();
+    // The probe mode (a mouse mode like pan and magnify): a left click pins
+    // a probe at the point.
+    void toggleProbe();
+    bool probing() const;
+    void addProbe(double worldX, double worldY);
+    void clearProbes();
 
 signals:
     // The options changed in a way the window's commands show (check marks
@@ -45,9 +70,18 @@ signals:
     // The right button went down at the global position: the window wants
     // the plot popup there.
     void popupRequested(const QPoint& globalPosition);
+    // meshHidden() changed with a picture on screen.
+    void meshHiddenChanged();
+    // The cursor moved over the pane (or left it: an empty text).
+    void cursorTextChanged(const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Ctrl + wheel zooms about the point under the cursor; the wheel alone
+    // scrolls.
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void changed();
@@ -55,4 +89,6 @@ private:
     QPointer<Document> document_;
     PlotOptions& options_;
     ContourPainter painter_;
+    std::unique_ptr<CGraTracker> probeTracker_;
+    bool meshHidden_ = false;
 };

@@ -3,12 +3,14 @@
 #include "ContourFileReader.h"
 #include "ContourFileWriter.h"
 #include "ContourPainter.h"
+#include "DerivedData.h"
 #include "FileIdentity.h"
 #include "LineReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 
 const char* const Document::kUnexpectedFormat = "Unexpected file format.";
 
@@ -32,7 +34,9 @@ void Document::setTitle(const QString& title)
     emit titleChanged(title_);
 }
 
-bool Document::open(const QString& path, QString* error)
+// Reads the file at path into data (with its derived components); on
+// failure error says why and data is untouched.
+bool Document::read(const QString& path, ContourData& data, int& fileComponents, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -43,21 +47,77 @@ bool Document::open(const QString& path, QString* error)
             setError(error, QStringLiteral("Failed to open document."));
         return false;
     }
-    ContourData data;
+    ContourData read;
     if (file.size() != 0) {
         LineReader in(file);
-        std::optional<ContourData> read = ContourFileReader::read(in);
-        if (!read) {
+        std::optional<ContourData> got = ContourFileReader::read(in);
+        if (!got) {
             setError(error, QString::fromLatin1(kUnexpectedFormat));
             return false;
         }
-        data = std::move(*read);
+        read = std::move(*got);
     }
-    data_ = std::move(data);
+    fileComponents = read.nComponents();
+    appendDerivedComponents(read);
+    data = std::move(read);
+    return true;
+}
+
+bool Document::open(const QString& path, QString* error)
+{
+    if (!read(path, data_, fileComponents_, error))
+        return false;
     automaticFactor_.reset();
+    outline_.reset();
     pathName_ = QFileInfo(path).absoluteFilePath();
     setTitle(QFileInfo(path).fileName());
     return true;
+}
+
+bool Document::reload(QString* error)
+{
+    if (pathName_.isEmpty()) {
+        setError(error, QStringLiteral("The document has no file."));
+        return false;
+    }
+    QString reason;
+    ContourData data;
+    int fileComponents = 0;
+    // An empty file (one being written anew) is no replacement for the data.
+    if (!read(pathName_, data, fileComponents, &reason) || (data.isEmpty() && !data_.isEmpty())) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("The file is empty.");
+        setError(error, reason);
+        emit reloadFailed(reason);
+        return false;
+    }
+    data_ = std::move(data);
+    fileComponents_ = fileComponents;
+    outline_.reset();
+    emit reloaded();
+    return true;
+}
+
+void Document::watchFile(bool watch)
+{
+    if (!watch) {
+        watcher_.reset();
+        reloadTimer_.reset();
+        return;
+    }
+    if (pathName_.isEmpty() || watcher_)
+        return;
+    watcher_ = std::make_unique<QFileSystemWatcher>(QStringList{pathName_});
+    reloadTimer_ = std::make_unique<QTimer>();
+    reloadTimer_->setSingleShot(true);
+    reloadTimer_->setInterval(kReloadDelayMs);
+    connect(reloadTimer_.get(), &QTimer::timeout, this, [this] {
+        // A file replaced by renaming another onto it is watched anew.
+        if (!watcher_->files().contains(pathName_) && QFileInfo::exists(pathName_))
+            watcher_->addPath(pathName_);
+        reload();
+    });
+    connect(watcher_.get(), &QFileSystemWatcher::fileChanged, reloadTimer_.get(), qOverload<>(&QTimer::start));
 }
 
 bool Document::save(const QString& path, QString* error)
@@ -74,7 +134,10 @@ bool Document::save(const QString& path, QString* error)
         return false;
     }
     std::string reason;
-    if (!ContourFileWriter::write(data_, file, reason)) {
+    const bool written = data_.nComponents() == fileComponents_
+                             ? ContourFileWriter::write(data_, file, reason)
+                             : ContourFileWriter::write(withComponents(data_, fileComponents_), file, reason);
+    if (!written) {
         file.cancelWriting();
         setError(error, path + "\n" + QString::fromStdString(reason));
         return false;
@@ -86,6 +149,10 @@ bool Document::save(const QString& path, QString* error)
     // The new file holds this document: it becomes the document's file.
     pathName_ = QFileInfo(path).absoluteFilePath();
     setTitle(QFileInfo(path).fileName());
+    if (watcher_) {
+        watchFile(false);
+        watchFile(true);
+    }
     return true;
 }
 
@@ -102,4 +169,11 @@ double Document::automaticFactor(double width, double height)
     if (!automaticFactor_)
         automaticFactor_ = autoFactor(data_, width, height);
     return *automaticFactor_;
+}
+
+const MeshOutline& Document::outline()
+{
+    if (!outline_)
+        outline_ = std::make_unique<MeshOutline>(data_);
+    return *outline_;
 }

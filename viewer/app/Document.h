@@ -5,11 +5,15 @@
 // never modifies a document.
 
 #include "ContourData.h"
+#include "MeshOutline.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class Document : public QObject {
@@ -25,6 +29,15 @@ public:
     // without complaint. On failure error holds the text to show the user
     // and the document is left as it was.
     bool open(const QString& path, QString* error = nullptr);
+    // Reads the document's file again, as it is now (written anew by a
+    // solver run): on success the data is replaced and reloaded() tells the
+    // windows, which keep their options; a file that does not read (or is
+    // empty) leaves the data as it was and reloadFailed() says why.
+    bool reload(QString* error = nullptr);
+    // Reloads by itself when the file changes on disk (after a pause of
+    // kReloadDelayMs, so that a file being written is read once complete).
+    void watchFile(bool watch = true);
+    static constexpr int kReloadDelayMs = 300;
 
     // Writes the document's data to path as a contour data file that reads
     // back to the same data, replacing the file only once it is complete.
@@ -37,19 +50,37 @@ public:
     QString title() const { return title_; }
     void setTitle(const QString& title);
     bool isEmpty() const { return data_.isEmpty(); }
+    // The file's data with the derived components it offers (SIGVM, UX, UY,
+    // UMAG) after the file's own ones (the first fileComponentCount()).
     const ContourData& data() const { return data_; }
+    int fileComponentCount() const { return fileComponents_; }
     QStringList componentNames() const;
 
     // The automatic factor: worked out by the first window that asks, for
     // its drawing area of width x height (world units), and kept.
     double automaticFactor(double width, double height);
 
+    // The data's mesh for viewer/inspect and its outer boundary, made on
+    // first use and kept with the data.
+    const MeshOutline& outline();
+    // The element locator on the shape drawn with the factor (0: undeformed),
+    // kept until it is asked for another factor or the data changes.
+    const inspect::ElementLocator& locator(double factor) { return outline().locator(factor); }
+
 signals:
     void titleChanged(const QString& title);
+    void reloaded();
+    void reloadFailed(const QString& reason);
 
 private:
+    static bool read(const QString& path, ContourData& data, int& fileComponents, QString* error);
+
     ContourData data_;
+    int fileComponents_ = 0;
     std::optional<double> automaticFactor_;
+    std::unique_ptr<MeshOutline> outline_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QTimer> reloadTimer_;
     QString pathName_;
     QString title_;
 };

@@ -5,15 +5,21 @@
 #include "CommandIds.h"
 #include "CommandTable.h"
 #include "ContourPane.h"
+#include "Document.h"
 #include "DocumentWindow.h"
+#include "LegendPainter.h"
+#include "UserMessage.h"
 #include "PlotOptions.h"
 #include "VistramIcons.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -121,6 +127,15 @@ void MainWindow::addWindow(DocumentWindow* window)
             self->setMessageText(text);
     });
     connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::meshHiddenChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::cursorTextChanged, valueField_, &QLabel::setText);
+    if (Document* document = pane->document()) {
+        connect(document, &Document::reloaded, pane, &ContourPane::documentReloaded);
+        connect(document, &Document::reloadFailed, this, [this, document](const QString& reason) {
+            setMessageText(QStringLiteral("%1 could not be read again (%2); showing the data read before")
+                               .arg(document->title(), reason.simplified()));
+        });
+    }
     connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });
@@ -193,11 +208,14 @@ void MainWindow::updateActions()
     set(ID_APP_EXIT, true);
     for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
         set(id, application && window);
+    const bool hasPicture = pane && pane->document() && !pane->document()->isEmpty();
+    set(ID_FILE_EXPORT_PICTURE, hasPicture);
     const int recent = application ? app_->recentFiles().Count() : 0;
     for (int i = 0; i < kRecentFileCount; ++i)
         set(ID_FILE_MRU_FILE1 + i, i < recent);
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE})
         set(id, false);
+    set(ID_EDIT_COPY, hasPicture);
     set(ID_VIEW_TOOLBAR, true, !toolBar_->isHidden());   // isHidden: bars of a window not yet shown count as shown
     set(ID_VIEW_STATUS_BAR, true, !statusBar()->isHidden());
 
@@ -211,6 +229,9 @@ void MainWindow::updateActions()
     set(ID_VIEW_DEFORMED, hasPane, hasPane && options.deformed);
     set(ID_VIEW_NODENUMBERS, hasPane && options.showMesh, hasPane && options.nodeNumbers);
     set(ID_VIEW_ELEMENTNUMBERS, hasPane && options.showMesh, hasPane && options.elementNumbers);
+    set(ID_VIEW_EXTREMES, hasPane && options.component != -1, hasPane && options.showExtremes);
+    set(ID_VIEW_PROBE, hasPane, hasPane && pane->probing());
+    set(ID_VIEW_CLEARPROBES, hasPane && !options.probes.empty());
     set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
     set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
 
@@ -220,7 +241,54 @@ void MainWindow::updateActions()
     for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
         set(id, window && window->splitter()->count() > 1);
 
+    // The active window's note that its mesh is too dense to draw whole.
+    const QString meshNote = QString::fromLatin1(kMeshHiddenNote);
+    if (pane && pane->meshHidden())
+        setMessageText(meshNote);
+    else if (messageText() == meshNote)
+        setMessageText(QString());
+
     updateTitle();
+}
+
+// The active window's plot as an export draws it: the whole model with the
+// window's options, at the size of the window's panes.
+std::optional<PlotExport> MainWindow::activePicture() const
+{
+    DocumentWindow* window = activeWindow();
+    ContourPane* pane = window ? window->contourPane() : nullptr;
+    if (!pane || !pane->document() || pane->document()->isEmpty())
+        return std::nullopt;
+    const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
+                     std::max(window->splitter()->height(), 100));
+    return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size);
+}
+
+bool MainWindow::copyPicture()
+{
+    std::optional<PlotExport> picture = activePicture();
+    if (!picture)
+        return false;
+    QApplication::clipboard()->setImage(picture->image());
+    return true;
+}
+
+bool MainWindow::exportPicture(const QString& path, QString* error)
+{
+    std::optional<PlotExport> picture = activePicture();
+    const std::optional<PlotExport::Format> format = PlotExport::formatForPath(path);
+    QString reason;
+    if (!picture)
+        reason = QStringLiteral("There is no plot to export.");
+    else if (!format)
+        reason = path + QStringLiteral("\nUse a name ending in .png, .svg or .pdf.");
+    else if (!picture->write(path, *format, reason))
+        reason = path + QLatin1Char('\n') + reason;
+    else
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool MainWindow::runCommand(int id)
@@ -263,6 +331,15 @@ void MainWindow::connectCommands()
     onCommand(ID_FILE_CLOSE, [this] { app_->closeDocument(activeDocument()); });
     onCommand(ID_FILE_SAVE, [this] { app_->saveDocument(activeDocument(), false); });
     onCommand(ID_FILE_SAVE_AS, [this] { app_->saveDocument(activeDocument(), true); });
+    onCommand(ID_FILE_EXPORT_PICTURE, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export Picture"), QString(),
+            QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF page (*.pdf)"));
+        QString error;
+        if (!path.isEmpty() && !exportPicture(path, &error))
+            vistram::messageBox(this, error);
+    });
+    onCommand(ID_EDIT_COPY, [this] { copyPicture(); });
     for (int i = 0; i < kRecentFileCount; ++i)
         onCommand(ID_FILE_MRU_FILE1 + i, [this, i] { app_->openRecentFile(i); });
     onCommand(ID_APP_ABOUT, [this] {
@@ -282,6 +359,9 @@ void MainWindow::connectCommands()
     onPaneCommand(ID_VIEW_DEFORMED, &ContourPane::toggleDeformed);
     onPaneCommand(ID_VIEW_NODENUMBERS, &ContourPane::toggleNodeNumbers);
     onPaneCommand(ID_VIEW_ELEMENTNUMBERS, &ContourPane::toggleElementNumbers);
+    onPaneCommand(ID_VIEW_EXTREMES, &ContourPane::toggleExtremes);
+    onPaneCommand(ID_VIEW_PROBE, &ContourPane::toggleProbe);
+    onPaneCommand(ID_VIEW_CLEARPROBES, &ContourPane::clearProbes);
     onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
     onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
     onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);
@@ -383,6 +463,8 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (app_)
+        app_->saveMainWindowGeometry();
     mdiArea_->closeAllSubWindows();
     event->accept();
 }

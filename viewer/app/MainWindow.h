@@ -11,11 +11,14 @@
 // only if its action is enabled once the state is brought up to date, so a
 // command that cannot be carried out never is, however it was invoked.
 
+#include "PlotExport.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class Application;
 class ContourPane;
@@ -52,6 +55,12 @@ public:
     QList<QMenu*> menus(MenuSet set) const;
     QMenu* popupMenu() const { return popupMenu_; }
     QList<QLabel*> indicators() const { return indicators_; }
+    // The status bar's permanent field of the value under the cursor.
+    QLabel* valueField() const { return valueField_; }
+
+    // The status bar's message while the active window's mesh is too dense
+    // to draw whole at its zoom.
+    static constexpr char kMeshHiddenNote[] = "mesh hidden: zoom in to see elements";
 
     // The status bar's message pane; an empty text shows "Ready".
     void setMessageText(const QString& text);
@@ -62,6 +71,14 @@ public:
 
     // Sets every action's state from the active window.
     void updateActions();
+    // Edit > Copy: the active window's plot with its legend, as File >
+    // Export Picture draws it, to the clipboard. False without a plot.
+    bool copyPicture();
+    // File > Export Picture without its dialog: the active window's plot
+    // (the whole model, with the window's options, at the size of its panes)
+    // as PNG, SVG or PDF by the name's extension.
+    bool exportPicture(const QString& path, QString* error = nullptr);
+
     // Invokes the command as its action would; false when it is disabled.
     bool runCommand(int id);
 
@@ -76,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::optional<PlotExport> activePicture() const;
     void createActions();
     void connectCommands();
     void onCommand(int id, std::function<void()> slot);
@@ -105,5 +123,6 @@ private:
     QMenu* popupMenu_ = nullptr;
     MenuSet menuSet_ = MenuSet::NoDocument;
     QList<QLabel*> indicators_;
+    QLabel* valueField_ = nullptr;
     QPointer<QMdiSubWindow> lastActive_;
 };

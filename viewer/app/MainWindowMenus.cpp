@@ -30,22 +30,24 @@ const QList<int> kNoDocumentView = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 const QList<int> kHelp = {ID_APP_ABOUT};
 
 const QList<int> kDocumentFile = {ID_FILE_OPEN,         ID_FILE_CLOSE,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-                                  kSeparator,           ID_FILE_PRINT,         ID_FILE_PRINT_PREVIEW,
+                                  ID_FILE_EXPORT_PICTURE, kSeparator,           ID_FILE_PRINT,         ID_FILE_PRINT_PREVIEW,
                                   ID_FILE_PRINT_SETUP,  kSeparator,            kRecentFiles,        kSeparator,
                                   ID_APP_EXIT};
 const QList<int> kDocumentEdit = {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
 const QList<int> kDocumentView = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR,     kSeparator,          ID_VIEW_COMPONENT,
                                   ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,       ID_VIEW_SMOOTHED,    ID_VIEW_DEFORMED,
-                                  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, kSeparator,          ID_VIEW_RESETZOOM,
+                                  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, ID_VIEW_EXTREMES,    kSeparator,
+                                  ID_VIEW_PROBE,       ID_VIEW_CLEARPROBES,    kSeparator,          ID_VIEW_RESETZOOM,
                                   ID_VIEW_ZOOMIN,      ID_VIEW_ZOOMOUT,        ID_VIEW_PAN,         ID_VIEW_MAGNIFY};
 const QList<int> kDocumentWindow = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,
                                     kWindowList};
 
 const QList<int> kToolBar = {ID_FILE_OPEN,      kSeparator,      ID_FILE_PRINT,   kSeparator,
                              ID_VIEW_ZOOMIN,    ID_VIEW_ZOOMOUT, ID_VIEW_RESETZOOM, ID_VIEW_MAGNIFY,
-                             ID_VIEW_PAN};
+                             ID_VIEW_PAN,       ID_VIEW_PROBE};
 
-const int kPopup[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH, ID_VIEW_SMOOTHED, ID_VIEW_DEFORMED};
+const int kPopup[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,
+                      ID_VIEW_SMOOTHED,  ID_VIEW_DEFORMED,    ID_VIEW_CLEARPROBES};
 
 const char* const kIndicators[] = {"CAP", "NUM", "SCRL"};
 
@@ -165,6 +167,12 @@ void MainWindow::createToolBar()
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
+    valueField_ = new QLabel(bar);
+    valueField_->setObjectName(QStringLiteral("value"));
+    valueField_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    valueField_->setMinimumWidth(valueField_->fontMetrics().horizontalAdvance(
+        QStringLiteral("SIGXX = -4.6713E+06  at (-2500.00, -750.00)  element 123456")));
+    bar->addPermanentWidget(valueField_);
     for (const char* text : kIndicators) {
         auto* label = new QLabel(QString::fromLatin1(text), bar);
         label->setObjectName(QString::fromLatin1(text));

@@ -130,6 +130,17 @@ void drawPan(QPainter& p)
     p.drawPolygon(QPolygonF({{16, 7.5}, {12.5, 4.5}, {12.5, 10.5}}));
 }
 
+// A pin standing on a patch of bands.
+void drawProbe(QPainter& p)
+{
+    bandPatch(p, QRectF(0.5, 9.5, 10, 6));
+    p.setPen(QPen(kInk, 1.4));
+    p.drawLine(QPointF(5.5, 12.5), QPointF(11, 5));
+    p.setPen(QPen(kInk, 1.0));
+    p.setBrush(band(9));
+    p.drawEllipse(QPointF(12, 4), 3.2, 3.2);
+}
+
 // A bent strip of quadrilateral elements in contour colours, on a 32-unit grid.
 void drawModel(QPainter& p, double size)
 {
@@ -174,6 +185,7 @@ QIcon commandIcon(int id)
     case ID_VIEW_RESETZOOM: return drawnIcon(kButtonSize, drawResetZoom);
     case ID_VIEW_MAGNIFY: return drawnIcon(kButtonSize, drawMagnify);
     case ID_VIEW_PAN: return drawnIcon(kButtonSize, drawPan);
+    case ID_VIEW_PROBE: return drawnIcon(kButtonSize, drawProbe);
     default: return QIcon();
     }
 }

@@ -188,10 +188,10 @@ void DeviceContext::Arc(const LogicalRect& bounds, const LogicalPoint& start, co
     painter_.drawArc(box, from, span);
 }
 
-void DeviceContext::TextOut(const LogicalPoint& p, const QString& text)
+QRect DeviceContext::TextRect(const LogicalPoint& p, const QString& text) const
 {
-    if (!painter_.isActive() || text.isEmpty())
-        return;
+    if (text.isEmpty())
+        return QRect();
     const QFontMetrics metrics(qfont_, &device_);
     const QPoint at = LogicalToDevice(p);
     const int width = metrics.horizontalAdvance(text);
@@ -205,12 +205,20 @@ void DeviceContext::TextOut(const LogicalPoint& p, const QString& text)
         baseline += metrics.ascent();
     else if (vAlign_ == TextVAlign::Centre)
         baseline += qRound(metrics.capHeight() / 2.0);
-    const QRect cell(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+    return QRect(left, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent());
+}
+
+void DeviceContext::TextOut(const LogicalPoint& p, const QString& text)
+{
+    if (!painter_.isActive() || text.isEmpty())
+        return;
+    const QRect cell = TextRect(p, text);
+    const int baseline = cell.top() + QFontMetrics(qfont_, &device_).ascent();
 
     painter_.save();
     painter_.fillRect(cell, QColor::fromRgb(background_));
     painter_.setPen(QColor::fromRgb(textColour_));
-    painter_.drawText(QPoint(left, baseline), text);
+    painter_.drawText(QPoint(cell.left(), baseline), text);
     painter_.restore();
 }
 

@@ -67,6 +67,9 @@ public:
     // Text at p with the selected font, text colour and alignment, on an
     // opaque background.
     void TextOut(const LogicalPoint& p, const QString& text);
+    // The cell (device pixels) that TextOut fills for the text at p with the
+    // current font and alignment; empty for an empty text.
+    QRect TextRect(const LogicalPoint& p, const QString& text) const;
     void SetTextAlign(TextHAlign h, TextVAlign v);
     TextHAlign HorizontalTextAlign() const { return hAlign_; }
     TextVAlign VerticalTextAlign() const { return vAlign_; }

@@ -323,6 +323,35 @@ void CGraDCPlotter::TextAt(const QString& text, const WorldPoint& p)
     dc_->TextOut(l, text);
 }
 
+QRect CGraDCPlotter::TextRectAt(const QString& text, const WorldPoint& p) const
+{
+    if (dc_ == nullptr)
+        return QRect();
+    LogicalPoint l;
+    WorldToLogical(p, l);
+    return dc_->TextRect(l, text);
+}
+
+void CGraDCPlotter::PixelsPerWorldUnit(double& px, double& py) const
+{
+    px = py = 0.0;
+    if (dc_ == nullptr)
+        return;
+    WorldPoint lowerLeft, upperRight;
+    GetWindow(lowerLeft, upperRight);
+    LogicalPoint a, b;
+    WorldToLogical(lowerLeft, a);
+    WorldToLogical(upperRight, b);
+    const QPoint da = dc_->LogicalToDevice(a);
+    const QPoint db = dc_->LogicalToDevice(b);
+    const double width = upperRight.x - lowerLeft.x;
+    const double height = upperRight.y - lowerLeft.y;
+    if (width > 0.0)
+        px = std::abs(db.x() - da.x()) / width;
+    if (height > 0.0)
+        py = std::abs(db.y() - da.y()) / height;
+}
+
 void CGraDCPlotter::Circle(const WorldPoint& centre, const WorldPoint& onCircle)
 {
     if (dc_ == nullptr)

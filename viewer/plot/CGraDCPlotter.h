@@ -55,6 +55,11 @@ public:
     void UpdateTransform() override;
 
     virtual void TextAt(const QString& text, const WorldPoint& p);
+    // The device pixels that TextAt would cover; empty without a context.
+    QRect TextRectAt(const QString& text, const WorldPoint& p) const;
+    // Device pixels per world unit along x and y at the current view; 0
+    // without a context.
+    void PixelsPerWorldUnit(double& px, double& py) const;
     virtual void FillPolygonXY(int count, const double* xs, const double* ys);
     virtual void Circle(const WorldPoint& centre, const WorldPoint& onCircle);
     virtual int SetColor(int index, double red, double green, double blue);  // fractions 0 ... 1; returns index

@@ -2,11 +2,15 @@
 
 #include "BandColors.h"
 #include "CGraDCPlotter.h"
+#include "DeviceContext.h"
+#include "Extremes.h"
+#include "ProbeText.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,31 +103,188 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintBands(data, options, plotter);
     if (options.meshShown())
         paintMesh(data, options, plotter);
+    if (options.showExtremes)
+        paintExtremes(data, options, plotter);
+    if (!options.probes.empty())
+        paintProbes(data, options, plotter);
+}
+
+void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    const inspect::ElementLocator& locator = outlineFor(data).locator(options.deformed ? options.factor : 0.0);
+
+    double px = 0.0, py = 0.0;
+    plotter.PixelsPerWorldUnit(px, py);
+    if (px <= 0.0 || py <= 0.0) {
+        const ModelExtent extent = modelExtent(data);
+        px = py = 500.0 / std::max(extent.width, extent.height);
+    }
+    const double r = 4.0;
+    const int nc = data.nComponents();
+    std::vector<double> values(std::size_t(nc), 0.0);
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    for (const ProbePin& pin : options.probes) {
+        const WorldPoint at{pin.x, pin.y};
+        plotter.Circle(at, WorldPoint{at.x + r / px, at.y});
+        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y - 2 * r / py});
+        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y + 2 * r / py});
+        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
+        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
+
+        const inspect::Hit hit = locator.find(inspect::Point{pin.x, pin.y});
+        QString label = QStringLiteral("outside the model");
+        if (hit.found()) {
+            for (int c = 0; c < nc; ++c)
+                values[std::size_t(c)] = valueAt(data, hit, c);
+            label = QString::fromStdString(inspect::probeLabel(data.componentNames, values));
+        }
+        // One line under the other, from beside the marker downwards.
+        double y = at.y - 2 * r / py;
+        for (const QString& line : label.split(QLatin1Char('\n'))) {
+            const WorldPoint corner{at.x + 3 * r / px, y};
+            plotter.TextAt(line, corner);
+            const QRect cell = plotter.TextRectAt(line, corner);
+            y -= (cell.isEmpty() ? 12.0 : double(cell.height())) / py;
+        }
+    }
+}
+
+void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+{
+    const int component = options.component;
+    if (!data.hasComponent(component))
+        return;
+    const int nc = data.nComponents();
+    gathered_.clear();
+    for (const ConElement& element : data.elements)
+        for (int k = 0; k < element.nNodes; ++k)
+            gathered_.push_back(element.value(k, component, nc));
+    const inspect::Extremes extremes =
+        inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{gathered_.data(), 1});
+    if (!extremes.found)
+        return;
+
+    // Sizes in pixels, so that the markers read alike at every zoom.
+    double px = 0.0, py = 0.0;
+    plotter.PixelsPerWorldUnit(px, py);
+    if (px <= 0.0 || py <= 0.0) {
+        const ModelExtent extent = modelExtent(data);
+        px = py = 500.0 / std::max(extent.width, extent.height);
+    }
+    const double rx = 6.0 / px, ry = 6.0 / py;
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignBaseline);
+    for (const auto& [extreme, name] : {std::pair{extremes.min, "MIN"}, std::pair{extremes.max, "MAX"}}) {
+        const WorldPoint at = position(data.nodes[std::size_t(extreme.node)], options);
+        plotter.Circle(at, WorldPoint{at.x + rx, at.y});
+        plotter.MoveTo(WorldPoint{at.x - rx, at.y});
+        plotter.LineTo(WorldPoint{at.x + rx, at.y});
+        plotter.MoveTo(WorldPoint{at.x, at.y - ry});
+        plotter.LineTo(WorldPoint{at.x, at.y + ry});
+        plotter.TextAt(QStringLiteral("%1 = %2").arg(QLatin1String(name),
+                                                     QString::fromStdString(inspect::formatProbeValue(extreme.value))),
+                       WorldPoint{at.x + 1.5 * rx, at.y + 1.5 * ry});
+    }
+}
+
+const MeshOutline& ContourPainter::outlineFor(const ContourData& data)
+{
+    if (outline_ != nullptr)
+        return *outline_;
+    if (!ownOutline_ || ownOutlineFor_ != &data || ownOutline_->mesh().elementCount() != data.elements.size() ||
+        ownOutline_->mesh().nodeCount() != data.nodes.size()) {
+        ownOutline_ = std::make_unique<MeshOutline>(data);
+        ownOutlineFor_ = &data;
+    }
+    return *ownOutline_;
 }
 
 void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
-    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    meshHidden_ = false;
+    const bool onDevice = plotter.GetAttachedDC() != nullptr;
+
+    // Which outlines can be read at this zoom, on the shape as drawn.
+    inspect::MeshVisibility visibility;
+    if (onDevice && !options.meshAlways) {
+        double px = 0.0, py = 0.0;
+        plotter.PixelsPerWorldUnit(px, py);
+        boxes_.resize(data.elements.size());
+        for (std::size_t e = 0; e < data.elements.size(); ++e) {
+            const ConElement& element = data.elements[e];
+            inspect::Box box;
+            for (int j = 0; j < element.nNodes; ++j) {
+                const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[j])], options);
+                box.add(inspect::Point{p.x, p.y});
+            }
+            boxes_[e] = box;
+        }
+        visibility = inspect::readableElements(boxes_, px, py);
+        meshHidden_ = visibility.anyHidden();
+    }
+
+    labels_.clear();
     for (std::size_t e = 0; e < data.elements.size(); ++e) {
         const ConElement& element = data.elements[e];
         const int corners = cornerCount(element.nNodes);
-        plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
+        const bool outlined = !meshHidden_ || visibility.outlined[e];
+        if (outlined)
+            plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
         double sx = 0.0, sy = 0.0;
         for (int i = 1; i <= corners; ++i) {
             const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[i % corners])], options);
-            plotter.LineTo(p);
+            if (outlined)
+                plotter.LineTo(p);
             sx += p.x;
             sy += p.y;
         }
         if (options.elementNumbers)
-            plotter.TextAt(QString::number(e + 1), WorldPoint{sx / corners, sy / corners});
+            labels_.push_back(Label{QString::number(e + 1), WorldPoint{sx / corners, sy / corners}});
         if (options.nodeNumbers) {
             for (int j = 0; j < element.nNodes; ++j) {
                 const int index = element.nodeIndex[j];
-                plotter.TextAt(QString::number(index + 1), position(data.nodes[std::size_t(index)], options));
+                labels_.push_back(Label{QString::number(index + 1), position(data.nodes[std::size_t(index)], options)});
             }
         }
     }
+
+    if (meshHidden_) {
+        // The model keeps its shape where its elements' outlines are left out.
+        for (const inspect::BoundaryEdge& edge : outlineFor(data).boundary()) {
+            plotter.MoveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
+            for (int k = 1; k < edge.count; ++k)
+                plotter.LineTo(position(data.nodes[std::size_t(edge.nodes[k])], options));
+        }
+    }
+    paintLabels(plotter);
+}
+
+// Labels in the order collected, each drawn only where it overlaps none
+// drawn before it; a node listed by several elements is numbered once.
+void ContourPainter::paintLabels(CGraDCPlotter& plotter)
+{
+    if (labels_.empty())
+        return;
+    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    const DeviceContext* dc = plotter.GetAttachedDC();
+    if (dc == nullptr) {
+        for (const Label& label : labels_)
+            plotter.TextAt(label.text, label.at);
+        return;
+    }
+    const QRect paintable = dc->PaintableRect();
+    labelRects_.resize(labels_.size());
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        const QRect r = plotter.TextRectAt(labels_[i].text, labels_[i].at);
+        if (r.isEmpty() || !r.intersects(paintable))
+            labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // out of sight: not drawn
+        else
+            labelRects_[i] = inspect::LabelRect{double(r.left()), double(r.top()), double(r.right() + 1),
+                                                double(r.bottom() + 1)};
+    }
+    const std::vector<char> drawn = inspect::declutterLabels(labelRects_);
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        if (drawn[i])
+            plotter.TextAt(labels_[i].text, labels_[i].at);
 }
 
 // Levels: the upper bounds of the bands, level[i] = (i + 1) step + min with

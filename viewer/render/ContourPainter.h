@@ -5,9 +5,15 @@
 
 #include "ContourBanding.h"
 #include "ContourData.h"
+#include "LabelDeclutter.h"
+#include "MeshOutline.h"
 #include "PlotOptions.h"
+#include "WorldPoint.h"
+
+#include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CGraDCPlotter;
@@ -34,6 +40,13 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
 // Paints contour data with plot options through a plotter. The options'
 // factor is used as it is. A painter keeps its working buffers from one
 // paint to the next, so repaints allocate nothing for the bands.
+//
+// The mesh as shown: on a device, the outline of an element is drawn only
+// where it spans enough pixels to be read (inspect::readableElements), and
+// when any is left out the model's outer boundary is drawn too, unless the
+// options ask for every outline (meshAlways). Node and element numbers are
+// drawn in order, each only where it overlaps none drawn before it. Without
+// a device (a recording plotter) everything is drawn.
 class ContourPainter {
 public:
     // Bands (unless the options select no component), then mesh and labels
@@ -41,8 +54,37 @@ public:
     void paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
     void paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
     void paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker (circle and cross) with "MIN = value" or "MAX = value" at the
+    // nodes of the component's smallest and largest value.
+    void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker at each probe pin with one line "NAME = value" per component
+    // (or "outside the model").
+    void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+
+    // The outline of the data painted (its document's, made once per
+    // document); without one the painter makes its own, once per data.
+    void setOutline(const MeshOutline* outline) { outline_ = outline; }
+    // After a paint: outlines were left out as too dense to read (the status
+    // bar says so).
+    bool meshHidden() const { return meshHidden_; }
 
 private:
+    struct Label {
+        QString text;
+        WorldPoint at;
+    };
+
+    const MeshOutline& outlineFor(const ContourData& data);
+    void paintLabels(CGraDCPlotter& plotter);
+
     ContourBander bander_;
     std::vector<double> levels_;
+    const MeshOutline* outline_ = nullptr;
+    std::unique_ptr<MeshOutline> ownOutline_;
+    const ContourData* ownOutlineFor_ = nullptr;
+    std::vector<inspect::Box> boxes_;
+    std::vector<Label> labels_;
+    std::vector<inspect::LabelRect> labelRects_;
+    std::vector<double> gathered_;
+    bool meshHidden_ = false;
 };

@@ -1,0 +1,191 @@
+#include "DenseMeshTest.h"
+
+#include "CGraDCPlotter.h"
+#include "ContourData.h"
+#include "ContourFileWriter.h"
+#include "ContourPainter.h"
+#include "DeviceContext.h"
+#include "ExportRun.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace exporttest;
+
+namespace {
+
+constexpr int kColumns = 250;
+constexpr int kRows = 200;
+const QSize kPicture(960, 640);
+
+// A rectangle of kColumns x kRows unit squares (4-node elements), one
+// component growing along x + y, nothing displaced.
+ContourData denseModel()
+{
+    ContourData data;
+    data.componentNames = {"SIGXX"};
+    for (int j = 0; j <= kRows; ++j)
+        for (int i = 0; i <= kColumns; ++i)
+            data.nodes.push_back(ConNode{double(i), double(j), 0.0, 0.0});
+    const int across = kColumns + 1;
+    for (int j = 0; j < kRows; ++j)
+        for (int i = 0; i < kColumns; ++i) {
+            ConElement element;
+            element.nNodes = 4;
+            element.nodeIndex = {j * across + i, j * across + i + 1, (j + 1) * across + i + 1, (j + 1) * across + i};
+            for (int k = 0; k < 4; ++k) {
+                const ConNode& node = data.nodes[std::size_t(element.nodeIndex[std::size_t(k)])];
+                element.values.push_back(node.x + node.y);
+            }
+            data.elements.push_back(element);
+        }
+    return data;
+}
+
+// A plotter that keeps the device rectangle of every label it draws.
+class LabelRecorder : public CGraDCPlotter {
+public:
+    LabelRecorder() : CGraDCPlotter(true) {}
+    void TextAt(const QString& text, const WorldPoint& p) override
+    {
+        drawn.push_back(TextRectAt(text, p));
+        CGraDCPlotter::TextAt(text, p);
+    }
+    std::vector<QRect> drawn;
+};
+
+// The contour pane's picture of the data, magnified (1: the whole model, 10:
+// ten times closer about its centre), as a window of kPicture's size draws it.
+struct Picture {
+    QImage image;
+    bool meshHidden = false;
+};
+
+Picture paintAt(const ContourData& data, double magnification, PlotOptions options, CGraDCPlotter& plotter)
+{
+    Picture picture;
+    picture.image = QImage(kPicture, QImage::Format_RGB32);
+    picture.image.fill(kWhite);
+    DeviceContext dc(picture.image);
+    setUpContourPlotter(plotter, data);
+    plotter.AttachToRect(dc, QRect(QPoint(0, 0), kPicture), true);
+    plotter.ZoomBy(1.0 / magnification);
+    plotter.BeginPlot();
+    options.factorKnown = true;
+    ContourPainter painter;
+    painter.paint(data, options, plotter);
+    plotter.EndPlot();
+    plotter.AttachDC(nullptr);
+    picture.meshHidden = painter.meshHidden();
+    return picture;
+}
+
+int bandPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += bandOf(image.pixel(x, y)) >= 0;
+    return n;
+}
+
+} // namespace
+
+void DenseMeshTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    file_ = dir_.filePath("dense.con");
+    QFile file(file_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    std::string error;
+    QVERIFY2(ContourFileWriter::write(denseModel(), file, error), error.c_str());
+}
+
+// Mesh shown (the default): the bands cover most of the model's picture;
+// every outline drawn (--mesh always), they are a dark mass.
+void DenseMeshTest::exportShowsTheBands()
+{
+    double cover[2] = {0.0, 0.0};
+    for (int always = 0; always < 2; ++always) {
+        QStringList arguments{"--export", "dense.png", file_};
+        if (always)
+            arguments << "--mesh" << "always";
+        const Run run = runVistram(arguments, dir_.path());
+        QVERIFY2(run.finished && run.status == 0, qPrintable(run.err));
+        const QImage image(dir_.filePath("dense.png"));
+        QCOMPARE(image.size(), kPicture);
+        const QRect contour(kLegendWidth, 0, kPicture.width() - kLegendWidth, kPicture.height());
+        const QRect model = inkBounds(image, contour.adjusted(2, 2, -2, -2));
+        QVERIFY(model.width() > 500 && model.height() > 400);
+        cover[always] = double(bandPixels(image, model)) / (model.width() * model.height());
+    }
+    QVERIFY2(cover[0] > 0.9, qPrintable(QString::number(cover[0])));
+    QVERIFY2(cover[1] < 0.5, qPrintable(QString::number(cover[1])));
+}
+
+// At the whole model's view outlines are left out (only the boundary is
+// drawn); ten times closer they are drawn again, a line every few pixels.
+void DenseMeshTest::zoomingInBringsOutlinesBack()
+{
+    const ContourData data = denseModel();
+    PlotOptions options;
+    CGraDCPlotter whole(true);
+    const Picture far = paintAt(data, 1.0, options, whole);
+    QVERIFY(far.meshHidden);
+    const QRect model = inkBounds(far.image, far.image.rect());
+    const QRect inside = model.adjusted(3, 3, -3, -3);
+    QVERIFY(countPixels(far.image, inside, kBlack) < inside.width() * inside.height() / 100);
+    // The outer boundary is drawn: black along the model's edges.
+    QVERIFY(countPixels(far.image, QRect(model.left(), model.top(), model.width(), 1), kBlack) > model.width() / 2);
+
+    CGraDCPlotter closer(true);
+    const Picture near = paintAt(data, 10.0, options, closer);
+    QVERIFY(!near.meshHidden);
+    const QRect centre(kPicture.width() / 4, kPicture.height() / 4, kPicture.width() / 2, kPicture.height() / 2);
+    const int lines = countPixels(near.image, centre, kBlack);
+    QVERIFY2(lines > centre.width() * centre.height() / 40, qPrintable(QString::number(lines)));
+
+    options.meshAlways = true;
+    CGraDCPlotter always(true);
+    const Picture every = paintAt(data, 1.0, options, always);
+    QVERIFY(!every.meshHidden);
+    QVERIFY(countPixels(every.image, inside, kBlack) > inside.width() * inside.height() / 4);
+}
+
+void DenseMeshTest::drawnLabelsAreDisjoint_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("nodes");
+    QTest::addColumn<bool>("elements");
+    QTest::newRow("whole model, both") << 1.0 << true << true;
+    QTest::newRow("whole model, nodes") << 1.0 << true << false;
+    QTest::newRow("ten times closer, both") << 10.0 << true << true;
+    QTest::newRow("forty times closer, elements") << 40.0 << false << true;
+}
+
+void DenseMeshTest::drawnLabelsAreDisjoint()
+{
+    QFETCH(double, zoom);
+    QFETCH(bool, nodes);
+    QFETCH(bool, elements);
+    const ContourData data = denseModel();
+    PlotOptions options;
+    options.nodeNumbers = nodes;
+    options.elementNumbers = elements;
+    LabelRecorder plotter;
+    paintAt(data, zoom, options, plotter);
+    std::vector<QRect> drawn = plotter.drawn;
+    QVERIFY2(drawn.size() > 20, qPrintable(QString::number(drawn.size())));
+    std::sort(drawn.begin(), drawn.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size() && drawn[j].left() <= drawn[i].right(); ++j)
+            QVERIFY2(!drawn[i].intersects(drawn[j]),
+                     qPrintable(QStringLiteral("labels at (%1, %2) and (%3, %4) overlap")
+                                    .arg(drawn[i].left())
+                                    .arg(drawn[i].top())
+                                    .arg(drawn[j].left())
+                                    .arg(drawn[j].top())));
+}
