@@ -181,9 +181,10 @@ void DenseMeshTest::drawnLabelsAreDisjoint()
     QVERIFY2(drawn.size() > 20, qPrintable(QString::number(drawn.size())));
     std::sort(drawn.begin(), drawn.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
     for (std::size_t i = 0; i < drawn.size(); ++i)
-        for (std::size_t j = i + 1; j < drawn.size() && drawn[j].left() <= drawn[i].right(); ++j)
-            QVERIFY2(!drawn[i].intersects(drawn[j]),
-                     qPrintable(QStringLiteral("labels at (%1, %2) and (%3, %4) overlap")
+        // Apart by a few pixels too, so that two numbers never read as one.
+        for (std::size_t j = i + 1; j < drawn.size() && drawn[j].left() <= drawn[i].right() + 2; ++j)
+            QVERIFY2(!drawn[i].adjusted(-2, 0, 2, 0).intersects(drawn[j]),
+                     qPrintable(QStringLiteral("labels at (%1, %2) and (%3, %4) overlap or touch")
                                     .arg(drawn[i].left())
                                     .arg(drawn[i].top())
                                     .arg(drawn[j].left())

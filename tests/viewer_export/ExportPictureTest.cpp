@@ -187,6 +187,10 @@ void ExportPictureTest::extremesAreMarked()
     QVERIFY(!colourNear(marked, strip.at(bare.x(), bare.y()), kBlack, 4));
     // The labels: more black than two small markers make.
     QVERIFY(countPixels(marked, kContour, kBlack) > 150);
+    // A label that would leave the picture on the right goes on its marker's
+    // left instead: nothing is cut at the edge.
+    const QRect edge(marked.width() - 3, 0, 3, marked.height());
+    QCOMPARE(countPixels(marked, edge, kBlack), 0);
 }
 
 // Probes pinned with --probe (repeatable) are drawn with their labels; a

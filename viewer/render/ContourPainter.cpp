@@ -7,6 +7,7 @@
 #include "ProbeText.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,17 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintProbes(data, options, plotter);
 }
 
+// Whether a label drawn left-aligned from `corner` (the alignment set now)
+// would run past the right edge of what the device can paint.
+static bool runsPastRightEdge(CGraDCPlotter& plotter, const QString& text, const WorldPoint& corner)
+{
+    const DeviceContext* dc = plotter.GetAttachedDC();
+    if (dc == nullptr)
+        return false;
+    const QRect r = plotter.TextRectAt(text, corner);
+    return !r.isEmpty() && r.right() > dc->PaintableRect().right();
+}
+
 void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
     const inspect::ElementLocator& locator = outlineFor(data).locator(options.deformed ? options.factor : 0.0);
@@ -122,7 +134,6 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
     const double r = 4.0;
     const int nc = data.nComponents();
     std::vector<double> values(std::size_t(nc), 0.0);
-    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
     for (const ProbePin& pin : options.probes) {
         const WorldPoint at{pin.x, pin.y};
         plotter.Circle(at, WorldPoint{at.x + r / px, at.y});
@@ -138,10 +149,19 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
                 values[std::size_t(c)] = valueAt(data, hit, c);
             label = QString::fromStdString(inspect::probeLabel(data.componentNames, values));
         }
-        // One line under the other, from beside the marker downwards.
+        // One line under the other, from beside the marker downwards; on
+        // the marker's left instead where the lines would leave the picture.
+        const QStringList lines = label.split(QLatin1Char('\n'));
+        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+        bool onLeft = false;
+        for (const QString& line : lines)
+            onLeft = onLeft || runsPastRightEdge(plotter, line, WorldPoint{at.x + 3 * r / px, at.y});
+        if (onLeft)
+            plotter.SetLabelAlign(CGraDCPlotter::AlignRight, CGraDCPlotter::AlignTop);
+        const double x = onLeft ? at.x - 3 * r / px : at.x + 3 * r / px;
         double y = at.y - 2 * r / py;
-        for (const QString& line : label.split(QLatin1Char('\n'))) {
-            const WorldPoint corner{at.x + 3 * r / px, y};
+        for (const QString& line : lines) {
+            const WorldPoint corner{x, y};
             plotter.TextAt(line, corner);
             const QRect cell = plotter.TextRectAt(line, corner);
             y -= (cell.isEmpty() ? 12.0 : double(cell.height())) / py;
@@ -172,7 +192,6 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
         px = py = 500.0 / std::max(extent.width, extent.height);
     }
     const double rx = 6.0 / px, ry = 6.0 / py;
-    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignBaseline);
     for (const auto& [extreme, name] : {std::pair{extremes.min, "MIN"}, std::pair{extremes.max, "MAX"}}) {
         const WorldPoint at = position(data.nodes[std::size_t(extreme.node)], options);
         plotter.Circle(at, WorldPoint{at.x + rx, at.y});
@@ -180,9 +199,18 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
         plotter.LineTo(WorldPoint{at.x + rx, at.y});
         plotter.MoveTo(WorldPoint{at.x, at.y - ry});
         plotter.LineTo(WorldPoint{at.x, at.y + ry});
-        plotter.TextAt(QStringLiteral("%1 = %2").arg(QLatin1String(name),
-                                                     QString::fromStdString(inspect::formatProbeValue(extreme.value))),
-                       WorldPoint{at.x + 1.5 * rx, at.y + 1.5 * ry});
+        const QString text = QStringLiteral("%1 = %2").arg(
+            QLatin1String(name), QString::fromStdString(inspect::formatProbeValue(extreme.value)));
+        // Beside the marker on its right, or on its left where the text
+        // would leave the picture.
+        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignBaseline);
+        const WorldPoint right{at.x + 1.5 * rx, at.y + 1.5 * ry};
+        if (runsPastRightEdge(plotter, text, right)) {
+            plotter.SetLabelAlign(CGraDCPlotter::AlignRight, CGraDCPlotter::AlignBaseline);
+            plotter.TextAt(text, WorldPoint{at.x - 1.5 * rx, right.y});
+        } else {
+            plotter.TextAt(text, right);
+        }
     }
 }
 
@@ -258,6 +286,11 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     paintLabels(plotter);
 }
 
+// Pixels kept clear on each side of a label: labels drawn are at least twice
+// this far apart, so neighbouring numbers read as separate numbers.
+constexpr int kLabelGapX = 3;
+constexpr int kLabelGapY = 1;
+
 // Labels in the order collected, each drawn only where it overlaps none
 // drawn before it; a node listed by several elements is numbered once.
 void ContourPainter::paintLabels(CGraDCPlotter& plotter)
@@ -277,9 +310,10 @@ void ContourPainter::paintLabels(CGraDCPlotter& plotter)
         const QRect r = plotter.TextRectAt(labels_[i].text, labels_[i].at);
         if (r.isEmpty() || !r.intersects(paintable))
             labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // out of sight: not drawn
-        else
-            labelRects_[i] = inspect::LabelRect{double(r.left()), double(r.top()), double(r.right() + 1),
-                                                double(r.bottom() + 1)};
+        else // with a margin, so that two numbers drawn never run together into one
+            labelRects_[i] = inspect::LabelRect{double(r.left() - kLabelGapX), double(r.top() - kLabelGapY),
+                                                double(r.right() + 1 + kLabelGapX),
+                                                double(r.bottom() + 1 + kLabelGapY)};
     }
     const std::vector<char> drawn = inspect::declutterLabels(labelRects_);
     for (std::size_t i = 0; i < labels_.size(); ++i)
