@@ -6,6 +6,7 @@
 #include "ContourFileReader.h"
 #include "LineReader.h"
 #include "Document.h"
+#include "DerivedData.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -167,6 +168,26 @@ private slots:
         QCOMPARE(extentOf(doc), (QList<double>{4.0, 1.0, 2.0, 0.5}));
         QCOMPARE(doc.title(), QStringLiteral("mixed.con"));
         QCOMPARE(doc.componentNames(), (QStringList{"SIG XX", "SIG1", "UX", "UY", "UMAG"}));
+    }
+
+    // Stresses near the largest double still give a finite von Mises
+    // stress; a displacement magnitude beyond it is not offered at all.
+    void derivedComponentsStayFinite()
+    {
+        ContourData data;
+        data.nodes = {{0, 0, 1.5e308, 1.5e308}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+        data.componentNames = {"SIGXX", "SIGYY", "SIGZZ", "SIGXY"};
+        ConElement tri;
+        tri.nNodes = 3;
+        tri.nodeIndex = {0, 1, 2};
+        tri.values = {1e200, -1e200, 0, 5e199, 0, 0, 0, 0, 1, 1, 1, 1};
+        data.elements.push_back(tri);
+        QCOMPARE(appendDerivedComponents(data), 3);
+        QCOMPARE(data.componentNames, (std::vector<std::string>{"SIGXX", "SIGYY", "SIGZZ", "SIGXY", "SIGVM", "UX", "UY"}));
+        const double sigvm = data.elements[0].value(0, 4, 7);
+        QVERIFY(std::isfinite(sigvm));
+        QVERIFY(std::fabs(sigvm / (1e200 * std::sqrt(3.0 + 0.75)) - 1.0) < 1e-12);
+        QCOMPARE(data.elements[0].value(0, 5, 7), 1.5e308);
     }
 
     void quadraticElements()

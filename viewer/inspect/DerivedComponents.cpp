@@ -1,5 +1,7 @@
 #include "DerivedComponents.h"
 
+#include "resultData.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,12 +25,6 @@ bool hasStresses(const std::vector<std::string>& names)
 }
 
 } // namespace
-
-double vonMises(double sx, double sy, double sz, double txy)
-{
-    const double a = sx - sy, b = sy - sz, c = sz - sx;
-    return std::sqrt(0.5 * (a * a + b * b + c * c) + 3.0 * txy * txy);
-}
 
 std::vector<std::string> derivedComponentNames(const std::vector<std::string>& fileNames)
 {
@@ -59,7 +55,7 @@ bool computeDerivedComponent(const std::string& name, const Mesh& mesh,
         const Field sz = components[std::size_t(indexOf(fileNames, "SIGZZ"))];
         const Field txy = components[std::size_t(indexOf(fileNames, "SIGXY"))];
         for (std::size_t r = 0; r < rows; ++r)
-            out[r] = vonMises(sx.at(r), sy.at(r), sz.at(r), txy.at(r));
+            out[r] = results::vonMises(sx.at(r), sy.at(r), sz.at(r), txy.at(r));
         return true;
     }
     const int which = indexOf({"UX", "UY"}, name); // -1: UMAG

@@ -32,7 +32,4 @@ bool computeDerivedComponent(const std::string& name, const Mesh& mesh,
                              const std::vector<std::string>& fileNames,
                              const std::vector<Field>& components, std::vector<double>& out);
 
-// The von Mises stress of one plane stress state with the out-of-plane sz.
-double vonMises(double sx, double sy, double sz, double txy);
-
 } // namespace inspect

@@ -3,12 +3,15 @@
 #include "DerivedComponents.h"
 #include "MeshOutline.h"
 
+#include <algorithm>
+#include <cmath>
+
 int appendDerivedComponents(ContourData& data)
 {
     if (data.isEmpty())
         return 0;
-    const std::vector<std::string> names = inspect::derivedComponentNames(data.componentNames);
-    if (names.empty())
+    const std::vector<std::string> offered = inspect::derivedComponentNames(data.componentNames);
+    if (offered.empty())
         return 0;
     const inspect::Mesh mesh = inspectMesh(data);
     const std::size_t nc = std::size_t(data.nComponents());
@@ -25,9 +28,21 @@ int appendDerivedComponents(ContourData& data)
     for (const std::vector<double>& values : gathered)
         fields.push_back(inspect::Field{values.data(), 1});
 
-    std::vector<std::vector<double>> derived(names.size());
-    for (std::size_t d = 0; d < names.size(); ++d)
-        inspect::computeDerivedComponent(names[d], mesh, data.componentNames, fields, derived[d]);
+    // A derived component whose value goes beyond the largest double
+    // somewhere (a displacement magnitude of two values near it, say) is not
+    // offered: the data holds finite values only.
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> derived;
+    for (const std::string& name : offered) {
+        std::vector<double> values;
+        inspect::computeDerivedComponent(name, mesh, data.componentNames, fields, values);
+        if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+            names.push_back(name);
+            derived.push_back(std::move(values));
+        }
+    }
+    if (names.empty())
+        return 0;
 
     const std::size_t total = nc + names.size();
     row = 0;
