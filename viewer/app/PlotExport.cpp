@@ -1,5 +1,7 @@
 #include "PlotExport.h"
 
+#include "AtomicFile.h"
+
 #include "ContourPainter.h"
 #include "DeviceContext.h"
 #include "LegendPainter.h"
@@ -9,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 namespace {
@@ -139,34 +140,18 @@ void PlotExport::paintVector(QPainter& painter)
 
 bool PlotExport::write(const QString& path, Format format, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    const auto draw = [&](QIODevice& file) {
+        switch (format) {
+        case Format::Png:
+            return image().save(&file, "PNG");
+        case Format::Svg:
+            return writeSvg(file, QFileInfo(path).completeBaseName());
+        case Format::Pdf:
+            return writePdf(file, QFileInfo(path).completeBaseName());
+        }
         return false;
-    }
-    bool drawn = false;
-    switch (format) {
-    case Format::Png:
-        drawn = image().save(&file, "PNG");
-        break;
-    case Format::Svg:
-        drawn = writeSvg(file, QFileInfo(path).completeBaseName());
-        break;
-    case Format::Pdf:
-        drawn = writePdf(file, QFileInfo(path).completeBaseName());
-        break;
-    }
-    if (!drawn) {
-        error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                      : QStringLiteral("the picture could not be drawn");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    };
+    return writeAtomically(path, draw, QStringLiteral("the picture could not be drawn"), error);
 }
 
 bool PlotExport::writeSvg(QIODevice& device, const QString& title)

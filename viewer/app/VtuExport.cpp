@@ -1,9 +1,10 @@
 #include "VtuExport.h"
 
+#include "AtomicFile.h"
+
 #include "resultData.h"
 #include "vtuFile.h"
 
-#include <QSaveFile>
 
 #include <set>
 #include <sstream>
@@ -70,15 +71,7 @@ bool writeVtuFile(const ContourData& data, const QString& path, QString& error)
         return false;
     }
     const std::string bytes = text.str();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeAtomically(
+        path, [&](QIODevice& file) { return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()); },
+        QStringLiteral("the file could not be written"), error);
 }
