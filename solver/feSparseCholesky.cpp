@@ -58,10 +58,20 @@ struct feSparseCholesky::Library {
     cholmod_factor* factor = nullptr;
     int equations = 0;
     // The stiffness whose pattern the factor holds, analysed but not yet
-    // factorized; null otherwise.
+    // loaded; null otherwise.
     const feSparseStiffness* analyzed = nullptr;
-    // The stiffness factorized, for the residual, and its norm.
-    const feSparseStiffness* stiffness = nullptr;
+    // The factor's permutation: row and column k of the factor are
+    // equation perm[k] (the analysis's ordering followed by its postorder).
+    std::vector<int> perm;
+    // The loaded stiffness in the factor's order, K(perm, perm), as its lower
+    // triangle in compressed columns: column j holds its rows i >= j in
+    // increasing order, so its diagonal entry first. CHOLMOD factorizes
+    // exactly this form without copying it. Empty until loaded.
+    std::vector<int> lowerStart;
+    std::vector<int> lowerRow;
+    std::vector<double> lowerValue;
+    bool loaded = false;
+    // The largest row sum of |K|.
     double stiffnessNorm = 0.0;
 
     // The BLAS threads are ours to choose (not set by the user).
@@ -105,9 +115,10 @@ private:
     int levels_;
 };
 
-// K's upper triangle as CHOLMOD sees it, on the stiffness's own arrays:
-// nothing is copied, and CHOLMOD only reads them.
-cholmod_sparse viewOf(const feSparseStiffness& K)
+// K's upper triangle as CHOLMOD sees it, pattern only, on the stiffness's
+// own arrays: nothing is copied, CHOLMOD only reads them, and the values
+// are not touched (another thread may still be adding to them).
+cholmod_sparse patternOf(const feSparseStiffness& K)
 {
     cholmod_sparse A;
     std::memset(&A, 0, sizeof A);
@@ -115,14 +126,53 @@ cholmod_sparse viewOf(const feSparseStiffness& K)
     A.nzmax = static_cast<std::size_t>(K.getNonZeros());
     A.p = const_cast<int*>(K.colStart().data());
     A.i = const_cast<int*>(K.rowIndex().data());
-    A.x = const_cast<double*>(K.values().data());
     A.stype = 1;
     A.itype = CHOLMOD_INT;
-    A.xtype = CHOLMOD_REAL;
+    A.xtype = CHOLMOD_PATTERN;
     A.dtype = CHOLMOD_DOUBLE;
     A.sorted = 1;
     A.packed = 1;
     return A;
+}
+
+// The loaded lower triangle in the factor's order.
+cholmod_sparse lowerView(std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+{
+    cholmod_sparse S;
+    std::memset(&S, 0, sizeof S);
+    S.nrow = S.ncol = start.size() - 1;
+    S.nzmax = row.size();
+    S.p = start.data();
+    S.i = row.data();
+    S.x = value.data();
+    S.stype = -1;
+    S.itype = CHOLMOD_INT;
+    S.xtype = CHOLMOD_REAL;
+    S.dtype = CHOLMOD_DOUBLE;
+    S.sorted = 1;
+    S.packed = 1;
+    return S;
+}
+
+// Sorts the rows of each column of a compressed-column matrix, keeping each
+// value with its row; the columns are short (a few dozen entries).
+void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+{
+    for (std::size_t j = 0; j + 1 < start.size(); ++j) {
+        const int first = start[j];
+        const int last = start[j + 1];
+        for (int a = first + 1; a < last; ++a) {
+            const int r = row[static_cast<std::size_t>(a)];
+            const double v = value[static_cast<std::size_t>(a)];
+            int b = a;
+            for (; b > first && row[static_cast<std::size_t>(b) - 1] > r; --b) {
+                row[static_cast<std::size_t>(b)] = row[static_cast<std::size_t>(b) - 1];
+                value[static_cast<std::size_t>(b)] = value[static_cast<std::size_t>(b) - 1];
+            }
+            row[static_cast<std::size_t>(b)] = r;
+            value[static_cast<std::size_t>(b)] = v;
+        }
+    }
 }
 
 } // namespace
@@ -136,7 +186,8 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
     cholmod_common& c = library_->common;
     library_->equations = K.getEquations();
     library_->analyzed = nullptr;
-    library_->stiffness = nullptr;
+    library_->loaded = false;
+    library_->perm.clear();
     minPivotRatio_ = 1.0;
     factorNonZeros_ = 0.0;
     factorFlops_ = 0.0;
@@ -150,7 +201,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
 
     library_->beforeAnalysis = systemCores::sample();
     const SerialOpenMpRegions serial;
-    cholmod_sparse A = viewOf(K);
+    cholmod_sparse A = patternOf(K);
     L = analyzePattern(A, K);
     if (!L) {
         minPivotRatio_ = 0.0;
@@ -165,7 +216,65 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
         minPivotRatio_ = 0.0;
         return Outcome::OutOfMemory;
     }
+    try {
+        const auto* perm = static_cast<const int*>(L->Perm);
+        library_->perm.assign(perm, perm + K.getEquations());
+    } catch (const std::bad_alloc&) {
+        minPivotRatio_ = 0.0;
+        return Outcome::OutOfMemory;
+    }
     library_->analyzed = &K;
+    return Outcome::Factorized;
+}
+
+feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
+{
+    Library& lib = *library_;
+    if (K.getEquations() != lib.equations || (lib.analyzed != &K && !lib.loaded))
+        return analyze(K) == Outcome::Factorized ? load(K) : Outcome::OutOfMemory;
+    lib.analyzed = nullptr;
+    const int n = K.getEquations();
+    const auto size = static_cast<std::size_t>(n);
+    try {
+        // Entry (p, q), p <= q, of K goes to (i, j) = (max, min) of the
+        // equations' places in the factor's order.
+        std::vector<int> place(size);
+        for (int k = 0; k < n; ++k)
+            place[static_cast<std::size_t>(lib.perm[static_cast<std::size_t>(k)])] = k;
+        const std::vector<int>& colStart = K.colStart();
+        const std::vector<int>& rowIndex = K.rowIndex();
+        const std::vector<double>& values = K.values();
+        std::vector<int>().swap(lib.lowerStart);
+        std::vector<int>().swap(lib.lowerRow);
+        std::vector<double>().swap(lib.lowerValue);
+        lib.lowerStart.assign(size + 1, 0);
+        for (int q = 0; q < n; ++q) {
+            const int j = place[static_cast<std::size_t>(q)];
+            for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at)
+                ++lib.lowerStart[static_cast<std::size_t>(std::min(j, place[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])])) + 1];
+        }
+        for (std::size_t j = 0; j < size; ++j)
+            lib.lowerStart[j + 1] += lib.lowerStart[j];
+        lib.lowerRow.resize(rowIndex.size());
+        lib.lowerValue.resize(rowIndex.size());
+        std::vector<int> next(lib.lowerStart.begin(), lib.lowerStart.end() - 1);
+        for (int q = 0; q < n; ++q) {
+            const int j = place[static_cast<std::size_t>(q)];
+            for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
+                const int i = place[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
+                const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
+                lib.lowerRow[to] = std::max(i, j);
+                lib.lowerValue[to] = values[static_cast<std::size_t>(at)];
+            }
+        }
+        sortColumns(lib.lowerStart, lib.lowerRow, lib.lowerValue);
+    } catch (const std::bad_alloc&) {
+        lib.loaded = false;
+        minPivotRatio_ = 0.0;
+        return Outcome::OutOfMemory;
+    }
+    lib.loaded = true;
+    lib.stiffnessNorm = K.normInf();
     return Outcome::Factorized;
 }
 
@@ -176,21 +285,39 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
         if (analysed != Outcome::Factorized)
             return analysed;
     }
-    library_->analyzed = nullptr;
-    if (K.getEquations() == 0)
-        return Outcome::Factorized;
+    const Outcome loaded = load(K);
+    if (loaded != Outcome::Factorized)
+        return loaded;
+    return factorize();
+}
 
-    cholmod_common& c = library_->common;
+feSparseCholesky::Outcome feSparseCholesky::factorize()
+{
+    Library& lib = *library_;
+    if (lib.equations == 0)
+        return Outcome::Factorized;
+    if (!lib.loaded || !lib.factor) {
+        minPivotRatio_ = 0.0;
+        return Outcome::NotPositiveDefinite;
+    }
+
+    cholmod_common& c = lib.common;
     const SerialOpenMpRegions serial;
-    cholmod_sparse A = viewOf(K);
-    cholmod_factor* L = library_->factor;
+    cholmod_sparse S = lowerView(lib.lowerStart, lib.lowerRow, lib.lowerValue);
+    cholmod_factor* L = lib.factor;
     factorThreads_ = 1;
-    if (library_->chooseThreads && factorFlops_ >= kThreadedFlops) {
-        factorThreads_ = systemCores::freeBetween(library_->beforeAnalysis, systemCores::sample());
+    if (lib.chooseThreads && factorFlops_ >= kThreadedFlops) {
+        factorThreads_ = systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample());
         if (factorThreads_ > 1)
             setBlasThreads(factorThreads_);
     }
-    const int ok = cholmod_factorize(&A, L, &c);
+    // S is already in the factor's order: told so, the library factorizes
+    // S as it stands instead of making its own permuted copy of K. The
+    // factor keeps its permutation for the solves.
+    const int ordering = L->ordering;
+    L->ordering = CHOLMOD_NATURAL;
+    const int ok = cholmod_factorize(&S, L, &c);
+    L->ordering = ordering;
     if (factorThreads_ > 1)
         setBlasThreads(1);
     if (c.status == CHOLMOD_OUT_OF_MEMORY) {
@@ -201,9 +328,7 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
         minPivotRatio_ = 0.0;
         return Outcome::NotPositiveDefinite;
     }
-    recordPivots(K);
-    library_->stiffness = &K;
-    library_->stiffnessNorm = K.normInf();
+    recordPivots();
     return Outcome::Factorized;
 }
 
@@ -240,15 +365,16 @@ cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSpar
     return cholmod_analyze_p(&A, perm.data(), nullptr, 0, &c);
 }
 
-void feSparseCholesky::recordPivots(const feSparseStiffness& K)
+void feSparseCholesky::recordPivots()
 {
-    const cholmod_factor* L = library_->factor;
-    const auto* perm = static_cast<const int*>(L->Perm);
+    const Library& lib = *library_;
+    const cholmod_factor* L = lib.factor;
     const auto* x = static_cast<const double*>(L->x);
     double smallest = 1.0;
     bool first = true;
+    // K(P_j, P_j) leads column j of the loaded lower triangle.
     auto record = [&](int column, double pivot) {
-        const double original = K.diagonal(perm[column]);
+        const double original = lib.lowerValue[static_cast<std::size_t>(lib.lowerStart[static_cast<std::size_t>(column)])];
         const double ratio = std::isfinite(pivot) && std::isfinite(original) && original != 0.0
                                  ? std::abs(pivot) / std::abs(original)
                                  : 0.0;
@@ -302,8 +428,7 @@ bool feSparseCholesky::solve(const double* b, double* x)
         return true;
     if (!solveOnce(b, x))
         return false;
-    const feSparseStiffness* K = library_->stiffness;
-    if (!K)
+    if (!library_->loaded)
         return true;
 
     const auto size = static_cast<std::size_t>(n);
@@ -333,12 +458,32 @@ bool feSparseCholesky::solve(const double* b, double* x)
 
 double feSparseCholesky::relativeResidual(const double* b, const double* x, double bNorm, double* r) const
 {
-    const feSparseStiffness& K = *library_->stiffness;
-    const int n = library_->equations;
-    K.multiply(x, r);
+    const Library& lib = *library_;
+    const int n = lib.equations;
+    // r := K x from the loaded lower triangle, whose row and column k are
+    // equation perm[k].
+    std::fill(r, r + n, 0.0);
+    for (int j = 0; j < n; ++j) {
+        const int pj = lib.perm[static_cast<std::size_t>(j)];
+        const double xj = x[pj];
+        double sum = 0.0;
+        const int last = lib.lowerStart[static_cast<std::size_t>(j) + 1];
+        for (int at = lib.lowerStart[static_cast<std::size_t>(j)]; at < last; ++at) {
+            const int i = lib.lowerRow[static_cast<std::size_t>(at)];
+            const double v = lib.lowerValue[static_cast<std::size_t>(at)];
+            if (i == j) {
+                sum += v * xj;
+            } else {
+                const int pi = lib.perm[static_cast<std::size_t>(i)];
+                r[pi] += v * xj;
+                sum += v * x[pi];
+            }
+        }
+        r[pj] += sum;
+    }
     for (int i = 0; i < n; ++i)
         r[i] = b[i] - r[i];
-    const double scale = library_->stiffnessNorm * normInf(x, n) + bNorm;
+    const double scale = lib.stiffnessNorm * normInf(x, n) + bNorm;
     const double rNorm = normInf(r, n);
     return scale > 0.0 ? rNorm / scale : (rNorm > 0.0 ? 1.0 : 0.0);
 }

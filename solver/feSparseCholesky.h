@@ -45,11 +45,20 @@ public:
     void setOrdering(Ordering ordering) { ordering_ = ordering; }
 
     // Orders K and finds the factor's pattern (its entries and operations
-    // below); Factorized here means the analysis succeeded. Optional: on its
-    // own factorize does it too.
+    // below); Factorized here means the analysis succeeded. Reads K's
+    // pattern only, never its values, so it may run while another thread
+    // still assembles them.
     Outcome analyze(const feSparseStiffness& K);
-    // Orders, analyses (unless analyze(K) just did) and factorizes K. The
-    // stiffness must outlive the solve.
+    // Copies K's entries into the factor's order (after analyze(K)): the
+    // factorization and the residual of every solve use that copy, so K
+    // itself may be freed afterwards, and the library makes no copy of its
+    // own. Loading a matrix of the same pattern again without factorizing
+    // keeps the old factor, whose solves are then refined against the new
+    // matrix.
+    Outcome load(const feSparseStiffness& K);
+    // Factorizes the loaded entries.
+    Outcome factorize();
+    // Analyses (unless analyze(K) just did), loads and factorizes K.
     Outcome factorize(const feSparseStiffness& K);
 
     // Smallest pivot / K(P_j, P_j) over the factorization; 1.0 for an empty
@@ -83,7 +92,7 @@ public:
 private:
     struct Library;
     cholmod_factor_struct* analyzePattern(cholmod_sparse_struct& A, const feSparseStiffness& K);
-    void recordPivots(const feSparseStiffness& K);
+    void recordPivots();
     bool solveOnce(const double* b, double* x);
     double relativeResidual(const double* b, const double* x, double bNorm, double* r) const;
 

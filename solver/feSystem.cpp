@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backgroundtask.h"
 #include "fatal.h"
 #include "feModel.h"
 #include "feQuad8.h"
@@ -88,6 +89,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     computeBandwidth(model);
     checkElementGeometry(model);
     allocateStorage(model);
+    startOrdering();
     addLoads(model);
     assemble(model, report);
     checkAssembly();
@@ -155,6 +157,18 @@ void feSystem::allocateStorage(const feModel& model)
     }
     load_ = std::make_unique<utlVector>(equations_);
     solution_ = std::make_unique<utlVector>(equations_);
+}
+
+// The sparse path orders the equations and finds the factor's pattern from
+// the matrix's pattern alone, so that work runs on a second thread while
+// this one computes and adds up the element matrices.
+void feSystem::startOrdering()
+{
+    if (!sparse_)
+        return;
+    cholesky_ = std::make_unique<feSparseCholesky>();
+    ordering_ = std::make_unique<background::Task>(
+        [this] { orderingOutcome_ = static_cast<int>(cholesky_->analyze(*sparse_)); });
 }
 
 void feSystem::addLoads(const feModel& model)
@@ -270,12 +284,19 @@ void feSystem::solveDense()
 
 void feSystem::solveSparse()
 {
-    feSparseCholesky cholesky;
     progress::phase(progress_, "ordering");
-    feSparseCholesky::Outcome outcome = cholesky.analyze(*sparse_);
+    ordering_->wait();
+    ordering_.reset();
+    auto outcome = static_cast<feSparseCholesky::Outcome>(orderingOutcome_);
+    if (outcome == feSparseCholesky::Outcome::Factorized) {
+        // The factorization works on its own copy of the matrix in its own
+        // order; the assembled one is not needed again.
+        outcome = cholesky_->load(*sparse_);
+        sparse_.reset();
+    }
     if (outcome == feSparseCholesky::Outcome::Factorized) {
         progress::phase(progress_, "factorization");
-        outcome = cholesky.factorize(*sparse_);
+        outcome = cholesky_->factorize();
     }
     switch (outcome) {
     case feSparseCholesky::Outcome::Factorized:
@@ -285,17 +306,18 @@ void feSystem::solveSparse()
     case feSparseCholesky::Outcome::OutOfMemory:
         failSparseMemory();
     }
-    if (cholesky.getMinPivotRatio() < singularPivotRatio(equations_))
+    if (cholesky_->getMinPivotRatio() < singularPivotRatio(equations_))
         failSingular();
     const auto n = static_cast<std::size_t>(equations_);
     std::vector<double> b(n);
     std::vector<double> x(n);
     for (int i = 0; i < equations_; ++i)
         b[static_cast<std::size_t>(i)] = load_->GetCoeff(i);
-    if (!cholesky.solve(b.data(), x.data()))
+    if (!cholesky_->solve(b.data(), x.data()))
         failSparseMemory();
     for (int i = 0; i < equations_; ++i)
         solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
+    cholesky_.reset();
 }
 
 // The matrix and the load vector are finite and the pivots held up, so a

@@ -6,7 +6,12 @@
 #include "feSolverKind.h"
 #include "progress.h"
 
+namespace background {
+class Task;
+}
+
 class feModel;
+class feSparseCholesky;
 class feSparseStiffness;
 class utlMatrix;
 class utlVector;
@@ -47,6 +52,7 @@ private:
     void computeBandwidth(feModel& model);
     void checkElementGeometry(const feModel& model) const;
     void allocateStorage(const feModel& model);
+    void startOrdering();
     void addLoads(const feModel& model);
     void assemble(const feModel& model, std::ostream& report);
     void checkAssembly() const;
@@ -61,6 +67,9 @@ private:
     feSolverKind used_ = feSolverKind::Auto;
     std::unique_ptr<utlMatrix> stiffness_;         // dense path
     std::unique_ptr<feSparseStiffness> sparse_;    // sparse path
+    std::unique_ptr<feSparseCholesky> cholesky_;   // sparse path
+    std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly
+    int orderingOutcome_ = 0;
     std::unique_ptr<utlVector> load_;
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;

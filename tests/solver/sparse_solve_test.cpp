@@ -224,6 +224,8 @@ TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
             for (int b = 0; b < 16; ++b)
                 Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
         s.K->addElement(Ke, dofs, 16);
+        // The changed entries without a new factorization.
+        ASSERT_EQ(stale.load(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
 
         std::vector<double> x(s.f.size());
         ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
