@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "backgroundtask.h"
 #include "commandline.h"
 #include "consolerun.h"
 #include "fatal.h"
@@ -175,8 +176,13 @@ int main(int argc, char** argv)
     system.analyze(model, report);
     progressLine.phase("writing", 0.0);
     const results::AnalysisResults results = recoverResults(model);
-    printResults(report, results);
-    writeContourFile(contour, results);
+    {
+        // The two files come from the same finished results: the contour
+        // file is written on a second thread while the report is.
+        background::Task contourFile([&] { writeContourFile(contour, results); });
+        printResults(report, results);
+        contourFile.wait();
+    }
 
     folder.close(contour, "finite.con");
     folder.close(report, "finite.out");

@@ -229,15 +229,17 @@ void Factorization(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         feSparseCholesky cholesky;
-        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized ||
+            cholesky.load(*s.K) != feSparseCholesky::Outcome::Factorized)
             state.SkipWithError("the analysis failed");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized)
+        if (cholesky.factorize() != feSparseCholesky::Outcome::Factorized)
             state.SkipWithError("the factorization failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         flops += cholesky.getFactorFlops();
         state.counters["factor_threads"] = cholesky.getFactorThreads();
+        state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
     }
     state.counters["gflop_per_s"] = seconds > 0.0 ? flops / seconds / 1e9 : 0.0;
 }
