@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
+#include "fatal.h"
 #include "feGaussRule.h"
 #include "feMaterial.h"
 #include "feNode.h"
@@ -141,7 +143,12 @@ int feQuad8::getBandwidth() const
 // Every sum below runs in the order of the matrix library's products, from
 // 0.0 and one term at a time, D B as D.Mult(B), B^T (D B) as Bt.Mult(DB),
 // so the element matrix is the one those products give, to the last bit;
-// plain arrays only spare the per-entry virtual calls.
+// plain arrays only spare the per-entry virtual calls. The terms left out
+// are those with a factor of B that is zero by its form (the zz row, and
+// the yy row of an x DOF's column, the xx row of a y DOF's): each is a
+// product with an exact zero, and a sum that starts from +0.0 never changes
+// by adding a zero. (A non-finite D entry still makes the matrix non-finite
+// through the terms kept, so an overflowing material is still caught.)
 void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
 {
     double D[kStrains][kStrains];
@@ -153,22 +160,27 @@ void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
             double B[kStrains][kDofs];
             double detJ = 0.0;
             strainDisplacement(rule.getPoint(i), rule.getPoint(j), B, detJ);
+            // Column b of B has non-zeros in row b % 2 (xx or yy) and row 3
+            // (xy) only; row 2 of D B is never used, B's zz row being zero.
             double DB[kStrains][kDofs];
-            for (int m = 0; m < kStrains; ++m)
+            for (int m : {0, 1, 3})
                 for (int b = 0; b < kDofs; ++b) {
+                    const int k = b % 2;
                     double v = 0.0;
-                    for (int k = 0; k < kStrains; ++k)
-                        v += B[k][b] * D[m][k];
+                    v += B[k][b] * D[m][k];
+                    v += B[3][b] * D[m][3];
                     DB[m][b] = v;
                 }
             const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
-            for (int a = 0; a < kDofs; ++a)
+            for (int a = 0; a < kDofs; ++a) {
+                const int k = a % 2;
                 for (int b = 0; b < kDofs; ++b) {
                     double v = 0.0;
-                    for (int k = 0; k < kStrains; ++k)
-                        v += DB[k][b] * B[k][a];
+                    v += DB[k][b] * B[k][a];
+                    v += DB[3][b] * B[3][a];
                     sum[a][b] += v * factor;
                 }
+            }
         }
     }
     for (int a = 0; a < kDofs; ++a)
@@ -180,8 +192,19 @@ void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
     }
 }
 
+const feStress& feQuad8::getGaussStress(int i, int j) const
+{
+    static const feStress zero;
+    return gaussStress_ ? gaussStress_[static_cast<std::size_t>(3 * i + j)] : zero;
+}
+
 void feQuad8::computeStresses()
 {
+    if (!gaussStress_) {
+        gaussStress_.reset(new (std::nothrow) feStress[9]);
+        if (!gaussStress_)
+            fatal::fail("Unable to allocate memory for results storage.");
+    }
     double u[kDofs];
     for (int n = 0; n < getNumNodes(); ++n) {
         u[2 * n] = getNode(n).getDof(0).getValue();
@@ -210,7 +233,7 @@ void feQuad8::computeStresses()
                     v += D[m][k] * strain[k];
                 stress[m] = v;
             }
-            gaussStress_[i][j] = feStress(stress[0], stress[1], stress[2], stress[3]);
+            gaussStress_[static_cast<std::size_t>(3 * i + j)] = feStress(stress[0], stress[1], stress[2], stress[3]);
         }
     }
 }
@@ -226,7 +249,7 @@ void feQuad8::getNodalStresses(feStress* out) const
     double sumS[kStrains] = {};
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
-            const feStress& p = gaussStress_[i][j];
+            const feStress& p = getGaussStress(i, j);
             const double sigma[kStrains] = {p.getSigXX(), p.getSigYY(), p.getSigZZ(), p.getSigXY()};
             for (int c = 0; c < kStrains; ++c) {
                 sum[c] += sigma[c];

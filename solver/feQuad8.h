@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "feElement.h"
 #include "feStress.h"
 
@@ -34,7 +36,7 @@ public:
     // A least-squares plane through the nine Gauss-point values of each
     // component, evaluated at the nodes.
     void getNodalStresses(feStress* out) const override;
-    feStress getCentreStress() const override { return gaussStress_[1][1]; }
+    feStress getCentreStress() const override { return getGaussStress(1, 1); }
     double getMinJacobian() const override;
     bool isCornerNode(int k) const override { return k % 2 == 0; }
 
@@ -42,13 +44,16 @@ public:
     // determinant of the map from (r, s) to (x, y) through detJ.
     void computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const;
 
-    const feStress& getGaussStress(int i, int j) const { return gaussStress_[i][j]; }
+    // Zero until computeStresses() has run.
+    const feStress& getGaussStress(int i, int j) const;
 
 private:
     // computeBMatrix into a plain array, for the element's own loops.
     void strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const;
 
-    // Stresses at the 3 x 3 Gauss points, [i][j] with i along r and j along
-    // s; [1][1] is the centre.
-    feStress gaussStress_[3][3];
+    // Stresses at the 3 x 3 Gauss points, [3 i + j] with i along r and j
+    // along s, [4] the centre; held from computeStresses() on only, so that
+    // a large model's elements do not carry them through the factorization,
+    // when memory is scarcest.
+    std::unique_ptr<feStress[]> gaussStress_;
 };
