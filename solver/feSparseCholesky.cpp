@@ -46,11 +46,12 @@ bool setBlasThreads(int threads)
     return false;
 }
 
-// Factorizations of fewer operations run on one thread whatever the machine:
-// they take a fraction of a second, and threads would gain little.
-constexpr double kThreadedFlops = 5e9;
-
 } // namespace
+
+bool feSparseCholesky::threadsPay(double flops, double factorEntries)
+{
+    return flops >= kThreadedFlops && flops >= kThreadedFlopsPerEntry * factorEntries;
+}
 
 // CHOLMOD's workspace and the factor of the last factorization.
 struct feSparseCholesky::Library {
@@ -306,7 +307,7 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     cholmod_sparse S = lowerView(lib.lowerStart, lib.lowerRow, lib.lowerValue);
     cholmod_factor* L = lib.factor;
     factorThreads_ = 1;
-    if (lib.chooseThreads && factorFlops_ >= kThreadedFlops) {
+    if (lib.chooseThreads && threadsPay(factorFlops_, factorNonZeros_)) {
         factorThreads_ = systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample());
         if (factorThreads_ > 1)
             setBlasThreads(factorThreads_);

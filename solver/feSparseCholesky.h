@@ -72,6 +72,19 @@ public:
     // user set the count through the environment).
     int getFactorThreads() const { return factorThreads_; }
 
+    // Whether a factorization of this many operations and factor entries
+    // is worth the machine's free cores. Small ones take a fraction of a
+    // second; and where the operations per entry are few, the factor's
+    // supernodes are small (a long strip, whose fronts stay as wide as the
+    // strip), the time goes to the library's own serial work and to filling
+    // fresh memory, and a second BLAS thread made the factorization slower,
+    // not faster: 13.2 against 11.2 x 10^9 operations per second on a 3636 x 91
+    // strip of eight-node elements (241 operations per entry), where a
+    // 577 x 577 square (766 per entry) gained.
+    static constexpr double kThreadedFlops = 5e9;
+    static constexpr double kThreadedFlopsPerEntry = 400.0;
+    static bool threadsPay(double flops, double factorEntries);
+
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
     //

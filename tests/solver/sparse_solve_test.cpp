@@ -283,4 +283,28 @@ TEST(SystemCores, FreeCoresAreTheUsableOnesLessTheOthersWork)
     EXPECT_TRUE(systemCores::sample().valid);
 }
 
+// Free cores go to the factorizations whose supernodes are large enough to
+// keep a second thread busy: the squares, not the long strips, whatever
+// their size (operations and factor entries of the cantilevers measured).
+TEST(SystemCores, ThreadsOnlyForFactorizationsOfLargeFronts)
+{
+    struct Row {
+        const char* what;
+        double flops;
+        double entries;
+        bool threads;
+    };
+    const Row rows[] = {
+        {"square 577 x 577", 275.6e9, 360.2e6, true},
+        {"square 365 x 365", 69.0e9, 133.0e6, true},
+        {"strip 3636 x 91", 62.0e9, 257.4e6, false},
+        {"strip 1455 x 91", 29.2e9, 110.1e6, false},
+        {"strip 364 x 91", 5.8e9, 25.3e6, false},
+        {"square 182 x 182, too small to gain", 7.6e9, 26.7e6, false},
+        {"dense block of many operations per entry, too small", 1e9, 1e6, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(feSparseCholesky::threadsPay(row.flops, row.entries), row.threads) << row.what;
+}
+
 } // namespace
