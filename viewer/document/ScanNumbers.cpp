@@ -40,27 +40,24 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The decimal form (optional '-', digits with an optional point, optional
-// exponent) whose value m 10^k has at most 15 significant digits m and
-// |k| <= 22, as every number the solver prints has. Both m and 10^|k| are
-// exact doubles, so one multiplication or division rounds m 10^k correctly,
-// giving strtod's value. False, with nothing read, for any other text.
+// exponent) whose value m 10^k has an integer m of at most 2^53 (at most
+// 19 digits are read into it) and |k| <= 22, as every number the solver
+// prints has. Both m and 10^|k| are exact doubles, so one multiplication or
+// division rounds m 10^k correctly, giving strtod's value. False, with
+// nothing read, for any other text.
 bool scanShortDecimal(const char* s, double& value, const char*& end)
 {
     const bool negative = *s == '-';
     const char* q = negative ? s + 1 : s;
     std::uint64_t m = 0;
-    int significant = 0, scale = 0, digits = 0;
-    for (; isDigit(*q); ++q, ++digits) {
+    int scale = 0, digits = 0;
+    for (; isDigit(*q); ++q, ++digits)
         m = m * 10 + std::uint64_t(*q - '0');
-        significant += m != 0;
-    }
     if (*q == '.') {
-        for (++q; isDigit(*q); ++q, ++digits, --scale) {
+        for (++q; isDigit(*q); ++q, ++digits, --scale)
             m = m * 10 + std::uint64_t(*q - '0');
-            significant += m != 0;
-        }
     }
-    if (digits == 0 || significant > 15)
+    if (digits == 0 || digits > 19 || m > (std::uint64_t(1) << 53))
         return false;
     if (*q == 'e' || *q == 'E') {
         const char* e = q + 1;
