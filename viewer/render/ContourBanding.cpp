@@ -2,19 +2,6 @@
 
 #include <algorithm>
 
-int FindBand(double value, int nLevels, const double* levels)
-{
-    if (value < levels[0])
-        return 0;
-    if (value >= levels[nLevels - 1])
-        return nLevels - 1;
-    for (int i = 0; i <= nLevels - 3; ++i) {
-        if (levels[i] <= value && value < levels[i + 1])
-            return i + 1;
-    }
-    return nLevels - 1;
-}
-
 void ContourBander::reserve(int count, int nLevels)
 {
     if (count <= vertexCapacity_ && nLevels <= levelCapacity_)
