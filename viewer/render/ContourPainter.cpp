@@ -353,7 +353,10 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
 {
     const int component = options.component;
     const int nLevels = options.nLevels;
-    const std::optional<ValueRange> range = valueRange(data, component);
+    // The document's rows of the component when there is a document.
+    const MeshOutline::ComponentRows* rows =
+        outline_ != nullptr && data.hasComponent(component) ? &outline_->componentRows(data, component) : nullptr;
+    const std::optional<ValueRange> range = rows != nullptr ? rows->range : valueRange(data, component);
     if (!range || nLevels < 1)
         return;
     levels_.resize(std::size_t(nLevels) + 1);
@@ -363,7 +366,10 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
 
     const int nc = data.nComponents();
     double x[ConElement::kMaxNodes], y[ConElement::kMaxNodes], values[ConElement::kMaxNodes];
+    std::size_t firstRow = 0;
     for (const ConElement& element : data.elements) {
+        const std::size_t row = firstRow;
+        firstRow += std::size_t(element.nNodes);
         const int* walk = boundaryWalk(element.nNodes);
         if (!walk)
             continue;
@@ -375,7 +381,7 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
         if (bandsBeyondPaintable(plotter, element.nNodes, x, y))
             continue;
         for (int j = 0; j < element.nNodes; ++j)
-            values[j] = element.value(j, component, nc);
+            values[j] = rows != nullptr ? rows->values[row + std::size_t(j)] : element.value(j, component, nc);
         bander_.ContourPolygon(element.nNodes, walk, x, y, values, nLevels, levels_.data(), FillBandPolygon,
                                &plotter);
     }
