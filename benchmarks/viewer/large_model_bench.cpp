@@ -2,8 +2,8 @@
 // (CantileverModel): measured are opening one (read, extent and value
 // range), repainting it at 1200 x 800 pixels as a window does (bands and
 // mesh: whole, zoomed in ten times, and the strip of 16 pixels that a pan
-// step uncovers in the zoomed view) and, for the largest, the whole
-// `Vistram --export` process.
+// step uncovers in the zoomed view) and, for the largest, opening it up to
+// a window's first picture and the whole `Vistram --export` process.
 //
 //   the strip   364 x 91 elements, 100,283 nodes, about 200,000 equations
 //   the square  577 x 577 elements, 1,001,096 nodes, about 2,000,000
@@ -129,6 +129,40 @@ void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
     state.SetItemsProcessed(state.iterations() * std::int64_t(doc.data().nElements()));
 }
 
+// From the file to the first picture in a window: opening, then the first
+// repaint at 1200 x 800, which also makes the document's outline (the
+// mesh for inspection and the model's boundary) and the shown component's
+// rows.
+void openAndPaintLargeModel2M(benchmark::State& state)
+{
+    const QString& path = squarePath();
+    if (path.isEmpty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    QImage image = paneImage(1200, 800);
+    for (auto _ : state) {
+        Document doc;
+        if (!doc.open(path)) {
+            state.SkipWithError("the generated file was refused");
+            return;
+        }
+        CGraDCPlotter plotter(true);
+        setUpContourPlotter(plotter, doc.data());
+        PlotOptions options;
+        ContourPainter painter;
+        DeviceContext dc(image);
+        image.fill(Qt::white);
+        prepareOnImage(plotter, dc, image);
+        plotter.BeginPlot();
+        settleOptions(options, plotter, [&doc](double w, double h) { return doc.automaticFactor(w, h); });
+        painter.setOutline(&doc.outline());
+        painter.paint(doc.data(), options, plotter);
+        plotter.EndPlot();
+        plotter.AttachDC(nullptr);
+    }
+}
+
 void openLargeModel(benchmark::State& state)
 {
     openModel(state, stripPath);
@@ -210,6 +244,7 @@ BENCHMARK(repaintLargeModel)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(openLargeModel2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndPaintLargeModel2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(repaintLargeModel2M)
     ->ArgName("view")
     ->Arg(int(View::Whole))
