@@ -256,9 +256,10 @@ private slots:
         QCOMPARE(rampPlot.pixel(0, 50), 0u); // the left edge of the outline
     }
 
-    // With the document's outline the bands read the component's rows kept
-    // with it (the two components shown last): the same polygons as read
-    // from the elements, also when windows switch between three components.
+    // With the document's outline the bands and the extremes read the
+    // component's rows kept with it (the two components shown last): the
+    // same polygons and markers as read from the elements, also when
+    // windows switch between three components.
     void bandsFromKeptRowsAsFromTheElements()
     {
         Document doc;
@@ -270,10 +271,13 @@ private slots:
             PlotOptions options;
             options.component = component;
             options.showMesh = false;
+            options.showExtremes = true;
             RecordingPlotter fromRows, fromElements;
             kept.paint(doc.data(), options, fromRows);
             draw(doc.data(), options, fromElements);
             QVERIFY(!fromRows.fills.empty());
+            QCOMPARE(fromRows.textStrings(), fromElements.textStrings());
+            QCOMPARE(fromRows.textStrings().size(), 2);
             QCOMPARE(fromRows.fills.size(), fromElements.fills.size());
             for (std::size_t i = 0; i < fromRows.fills.size(); ++i) {
                 QCOMPARE(fromRows.fills[i].fillColor, fromElements.fills[i].fillColor);

@@ -192,13 +192,19 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
     const int component = options.component;
     if (!data.hasComponent(component))
         return;
-    const int nc = data.nComponents();
-    gathered_.clear();
-    for (const ConElement& element : data.elements)
-        for (int k = 0; k < element.nNodes; ++k)
-            gathered_.push_back(element.value(k, component, nc));
-    const inspect::Extremes extremes =
-        inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{gathered_.data(), 1});
+    // The document's rows of the component when there is a document.
+    const double* rows = nullptr;
+    if (outline_ != nullptr) {
+        rows = outline_->componentRows(data, component).values.data();
+    } else {
+        const int nc = data.nComponents();
+        gathered_.clear();
+        for (const ConElement& element : data.elements)
+            for (int k = 0; k < element.nNodes; ++k)
+                gathered_.push_back(element.value(k, component, nc));
+        rows = gathered_.data();
+    }
+    const inspect::Extremes extremes = inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{rows, 1});
     if (!extremes.found)
         return;
 
