@@ -1,166 +1,101 @@
-// The large model: a cantilever strip of 364 x 91 eight-node elements
-// (33,124 elements, 100,283 nodes, about 200,000 equations), written as the
-// solver writes its contour file. Measured: opening it (read, extent and
-// value range) and repainting it (bands and mesh, 1200 x 800 pixels) whole,
-// zoomed in ten times, and as the strip of 16 pixels that a pan step
-// uncovers in the zoomed view.
+// Large models, written as the solver writes its contour file
+// (CantileverModel): measured are opening one (read, extent and value
+// range), repainting it at 1200 x 800 pixels as a window does (bands and
+// mesh: whole, zoomed in ten times, and the strip of 16 pixels that a pan
+// step uncovers in the zoomed view) and, for the largest, opening it up to
+// a window's first picture and the whole `Vistram --export` process.
+//
+//   the strip   364 x 91 elements, 100,283 nodes, about 200,000 equations
+//   the square  577 x 577 elements, 1,001,096 nodes, about 2,000,000
+//               equations and 258 MB; VIEWER_BENCH_SQUARE=N makes it N x N
+//
+// Each file is written once per run, into a temporary folder, when a row
+// first needs it.
 
+#include "CantileverModel.h"
 #include "PaneImage.h"
 #include "ContourPainter.h"
 #include "Document.h"
 
-#include "numfmt.h"
-
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <string>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
-constexpr int kColumns = 364;
-constexpr int kRows = 91;
-constexpr double kSide = 0.1;   // element side
-constexpr double kLength = kColumns * kSide;
-constexpr double kHeight = kRows * kSide;
-
-// Node numbers (1-based) of the serendipity mesh, row by row: a corner row
-// holds the corners and the horizontal mid-side nodes (2 C + 1), a middle
-// row the vertical mid-side nodes (C + 1).
-int cornerRowNode(int row, int i)
-{
-    return row * (3 * kColumns + 2) + i + 1;
-}
-
-int middleRowNode(int row, int i)
-{
-    return row * (3 * kColumns + 2) + 2 * kColumns + 1 + i + 1;
-}
-
-// Beam theory for an end load on a cantilever clamped at x = 0: bending
-// stress linear in the depth, parabolic shear, the deflection curve
-// v = -P x^2 (3L - x) / (6EI); values as the solver would average them.
-struct Cantilever {
-    double load = 1000.0;
-    double modulus = 2.1e5;
-    double inertia = kHeight * kHeight * kHeight / 12.0;
-
-    void displacement(double x, double y, double& ux, double& uy) const
-    {
-        const double c = load / (6.0 * modulus * inertia);
-        const double depth = y - kHeight / 2;
-        uy = -c * x * x * (3 * kLength - x);
-        ux = -depth * c * 3 * x * (2 * kLength - x);
-    }
-
-    void stresses(double x, double y, double (&s)[5]) const
-    {
-        const double depth = y - kHeight / 2;
-        const double sxx = load * (kLength - x) * depth / inertia;
-        const double sxy = load / (2 * inertia) * (kHeight * kHeight / 4 - depth * depth);
-        const double syy = 0.01 * sxx * std::sin(7 * x) * std::cos(5 * y);
-        s[0] = sxx;
-        s[1] = syy;
-        s[2] = 0.0;
-        s[3] = sxy;
-        s[4] = (sxx + syy) / 2 + std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
-    }
-};
-
-void appendNumbers(std::string& out, const double* v, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        if (k > 0)
-            out += "  ";
-        numfmt::appendReal(out, v[k], 12);
-    }
-    out += '\n';
-}
-
-std::string contourFileText()
-{
-    const Cantilever beam;
-    std::string out = "%1%\n5 ";
-    const int nodeCount = (kRows + 1) * (2 * kColumns + 1) + kRows * (kColumns + 1);
-    out += std::to_string(nodeCount) + " " + std::to_string(kColumns * kRows) + "\n";
-    out += "SIGXX\nSIGYY\nSIGZZ\nSIGXY\nSIG1\n";
-
-    auto nodeLine = [&](double x, double y) {
-        double v[4] = {x, y, 0, 0};
-        beam.displacement(x, y, v[2], v[3]);
-        appendNumbers(out, v, 4);
-    };
-    for (int row = 0; row <= kRows; ++row) {
-        for (int i = 0; i <= 2 * kColumns; ++i)
-            nodeLine(i * kSide / 2, row * kSide);
-        if (row < kRows)
-            for (int i = 0; i <= kColumns; ++i)
-                nodeLine(i * kSide, (row + 0.5) * kSide);
-    }
-
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            // Corners counter-clockwise, then the mid-sides of the edges
-            // 1-2, 2-3, 3-4, 4-1.
-            const int ids[8] = {cornerRowNode(r, 2 * c), cornerRowNode(r, 2 * c + 2),
-                                cornerRowNode(r + 1, 2 * c + 2), cornerRowNode(r + 1, 2 * c),
-                                cornerRowNode(r, 2 * c + 1), middleRowNode(r, c + 1),
-                                cornerRowNode(r + 1, 2 * c + 1), middleRowNode(r, c)};
-            const double xs[8] = {0, 2, 2, 0, 1, 2, 1, 0};
-            const double ys[8] = {0, 0, 2, 2, 0, 1, 2, 1};
-            out += "8 ";
-            for (int id : ids)
-                out += std::to_string(id) + " ";
-            out += '\n';
-            for (int k = 0; k < 8; ++k) {
-                double s[5];
-                beam.stresses((c + xs[k] / 2) * kSide, (r + ys[k] / 2) * kSide, s);
-                appendNumbers(out, s, 5);
-            }
-        }
-    }
-    return out;
-}
-
-// The file, written once per run of the benchmarks.
-const QString& largeModelPath()
+QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath("strip.con");
-        QFile file(p);
-        if (!file.open(QIODevice::WriteOnly))
-            return QString();
-        const std::string text = contourFileText();
-        file.write(text.data(), qint64(text.size()));
-        return p;
-    }();
+    return dir;
+}
+
+// The model's contour file, written on first use; empty when it cannot be.
+QString writtenOnce(const CantileverModel& model, const char* name)
+{
+    const QString path = folder().filePath(QLatin1String(name));
+    return writeCantileverContourFile(model, path) ? path : QString();
+}
+
+const QString& stripPath()
+{
+    static const QString path = writtenOnce(CantileverModel{364, 91, 0.1}, "strip.con");
     return path;
 }
 
-void openLargeModel(benchmark::State& state)
+CantileverModel squareModel()
 {
-    const QString& path = largeModelPath();
+    const char* side = std::getenv("VIEWER_BENCH_SQUARE");
+    const int n = side != nullptr ? std::max(1, std::atoi(side)) : 577;
+    return CantileverModel{n, n, 0.1};
+}
+
+const QString& squarePath()
+{
+    static const QString path = writtenOnce(squareModel(), "square.con");
+    return path;
+}
+
+using PathOf = const QString& (*)();
+
+// What opening costs before the first paint: the file read (with the
+// derived components), the model's extent and the value range of the
+// component shown first.
+void openModel(benchmark::State& state, PathOf pathOf)
+{
+    const QString& path = pathOf();
+    if (path.isEmpty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
     for (auto _ : state) {
         Document doc;
         if (!doc.open(path)) {
             state.SkipWithError("the generated file was refused");
             return;
         }
-        benchmark::DoNotOptimize(doc.data().nElements());
+        benchmark::DoNotOptimize(modelExtent(doc.data()));
+        benchmark::DoNotOptimize(valueRange(doc.data(), 0));
     }
     state.counters["MB"] = double(QFile(path).size()) / 1e6;
 }
 
 enum class View { Whole, ZoomedIn, PanStrip };
 
-void repaintLargeModel(benchmark::State& state)
+// A repaint as a contour pane does it: the automatic factor, the document's
+// outline, the default options (first component, bands and mesh).
+void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
 {
-    static Document doc;
-    if (doc.isEmpty() && !doc.open(largeModelPath())) {
+    if (doc.isEmpty() && !doc.open(pathOf())) {
         state.SkipWithError("the generated file was refused");
         return;
     }
@@ -172,6 +107,7 @@ void repaintLargeModel(benchmark::State& state)
         plotter.ZoomBy(0.1);
     PlotOptions options;
     ContourPainter painter;
+    painter.setOutline(&doc.outline());
 
     for (auto _ : state) {
         DeviceContext dc(image);
@@ -185,11 +121,116 @@ void repaintLargeModel(benchmark::State& state)
         }
         prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
+        settleOptions(options, plotter, [&doc](double w, double h) { return doc.automaticFactor(w, h); });
         painter.paint(doc.data(), options, plotter);
         plotter.EndPlot();
         plotter.AttachDC(nullptr);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(doc.data().nElements()));
+}
+
+// From the file to the first picture in a window: opening, then the first
+// repaint at 1200 x 800, which also makes the document's outline (the
+// mesh for inspection and the model's boundary) and the shown component's
+// rows.
+void openAndPaintLargeModel2M(benchmark::State& state)
+{
+    const QString& path = squarePath();
+    if (path.isEmpty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    QImage image = paneImage(1200, 800);
+    for (auto _ : state) {
+        Document doc;
+        if (!doc.open(path)) {
+            state.SkipWithError("the generated file was refused");
+            return;
+        }
+        CGraDCPlotter plotter(true);
+        setUpContourPlotter(plotter, doc.data());
+        PlotOptions options;
+        ContourPainter painter;
+        DeviceContext dc(image);
+        image.fill(Qt::white);
+        prepareOnImage(plotter, dc, image);
+        plotter.BeginPlot();
+        settleOptions(options, plotter, [&doc](double w, double h) { return doc.automaticFactor(w, h); });
+        painter.setOutline(&doc.outline());
+        painter.paint(doc.data(), options, plotter);
+        plotter.EndPlot();
+        plotter.AttachDC(nullptr);
+    }
+}
+
+void openLargeModel(benchmark::State& state)
+{
+    openModel(state, stripPath);
+}
+
+void openLargeModel2M(benchmark::State& state)
+{
+    openModel(state, squarePath);
+}
+
+void repaintLargeModel(benchmark::State& state)
+{
+    static Document doc;
+    repaintModel(state, stripPath, doc);
+}
+
+void repaintLargeModel2M(benchmark::State& state)
+{
+    static Document doc;
+    repaintModel(state, squarePath, doc);
+}
+
+double seconds(const timeval& t)
+{
+    return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+}
+
+// The whole program as a user runs it: `Vistram --export OUT.png FILE.con`
+// (Qt start, read, draw, write the PNG). The time is the wall time of the
+// process; the counters give its processor time (user and system) and peak
+// memory, so that a busy machine shows as wall time above processor time.
+void exportLargeModel2M(benchmark::State& state)
+{
+    const QString& path = squarePath();
+    if (path.isEmpty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    const QString picture = folder().filePath(QStringLiteral("square.png"));
+    double cpu = 0.0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        const auto start = std::chrono::steady_clock::now();
+        QProcess vistram;
+        vistram.start(QStringLiteral(VISTRAM_PROGRAM), {QStringLiteral("--export"), picture, path});
+        if (!vistram.waitForFinished(-1) || vistram.exitStatus() != QProcess::NormalExit || vistram.exitCode() != 0) {
+            state.SkipWithError("Vistram --export failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        getrusage(RUSAGE_CHILDREN, &after);
+        cpu += seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+        peakKb = std::max(peakKb, after.ru_maxrss);
+    }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+}
+
+double minimum(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double maximum(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
 }
 
 } // namespace
@@ -200,4 +241,18 @@ BENCHMARK(repaintLargeModel)
     ->Arg(int(View::Whole))
     ->Arg(int(View::ZoomedIn))
     ->Arg(int(View::PanStrip))
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(openLargeModel2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndPaintLargeModel2M)->Unit(benchmark::kMillisecond);
+BENCHMARK(repaintLargeModel2M)
+    ->ArgName("view")
+    ->Arg(int(View::Whole))
+    ->Arg(int(View::ZoomedIn))
+    ->Arg(int(View::PanStrip))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(exportLargeModel2M)
+    ->UseManualTime()
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
     ->Unit(benchmark::kMillisecond);

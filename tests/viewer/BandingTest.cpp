@@ -115,6 +115,18 @@ private slots:
         QCOMPARE(FindBand(value, 10, levels.data()), band);
     }
 
+    // A component of one value everywhere has all its levels equal to it:
+    // that value is in the top band. One level makes one band.
+    void findBandOnEqualOrSingleLevels()
+    {
+        const std::vector<double> equal(10, 3.0);
+        QCOMPARE(FindBand(3.0, 10, equal.data()), 9);
+        QCOMPARE(FindBand(2.0, 10, equal.data()), 0);
+        const double one = 3.0;
+        QCOMPARE(FindBand(-1.0, 1, &one), 0);
+        QCOMPARE(FindBand(7.0, 1, &one), 0);
+    }
+
     // Values 0, 5, 10 with levels 5 and 10: the rising edge meets level 5 at
     // the vertex of value 5 itself, which therefore goes to band 0 only.
     void triangleThroughALevelVertex()

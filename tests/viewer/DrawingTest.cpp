@@ -256,6 +256,39 @@ private slots:
         QCOMPARE(rampPlot.pixel(0, 50), 0u); // the left edge of the outline
     }
 
+    // With the document's outline the bands and the extremes read the
+    // component's rows kept with it (the two components shown last): the
+    // same polygons and markers as read from the elements, also when
+    // windows switch between three components.
+    void bandsFromKeptRowsAsFromTheElements()
+    {
+        Document doc;
+        QVERIFY(doc.open(kData + "/mixed.con"));
+        QVERIFY(doc.data().nComponents() >= 3);
+        ContourPainter kept;
+        kept.setOutline(&doc.outline());
+        for (int component : {0, 1, 0, 2, 1, 2, 0}) {
+            PlotOptions options;
+            options.component = component;
+            options.showMesh = false;
+            options.showExtremes = true;
+            RecordingPlotter fromRows, fromElements;
+            kept.paint(doc.data(), options, fromRows);
+            draw(doc.data(), options, fromElements);
+            QVERIFY(!fromRows.fills.empty());
+            QCOMPARE(fromRows.textStrings(), fromElements.textStrings());
+            QCOMPARE(fromRows.textStrings().size(), 2);
+            QCOMPARE(fromRows.fills.size(), fromElements.fills.size());
+            for (std::size_t i = 0; i < fromRows.fills.size(); ++i) {
+                QCOMPARE(fromRows.fills[i].fillColor, fromElements.fills[i].fillColor);
+                QCOMPARE(fromRows.fills[i].points.size(), fromElements.fills[i].points.size());
+                for (std::size_t k = 0; k < fromRows.fills[i].points.size(); ++k)
+                    QVERIFY(near(fromRows.fills[i].points[k], fromElements.fills[i].points[k].x,
+                                 fromElements.fills[i].points[k].y));
+            }
+        }
+    }
+
     // Repaints with one painter reuse its banding buffers and level array.
     void repaintsAllocateNothingForBanding()
     {

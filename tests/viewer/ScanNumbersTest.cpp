@@ -58,7 +58,12 @@ private slots:
               "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308", "0.1000000000000000055511151231257827",
               "123456789012345678901234567890", "1,5", "1.5.5", "2,5e3", ".", "-", "+-1", "-+1", "--1", "", "   ",
               "abc", "0", "-0", "00012", "1_000", "9007199254740993", "1.7976931348623157e308",
-              "1.7976931348623159e308"})
+              "1.7976931348623159e308",
+              // where the short exact path of the solver's numbers ends
+              "-0.0000e+000", "1e22", "1e23", "-9.9999e+026", "1.2345e-018", "1.2345e-019", "1234567890123456",
+              "9007199254740992", "9007199254740993e-5", "9999999999999999999", "0.0000000000000000001",
+              "0.000000000000000000001234", "12345.678901234567e-3", "1e0009", "0e99999", "7.5E-1x",
+              "3.0000e+0000001"})
             QTest::newRow(text) << QByteArray(text);
     }
 
@@ -71,17 +76,24 @@ private slots:
 
     // As the solver prints them (four decimals, three exponent digits) and
     // as the writer does (the shortest form that reads back), and with many
-    // digits, over the whole range of double.
+    // digits, over the whole range of double and, twice as often, over the
+    // magnitudes results have (10^-30 to 10^30).
     void printedDoublesAsTheCConversion()
     {
         std::mt19937_64 rng(17);
+        std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+        std::uniform_int_distribution<int> exponent(-30, 30);
         char text[64];
-        for (int i = 0; i < 30000; ++i) {
+        for (int i = 0; i < 90000; ++i) {
             double v = 0.0;
-            do {
-                const std::uint64_t bits = rng();
-                std::memcpy(&v, &bits, sizeof v);
-            } while (!std::isfinite(v));
+            if ((i / 3) % 3 != 0) {
+                v = mantissa(rng) * std::pow(10.0, exponent(rng));
+            } else {
+                do {
+                    const std::uint64_t bits = rng();
+                    std::memcpy(&v, &bits, sizeof v);
+                } while (!std::isfinite(v));
+            }
             switch (i % 3) {
             case 0:
                 std::snprintf(text, sizeof text, "%12.4e", v);

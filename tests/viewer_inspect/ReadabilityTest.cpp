@@ -56,6 +56,56 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // Held to the definition, side by side: a side is boundary when no other
+    // side joins its two corners. Random triangles and quadrilaterals
+    // (collapsed ones too) on few nodes, so that sides are shared, some by
+    // more than two elements and many at one node; last, a fan of 40
+    // triangles round node 0.
+    void boundaryAsItsDefinition()
+    {
+        std::mt19937 rng(5);
+        for (int round = 0; round < 60; ++round) {
+            const bool fan = round == 59;
+            const int nodeCount = fan ? 41 : 4 + int(rng() % 10);
+            std::vector<inspecttest::NodeSpec> nodes;
+            for (int n = 0; n < nodeCount; ++n)
+                nodes.push_back({double(n), double(n * n % 7)});
+            std::vector<std::vector<std::int32_t>> elements;
+            for (int e = 0; e < (fan ? 40 : 1 + int(rng() % 30)); ++e) {
+                if (fan) {
+                    elements.push_back({0, e + 1, (e + 1) % 40 + 1});
+                    continue;
+                }
+                std::vector<std::int32_t> element(3 + rng() % 2);
+                for (std::int32_t& node : element)
+                    node = std::int32_t(rng() % std::uint32_t(nodeCount));
+                elements.push_back(element);
+            }
+            const Mesh mesh = meshOf(nodes, elements);
+
+            using Side = std::pair<int, int>; // element, side
+            auto corners = [&](Side side) {
+                const std::vector<std::int32_t>& element = elements[std::size_t(side.first)];
+                const std::int32_t a = element[std::size_t(side.second)];
+                const std::int32_t b = element[(std::size_t(side.second) + 1) % element.size()];
+                return std::pair<std::int32_t, std::int32_t>(std::min(a, b), std::max(a, b));
+            };
+            std::vector<Side> all, expected;
+            for (int e = 0; e < int(elements.size()); ++e)
+                for (int s = 0; s < int(elements[std::size_t(e)].size()); ++s)
+                    if (corners({e, s}).first != corners({e, s}).second)
+                        all.push_back({e, s});
+            for (const Side& side : all)
+                if (std::count_if(all.begin(), all.end(), [&](Side other) { return corners(other) == corners(side); })
+                    == 1)
+                    expected.push_back(side);
+            std::vector<Side> got;
+            for (const BoundaryEdge& edge : boundaryEdges(mesh))
+                got.push_back({edge.element, edge.side});
+            QCOMPARE(got, expected);
+        }
+    }
+
     void readableElements_data()
     {
         QTest::addColumn<double>("pixelsPerUnit");

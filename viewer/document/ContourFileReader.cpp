@@ -95,11 +95,10 @@ private:
     {
         if (!next())
             return false;
-        const char* token = scan::skipSpace(line_);
+        const char* p = line_;
         for (int c = 0; c < k; ++c) {
             if (c > 0)
-                token = scan::skipSpace(scan::skipToken(token));
-            const char* p = token;
+                p = scan::skipToken(p); // a number ends within its token
             if (!finite(p, row[c]))
                 return false;
         }

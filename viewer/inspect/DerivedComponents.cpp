@@ -39,33 +39,58 @@ std::vector<std::string> derivedComponentNames(const std::vector<std::string>& f
     return offered;
 }
 
+double DerivedFormula::at(const double (&s)[4], double ux, double uy) const
+{
+    switch (kind) {
+    case Kind::VonMises:
+        return results::vonMises(s[0], s[1], s[2], s[3]);
+    case Kind::Ux:
+        return ux;
+    case Kind::Uy:
+        return uy;
+    case Kind::Magnitude:
+        break;
+    }
+    return std::hypot(ux, uy);
+}
+
+std::optional<DerivedFormula> derivedFormula(const std::string& name, const std::vector<std::string>& fileNames)
+{
+    if (indexOf(derivedComponentNames(fileNames), name) < 0)
+        return std::nullopt;
+    DerivedFormula formula;
+    if (name == "SIGVM") {
+        formula.kind = DerivedFormula::Kind::VonMises;
+        for (int k = 0; k < 4; ++k)
+            formula.stress[k] = indexOf(fileNames, kStressNames[k]);
+    } else {
+        formula.kind = name == "UX"   ? DerivedFormula::Kind::Ux
+                       : name == "UY" ? DerivedFormula::Kind::Uy
+                                      : DerivedFormula::Kind::Magnitude;
+    }
+    return formula;
+}
+
 bool computeDerivedComponent(const std::string& name, const Mesh& mesh,
                              const std::vector<std::string>& fileNames,
                              const std::vector<Field>& components, std::vector<double>& out)
 {
     out.clear();
-    const std::vector<std::string> offered = derivedComponentNames(fileNames);
-    if (indexOf(offered, name) < 0 || components.size() < fileNames.size())
+    const std::optional<DerivedFormula> formula = derivedFormula(name, fileNames);
+    if (!formula || components.size() < fileNames.size())
         return false;
-    const std::size_t rows = mesh.rowCount();
-    out.resize(rows);
-    if (name == "SIGVM") {
-        const Field sx = components[std::size_t(indexOf(fileNames, "SIGXX"))];
-        const Field sy = components[std::size_t(indexOf(fileNames, "SIGYY"))];
-        const Field sz = components[std::size_t(indexOf(fileNames, "SIGZZ"))];
-        const Field txy = components[std::size_t(indexOf(fileNames, "SIGXY"))];
-        for (std::size_t r = 0; r < rows; ++r)
-            out[r] = results::vonMises(sx.at(r), sy.at(r), sz.at(r), txy.at(r));
-        return true;
-    }
-    const int which = indexOf({"UX", "UY"}, name); // -1: UMAG
+    out.resize(mesh.rowCount());
     for (std::size_t e = 0; e < mesh.elementCount(); ++e) {
         const std::int32_t* nodes = mesh.elementNodes(e);
         const std::size_t first = mesh.firstRow(e);
         for (int j = 0; j < mesh.elementNodeCount(e); ++j) {
+            const std::size_t row = first + std::size_t(j);
             const std::size_t node = std::size_t(nodes[j]);
-            const double ux = mesh.ux(node), uy = mesh.uy(node);
-            out[first + std::size_t(j)] = which == 0 ? ux : which == 1 ? uy : std::hypot(ux, uy);
+            double s[4] = {0.0, 0.0, 0.0, 0.0};
+            if (formula->kind == DerivedFormula::Kind::VonMises)
+                for (int k = 0; k < 4; ++k)
+                    s[k] = components[std::size_t(formula->stress[k])].at(row);
+            out[row] = formula->at(s, mesh.ux(node), mesh.uy(node));
         }
     }
     return true;

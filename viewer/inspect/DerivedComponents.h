@@ -15,14 +15,32 @@
 
 #include "Mesh.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace inspect {
 
+// How one derived component's value follows from one row: the row's value
+// of each file component and its node's displacement.
+struct DerivedFormula {
+    enum class Kind { VonMises, Ux, Uy, Magnitude };
+    Kind kind = Kind::Ux;
+    // The file components SIGXX, SIGYY, SIGZZ and SIGXY (VonMises only).
+    int stress[4] = {-1, -1, -1, -1};
+
+    // The value of a row whose file components `stress` names hold s[0] ...
+    // s[3] (read by VonMises only) and whose node moves by (ux, uy).
+    double at(const double (&s)[4], double ux, double uy) const;
+};
+
 // The derived components a file with these component names offers, in the
 // order SIGVM, UX, UY, UMAG.
 std::vector<std::string> derivedComponentNames(const std::vector<std::string>& fileNames);
+
+// The formula of a derived component name that a file with these
+// component names offers; nothing for a name it does not offer.
+std::optional<DerivedFormula> derivedFormula(const std::string& name, const std::vector<std::string>& fileNames);
 
 // Fills out with the derived component name for every row of mesh.
 // components holds the file's components, one field per name of fileNames

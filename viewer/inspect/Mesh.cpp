@@ -4,19 +4,6 @@
 
 namespace inspect {
 
-void Box::add(Point p)
-{
-    if (empty()) {
-        xmin = xmax = p.x;
-        ymin = ymax = p.y;
-        return;
-    }
-    xmin = std::min(xmin, p.x);
-    xmax = std::max(xmax, p.x);
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
-}
-
 int Mesh::addNode(double x, double y, double ux, double uy)
 {
     x_.push_back(x);

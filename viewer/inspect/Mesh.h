@@ -12,6 +12,7 @@
 // are firstRow(e) ... firstRow(e) + nodeCount(e) - 1, in the element's node
 // order. A node shared by several elements has a row in each of them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,19 @@ struct Box {
     double xmin = 1.0, ymin = 1.0, xmax = -1.0, ymax = -1.0;
 
     bool empty() const { return !(xmin <= xmax && ymin <= ymax); }
-    void add(Point p);
+    // Inline: a repaint adds every node of every element.
+    void add(Point p)
+    {
+        if (empty()) {
+            xmin = xmax = p.x;
+            ymin = ymax = p.y;
+            return;
+        }
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+    }
     bool contains(Point p) const { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; }
     double width() const { return empty() ? 0.0 : xmax - xmin; }
     double height() const { return empty() ? 0.0 : ymax - ymin; }

@@ -7,75 +7,93 @@ namespace inspect {
 
 namespace {
 
+// A side by its two corner nodes, the lower first, and where it is.
 struct SideKey {
-    std::int32_t low, high; // the side's corner nodes, lower first
+    std::int32_t low, high;
     int element, side;
-
-    bool operator<(const SideKey& other) const
-    {
-        if (low != other.low)
-            return low < other.low;
-        if (high != other.high)
-            return high < other.high;
-        if (element != other.element)
-            return element < other.element;
-        return side < other.side;
-    }
-    bool sameSide(const SideKey& other) const { return low == other.low && high == other.high; }
 };
 
 } // namespace
 
+// Sides are grouped by their lower corner node (a counting sort over the
+// nodes, keeping element order within a group), so that a side is matched
+// only against the few others at its lower corner: a side is boundary when
+// none of them has the same higher corner.
 std::vector<BoundaryEdge> boundaryEdges(const Mesh& mesh)
 {
-    std::vector<SideKey> sides;
-    sides.reserve(mesh.elementCount() * 4);
-    for (std::size_t e = 0; e < mesh.elementCount(); ++e) {
-        const int corners = cornerCount(mesh.elementNodeCount(e));
-        const std::int32_t* nodes = mesh.elementNodes(e);
-        for (int s = 0; s < corners; ++s) {
-            const std::int32_t a = nodes[s], b = nodes[(s + 1) % corners];
-            if (a != b)
-                sides.push_back(SideKey{std::min(a, b), std::max(a, b), int(e), s});
+    constexpr int kMaxCorners = 4;
+    const std::size_t elements = mesh.elementCount();
+    std::vector<std::size_t> groupStart(mesh.nodeCount() + 1, 0);
+    auto forEachSide = [&](auto&& visit) {
+        for (std::size_t e = 0; e < elements; ++e) {
+            const int corners = cornerCount(mesh.elementNodeCount(e));
+            const std::int32_t* nodes = mesh.elementNodes(e);
+            for (int s = 0; s < corners; ++s) {
+                const std::int32_t a = nodes[s], b = nodes[(s + 1) % corners];
+                if (a != b)
+                    visit(SideKey{std::min(a, b), std::max(a, b), int(e), s});
+            }
+        }
+    };
+    forEachSide([&](const SideKey& key) { ++groupStart[std::size_t(key.low) + 1]; });
+    for (std::size_t n = 1; n < groupStart.size(); ++n)
+        groupStart[n] += groupStart[n - 1];
+    std::vector<SideKey> sides(groupStart.back());
+    std::vector<std::size_t> next(groupStart.begin(), groupStart.end() - 1);
+    forEachSide([&](const SideKey& key) { sides[next[std::size_t(key.low)]++] = key; });
+
+    // Per element and side: 1 when no other side joins the same corners.
+    std::vector<char> alone(elements * kMaxCorners, 0);
+    for (std::size_t n = 0; n + 1 < groupStart.size(); ++n) {
+        const auto first = sides.begin() + std::ptrdiff_t(groupStart[n]);
+        const auto last = sides.begin() + std::ptrdiff_t(groupStart[n + 1]);
+        auto mark = [&](const SideKey& key) {
+            alone[std::size_t(key.element) * kMaxCorners + std::size_t(key.side)] = 1;
+        };
+        if (last - first <= 8) { // as in any mesh: compare each with each
+            for (auto i = first; i != last; ++i) {
+                const auto joins = [&](const SideKey& other) { return &other != &*i && other.high == i->high; };
+                if (std::none_of(first, last, joins))
+                    mark(*i);
+            }
+            continue;
+        }
+        // A node at the centre of a large fan: runs of equal higher corners.
+        std::sort(first, last, [](const SideKey& p, const SideKey& q) { return p.high < q.high; });
+        for (auto i = first; i != last;) {
+            auto j = i + 1;
+            while (j != last && j->high == i->high)
+                ++j;
+            if (j == i + 1)
+                mark(*i);
+            i = j;
         }
     }
-    std::sort(sides.begin(), sides.end());
-
-    // A side of the boundary is alone in its run of equal corner pairs.
-    std::vector<SideKey> alone;
-    for (std::size_t i = 0; i < sides.size();) {
-        std::size_t j = i + 1;
-        while (j < sides.size() && sides[j].sameSide(sides[i]))
-            ++j;
-        if (j == i + 1)
-            alone.push_back(sides[i]);
-        i = j;
-    }
-    std::sort(alone.begin(), alone.end(), [](const SideKey& p, const SideKey& q) {
-        return p.element != q.element ? p.element < q.element : p.side < q.side;
-    });
 
     std::vector<BoundaryEdge> edges;
-    edges.reserve(alone.size());
-    for (const SideKey& key : alone) {
-        const int count = mesh.elementNodeCount(std::size_t(key.element));
+    for (std::size_t e = 0; e < elements; ++e) {
+        const int count = mesh.elementNodeCount(e);
         const int corners = cornerCount(count);
-        const std::int32_t* nodes = mesh.elementNodes(std::size_t(key.element));
-        BoundaryEdge edge;
-        edge.element = key.element;
-        edge.side = key.side;
-        const std::int32_t a = nodes[key.side], b = nodes[(key.side + 1) % corners];
-        if (isQuadratic(count)) {
-            edge.count = 3;
-            edge.nodes[0] = a;
-            edge.nodes[1] = nodes[corners + key.side];
-            edge.nodes[2] = b;
-        } else {
-            edge.count = 2;
-            edge.nodes[0] = a;
-            edge.nodes[1] = b;
+        const std::int32_t* nodes = mesh.elementNodes(e);
+        for (int s = 0; s < corners; ++s) {
+            if (!alone[e * kMaxCorners + std::size_t(s)])
+                continue;
+            BoundaryEdge edge;
+            edge.element = int(e);
+            edge.side = s;
+            const std::int32_t a = nodes[s], b = nodes[(s + 1) % corners];
+            if (isQuadratic(count)) {
+                edge.count = 3;
+                edge.nodes[0] = a;
+                edge.nodes[1] = nodes[corners + s];
+                edge.nodes[2] = b;
+            } else {
+                edge.count = 2;
+                edge.nodes[0] = a;
+                edge.nodes[1] = b;
+            }
+            edges.push_back(edge);
         }
-        edges.push_back(edge);
     }
     return edges;
 }

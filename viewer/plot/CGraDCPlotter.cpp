@@ -157,6 +157,13 @@ bool CGraDCPlotter::beyondPaintable(const WorldBox& bounds)
             || bounds.top < paintableBox_.bottom || bounds.bottom > paintableBox_.top);
 }
 
+bool CGraDCPlotter::BoundsBeyondPaintable(double left, double right, double bottom, double top)
+{
+    if (dc_ == nullptr || std::isnan(left) || std::isnan(right) || std::isnan(bottom) || std::isnan(top))
+        return false;
+    return beyondPaintable(WorldBox{left, right, bottom, top});
+}
+
 void CGraDCPlotter::UpdatePen()
 {
     if (dc_ == nullptr)

@@ -61,6 +61,10 @@ public:
     // without a context.
     void PixelsPerWorldUnit(double& px, double& py) const;
     virtual void FillPolygonXY(int count, const double* xs, const double* ys);
+    // True when lines and polygons within these world bounds are dropped, as
+    // nothing of them can reach a paintable pixel: a caller may skip the work
+    // of making them. False without a context or with a NaN bound.
+    bool BoundsBeyondPaintable(double left, double right, double bottom, double top);
     virtual void Circle(const WorldPoint& centre, const WorldPoint& onCircle);
     virtual int SetColor(int index, double red, double green, double blue);  // fractions 0 ... 1; returns index
     virtual void SetFillEntry(int fillIndex, double red, double green, double blue);

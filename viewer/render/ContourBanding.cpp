@@ -2,19 +2,6 @@
 
 #include <algorithm>
 
-int FindBand(double value, int nLevels, const double* levels)
-{
-    if (value < levels[0])
-        return 0;
-    if (value >= levels[nLevels - 1])
-        return nLevels - 1;
-    for (int i = 0; i <= nLevels - 3; ++i) {
-        if (levels[i] <= value && value < levels[i + 1])
-            return i + 1;
-    }
-    return nLevels - 1;
-}
-
 void ContourBander::reserve(int count, int nLevels)
 {
     if (count <= vertexCapacity_ && nLevels <= levelCapacity_)
@@ -46,8 +33,23 @@ void ContourBander::ContourPolygon(int count, const int* order, const double* x,
         return;
     reserve(count, nLevels);
 
-    for (int p = 0; p < count; ++p)
+    bool oneBand = true;
+    for (int p = 0; p < count; ++p) {
         bandOf_[p] = FindBand(values[order[p]], nLevels, levels);
+        oneBand = oneBand && bandOf_[p] == bandOf_[0];
+    }
+    if (oneBand) {
+        // No edge crosses a level: the polygon is its band's whole outline
+        // (most elements of a fine mesh, each far smaller than a band).
+        double* bx = bandX_.data();
+        double* by = bandY_.data();
+        for (int p = 0; p < count; ++p) {
+            bx[p] = x[order[p]];
+            by[p] = y[order[p]];
+        }
+        proc(user, count, bx, by, bandOf_[0]);
+        return;
+    }
     std::fill_n(touched_.begin(), nLevels, 0);
     std::fill_n(pointCount_.begin(), nLevels, 0);
 

@@ -15,6 +15,7 @@
 // each band's points, taken in the order they were added, outline the part of
 // the polygon that lies in the band.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -23,8 +24,13 @@
 using BandPolygonProc = void (*)(void* user, const int& count, const double* x, const double* y,
                                  const int& band);
 
-// The band of value among nLevels levels (rules above).
-int FindBand(double value, int nLevels, const double* levels);
+// The band of value among nLevels levels (rules above): as the levels
+// ascend, the count of those before the last that are at or below value.
+// Inline: a repaint asks it for every node of every element.
+inline int FindBand(double value, int nLevels, const double* levels)
+{
+    return nLevels < 1 ? 0 : int(std::upper_bound(levels, levels + nLevels - 1, value) - levels);
+}
 
 // Splits polygons into bands. The working buffers grow to the largest polygon
 // and level count seen and are reused, so that, once grown, a call allocates

@@ -52,6 +52,24 @@ WorldPoint position(const ConNode& node, const PlotOptions& options)
     return WorldPoint{node.x, node.y};
 }
 
+// Whether the band polygons of an element with these node positions would
+// all be dropped by the plotter as beyond the paintable pixels: each lies
+// within the box of the positions, as its points are nodes and points
+// between two of them. Non-finite positions are left to the plotter.
+bool bandsBeyondPaintable(CGraDCPlotter& plotter, int count, const double* x, const double* y)
+{
+    double left = x[0], right = x[0], bottom = y[0], top = y[0];
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return false;
+        left = std::min(left, x[i]);
+        right = std::max(right, x[i]);
+        bottom = std::min(bottom, y[i]);
+        top = std::max(top, y[i]);
+    }
+    return plotter.BoundsBeyondPaintable(left, right, bottom, top);
+}
+
 // Fills one band polygon in the band's colour; user is the plotter.
 void FillBandPolygon(void* user, const int& count, const double* x, const double* y, const int& band)
 {
@@ -174,13 +192,19 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
     const int component = options.component;
     if (!data.hasComponent(component))
         return;
-    const int nc = data.nComponents();
-    gathered_.clear();
-    for (const ConElement& element : data.elements)
-        for (int k = 0; k < element.nNodes; ++k)
-            gathered_.push_back(element.value(k, component, nc));
-    const inspect::Extremes extremes =
-        inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{gathered_.data(), 1});
+    // The document's rows of the component when there is a document.
+    const double* rows = nullptr;
+    if (outline_ != nullptr) {
+        rows = outline_->componentRows(data, component).values.data();
+    } else {
+        const int nc = data.nComponents();
+        gathered_.clear();
+        for (const ConElement& element : data.elements)
+            for (int k = 0; k < element.nNodes; ++k)
+                gathered_.push_back(element.value(k, component, nc));
+        rows = gathered_.data();
+    }
+    const inspect::Extremes extremes = inspect::findExtremes(outlineFor(data).mesh(), inspect::Field{rows, 1});
     if (!extremes.found)
         return;
 
@@ -251,10 +275,18 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     }
 
     labels_.clear();
+    const bool labelled = options.elementNumbers || options.nodeNumbers;
+    const bool boxed = boxes_.size() == data.elements.size() && onDevice && !options.meshAlways;
     for (std::size_t e = 0; e < data.elements.size(); ++e) {
         const ConElement& element = data.elements[e];
         const int corners = cornerCount(element.nNodes);
-        const bool outlined = !meshHidden_ || visibility.outlined[e];
+        // An outline whose box lies beyond the paintable pixels would be
+        // dropped line by line.
+        const bool outlined = (!meshHidden_ || visibility.outlined[e])
+                              && !(boxed && plotter.BoundsBeyondPaintable(boxes_[e].xmin, boxes_[e].xmax,
+                                                                          boxes_[e].ymin, boxes_[e].ymax));
+        if (!outlined && !labelled)
+            continue;
         if (outlined)
             plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
         double sx = 0.0, sy = 0.0;
@@ -327,7 +359,10 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
 {
     const int component = options.component;
     const int nLevels = options.nLevels;
-    const std::optional<ValueRange> range = valueRange(data, component);
+    // The document's rows of the component when there is a document.
+    const MeshOutline::ComponentRows* rows =
+        outline_ != nullptr && data.hasComponent(component) ? &outline_->componentRows(data, component) : nullptr;
+    const std::optional<ValueRange> range = rows != nullptr ? rows->range : valueRange(data, component);
     if (!range || nLevels < 1)
         return;
     levels_.resize(std::size_t(nLevels) + 1);
@@ -337,7 +372,10 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
 
     const int nc = data.nComponents();
     double x[ConElement::kMaxNodes], y[ConElement::kMaxNodes], values[ConElement::kMaxNodes];
+    std::size_t firstRow = 0;
     for (const ConElement& element : data.elements) {
+        const std::size_t row = firstRow;
+        firstRow += std::size_t(element.nNodes);
         const int* walk = boundaryWalk(element.nNodes);
         if (!walk)
             continue;
@@ -345,8 +383,11 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
             const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[j])], options);
             x[j] = p.x;
             y[j] = p.y;
-            values[j] = element.value(j, component, nc);
         }
+        if (bandsBeyondPaintable(plotter, element.nNodes, x, y))
+            continue;
+        for (int j = 0; j < element.nNodes; ++j)
+            values[j] = rows != nullptr ? rows->values[row + std::size_t(j)] : element.value(j, component, nc);
         bander_.ContourPolygon(element.nNodes, walk, x, y, values, nLevels, levels_.data(), FillBandPolygon,
                                &plotter);
     }

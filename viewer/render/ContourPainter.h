@@ -62,7 +62,8 @@ public:
     void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
 
     // The outline of the data painted (its document's, made once per
-    // document); without one the painter makes its own, once per data.
+    // document; the bands then read the component's rows kept with it);
+    // without one the painter makes its own, once per data.
     void setOutline(const MeshOutline* outline) { outline_ = outline; }
     // After a paint: outlines were left out as too dense to read (the status
     // bar says so).

@@ -1,61 +1,71 @@
 #include "DerivedData.h"
 
 #include "DerivedComponents.h"
-#include "MeshOutline.h"
 
 #include <algorithm>
 #include <cmath>
 
+// One pass over the elements: each element's values grow by the derived
+// components, worked out row by row from the row's own values and its
+// node's displacement.
 int appendDerivedComponents(ContourData& data)
 {
     if (data.isEmpty())
         return 0;
-    const std::vector<std::string> offered = inspect::derivedComponentNames(data.componentNames);
-    if (offered.empty())
+    std::vector<std::string> names = inspect::derivedComponentNames(data.componentNames);
+    std::vector<inspect::DerivedFormula> formulas;
+    for (const std::string& name : names)
+        formulas.push_back(*inspect::derivedFormula(name, data.componentNames));
+    if (formulas.empty())
         return 0;
-    const inspect::Mesh mesh = inspectMesh(data);
-    const std::size_t nc = std::size_t(data.nComponents());
-    const std::size_t rows = mesh.rowCount();
 
-    // The file's components, each gathered over all element-node rows.
-    std::vector<std::vector<double>> gathered(nc, std::vector<double>(rows));
-    std::size_t row = 0;
-    for (const ConElement& element : data.elements)
-        for (int k = 0; k < element.nNodes; ++k, ++row)
-            for (std::size_t c = 0; c < nc; ++c)
-                gathered[c][row] = element.value(k, int(c), int(nc));
-    std::vector<inspect::Field> fields;
-    for (const std::vector<double>& values : gathered)
-        fields.push_back(inspect::Field{values.data(), 1});
+    const std::size_t nc = std::size_t(data.nComponents());
+    const std::size_t total = nc + formulas.size();
+    std::vector<char> finite(formulas.size(), 1);
+    for (ConElement& element : data.elements) {
+        std::vector<double> values(std::size_t(element.nNodes) * total);
+        for (int k = 0; k < element.nNodes; ++k) {
+            const double* in = element.values.data() + std::size_t(k) * nc;
+            double* out = values.data() + std::size_t(k) * total;
+            std::copy(in, in + nc, out);
+            const ConNode& node = data.nodes[std::size_t(element.nodeIndex[k])];
+            for (std::size_t d = 0; d < formulas.size(); ++d) {
+                const inspect::DerivedFormula& formula = formulas[d];
+                double stresses[4] = {0.0, 0.0, 0.0, 0.0};
+                if (formula.kind == inspect::DerivedFormula::Kind::VonMises)
+                    for (int i = 0; i < 4; ++i)
+                        stresses[i] = in[formula.stress[i]];
+                out[nc + d] = formula.at(stresses, node.ux, node.uy);
+                if (!std::isfinite(out[nc + d]))
+                    finite[d] = 0;
+            }
+        }
+        element.values = std::move(values);
+    }
 
     // A derived component whose value goes beyond the largest double
     // somewhere (a displacement magnitude of two values near it, say) is not
     // offered: the data holds finite values only.
-    std::vector<std::string> names;
-    std::vector<std::vector<double>> derived;
-    for (const std::string& name : offered) {
-        std::vector<double> values;
-        inspect::computeDerivedComponent(name, mesh, data.componentNames, fields, values);
-        if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
-            names.push_back(name);
-            derived.push_back(std::move(values));
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end()) {
+        std::vector<std::size_t> kept(nc);
+        for (std::size_t c = 0; c < nc; ++c)
+            kept[c] = c;
+        std::vector<std::string> keptNames;
+        for (std::size_t d = 0; d < formulas.size(); ++d) {
+            if (finite[d]) {
+                kept.push_back(nc + d);
+                keptNames.push_back(names[d]);
+            }
         }
-    }
-    if (names.empty())
-        return 0;
-
-    const std::size_t total = nc + names.size();
-    row = 0;
-    for (ConElement& element : data.elements) {
-        std::vector<double> values(std::size_t(element.nNodes) * total);
-        for (int k = 0; k < element.nNodes; ++k, ++row) {
-            double* out = values.data() + std::size_t(k) * total;
-            for (std::size_t c = 0; c < nc; ++c)
-                out[c] = element.value(k, int(c), int(nc));
-            for (std::size_t d = 0; d < names.size(); ++d)
-                out[nc + d] = derived[d][row];
+        for (ConElement& element : data.elements) {
+            std::vector<double> values;
+            values.reserve(std::size_t(element.nNodes) * kept.size());
+            for (int k = 0; k < element.nNodes; ++k)
+                for (std::size_t c : kept)
+                    values.push_back(element.values[std::size_t(k) * total + c]);
+            element.values = std::move(values);
         }
-        element.values = std::move(values);
+        names = std::move(keptNames);
     }
     data.componentNames.insert(data.componentNames.end(), names.begin(), names.end());
     return int(names.size());

@@ -1,5 +1,7 @@
 #include "MeshOutline.h"
 
+#include <algorithm>
+
 inspect::Mesh inspectMesh(const ContourData& data)
 {
     inspect::Mesh mesh;
@@ -13,6 +15,34 @@ inspect::Mesh inspectMesh(const ContourData& data)
 
 MeshOutline::MeshOutline(const ContourData& data) : mesh_(inspectMesh(data)), boundary_(inspect::boundaryEdges(mesh_))
 {
+}
+
+const MeshOutline::ComponentRows& MeshOutline::componentRows(const ContourData& data, int c) const
+{
+    if (rows_[0].component == c)
+        return rows_[0];
+    std::swap(rows_[0], rows_[1]);
+    if (rows_[0].component == c)
+        return rows_[0];
+    ComponentRows& rows = rows_[0];
+    rows.component = c;
+    rows.values.clear();
+    rows.values.reserve(mesh_.rowCount());
+    const int nc = data.nComponents();
+    for (const ConElement& element : data.elements)
+        for (int k = 0; k < element.nNodes; ++k)
+            rows.values.push_back(element.value(k, c, nc));
+    // As valueRange finds it, from the first element's first row on.
+    rows.range.reset();
+    if (!data.elements.empty() && data.elements[0].nNodes != 0) {
+        ValueRange range{rows.values[0], rows.values[0]};
+        for (const double v : rows.values) {
+            range.min = std::min(range.min, v);
+            range.max = std::max(range.max, v);
+        }
+        rows.range = range;
+    }
+    return rows;
 }
 
 const inspect::ElementLocator& MeshOutline::locator(double factor) const

@@ -8,7 +8,9 @@
 #include "Mesh.h"
 #include "MeshDensity.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The data's nodes (with displacements) and elements as an inspect::Mesh.
@@ -24,10 +26,23 @@ public:
     // made on first use and kept until another factor is asked for.
     const inspect::ElementLocator& locator(double factor) const;
 
+    // Component c (one the data has) of the data the outline was made
+    // from, in every element-node row (element after element), and its
+    // valueRange: gathered on first use and kept for the two components
+    // asked for last, so that a repaint reads one array instead of every
+    // element's values.
+    struct ComponentRows {
+        int component = -1;
+        std::vector<double> values;
+        std::optional<ValueRange> range;
+    };
+    const ComponentRows& componentRows(const ContourData& data, int c) const;
+
 private:
     inspect::Mesh mesh_;
     std::vector<inspect::BoundaryEdge> boundary_;
     mutable std::unique_ptr<inspect::ElementLocator> locator_;
+    mutable std::array<ComponentRows, 2> rows_; // rows_[0] the one asked for last
 };
 
 // The value of the data's component at a found hit, by the element's own
