@@ -4,12 +4,14 @@
 #include "Document.h"
 #include "MagnifyDialog.h"
 #include "PlotOptions.h"
+#include "PlotPage.h"
 
 #include "DeviceContext.h"
 #include "LowEnglishMapping.h"
 #include "ProbeText.h"
 
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -79,6 +81,27 @@ void ContourPane::OnDraw(DeviceContext& dc)
         meshHidden_ = meshHidden;
         QTimer::singleShot(0, this, &ContourPane::meshHiddenChanged);
     }
+}
+
+void ContourPane::PrintPage(QPrinter& printer)
+{
+    paintPage(printer);
+}
+
+// The window draws first if it has not yet: that settles the factor the
+// page shows, the window's own.
+bool ContourPane::paintPage(QPaintDevice& page)
+{
+    Picture();
+    PageContent content;
+    if (document_) {
+        content.data = &document_->data();
+        content.outline = &document_->outline();
+        content.fileName = document_->title();
+    }
+    content.options = options_;
+    content.view = plotter->GetView();
+    return ::paintPage(page, content);
 }
 
 void ContourPane::changed()

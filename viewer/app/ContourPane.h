@@ -3,7 +3,8 @@
 // of one component over the mesh, with the options of its window. It carries
 // out the plot commands of the View menu on those options, and asks for the
 // plot popup menu on the right mouse button. The zoom, pan, magnify and
-// print commands are those of its base.
+// print commands are those of its base; a printed page is the window's
+// page (see PlotPage).
 
 #include "CGraView.h"
 #include "ContourPainter.h"
@@ -29,6 +30,10 @@ public:
     // Shows the whole model: call once the pane is in its window.
     void OnInitialUpdate() override;
     void OnDraw(DeviceContext& dc) override;
+    // The window's page (plot in the window's view, legend, caption) on a
+    // printer's page or any paint device.
+    void PrintPage(QPrinter& printer) override;
+    bool paintPage(QPaintDevice& page);
     // The last picture on screen left element outlines out as too dense to
     // read (the mesh shown, at this zoom).
     bool meshHidden() const { return meshHidden_; }
