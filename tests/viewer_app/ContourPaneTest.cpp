@@ -548,6 +548,32 @@ private slots:
         QVERIFY(!t.state(ID_FILE_EXPORT_PICTURE).enabled);
     }
 
+    // Copy and Export Picture show the window's view: zoomed in about the
+    // strip's left end, the plot at the right of the legend has only the
+    // low bands.
+    void copyAndExportShowTheWindowsView()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        zoomToTheLeftEnd(t.view());
+        QApplication::clipboard()->clear();
+        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const QList<QRect> blocks = bandBlocks(copied);
+        QCOMPARE(blocks.size(), 2);
+        QVERIFY(countColour(copied.copy(blocks[0]), band(9)) > 0);
+        const QImage plot = copied.copy(blocks[1]);
+        QVERIFY(countColour(plot, band(0)) > 1000);
+        QCOMPARE(countColour(plot, band(5)), 0);
+        QCOMPARE(countColour(plot, band(9)), 0);
+
+        const QString png = t.tempPath("zoomed.png");
+        QString error;
+        QVERIFY2(t.frame()->exportPicture(png, &error), qPrintable(error));
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied);
+    }
+
     // The page is the plotter's viewport only while it prints.
     void windowPictureSurvivesPrinting()
     {
