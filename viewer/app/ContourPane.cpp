@@ -130,6 +130,11 @@ void ContourPane::changeDeformation()
         return;
     options_.deformed = true;
     options_.factor = dialog.factor();
+    // Accepting the automatic factor (Reset) leaves it automatic; the
+    // dialog shows it with 15 significant digits, so "the same" allows for
+    // the last of them.
+    options_.factorGiven =
+        std::abs(options_.factor - options_.defaultFactor) > 1e-13 * std::abs(options_.defaultFactor);
     changed();
 }
 
@@ -168,6 +173,9 @@ void ContourPane::documentReloaded()
 {
     if (document_ && options_.component != -1 && !document_->data().hasComponent(options_.component))
         options_.component = 0;
+    // New displacements want a new automatic factor: the next draw works it
+    // out (and uses it, unless the user gave a factor of his own).
+    options_.factorKnown = false;
     changed();
 }
 

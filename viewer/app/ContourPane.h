@@ -58,8 +58,9 @@ public:
     void toggleElementNumbers();
     void toggleExtremes();
     // The document read its file again: the window keeps its options (a
-    // component the file no longer has falls back to the first) and draws
-    // the new data.
+    // component the file no longer has falls back to the first; the
+    // automatic factor is worked out anew unless the user gave one) and
+    // draws the new data.
     void documentReloaded();
     // The probe mode (a mouse mode like pan and magnify): a left click pins
     // a probe at the point.
