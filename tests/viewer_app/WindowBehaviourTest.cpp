@@ -1,5 +1,5 @@
-// Window behaviour in the main window: its size and place kept in the
-// profile, reloads of a file written anew (options and factor),
+// Window behaviour in the main window: its size and place kept from one
+// start to the next, reloads of a file written anew (options and factor),
 // the component dialog of one of two windows on a document, the main title, the size of restored and cascaded
 // windows, the keys that cycle windows and end mouse modes, and the legend
 // pane's width for large numbers.
@@ -100,6 +100,23 @@ private slots:
         QMainWindow next;
         QVERIFY(next.restoreGeometry(saved));
         QCOMPARE(next.size(), QSize(713, 517));
+    }
+
+    // The next start shows the main window as the last one closed.
+    void mainWindowGeometryIsRestoredAtTheNextStart()
+    {
+        TestApp first;
+        first.frame()->setGeometry(QRect(QPoint(37, 53), QSize(713, 517)));
+        const QRect closed = first.frame()->geometry();
+        first.frame()->close();
+
+        Application::Environment environment;
+        environment.profilePath = first.profilePath();
+        environment.singleInstance = false;
+        Application next(environment);
+        QVERIFY(next.start({}));
+        QCOMPARE(next.mainWindow()->size(), QSize(713, 517));
+        QCOMPARE(next.mainWindow()->geometry(), closed);
     }
 
     // A file written anew with twice the displacements: a window on the
