@@ -11,6 +11,8 @@
 
 #include <QPainter>
 #include <QPicture>
+#include <QRect>
+#include <QSize>
 
 #include <algorithm>
 
@@ -22,7 +24,12 @@ constexpr int kDpi = PlotExport::kDotsPerInch;
 constexpr int kCaptionHeight = kDpi * 3 / 10;
 constexpr int kCaptionIndent = kDpi / 12;
 
-} // namespace
+// Where the parts of a page of the size (kDpi pixels) go.
+struct PageLayout {
+    QRect plot;
+    QRect legend;
+    QRect caption;
+};
 
 PageLayout pageLayout(QSize page, const QStringList& legendLines)
 {
@@ -37,6 +44,8 @@ PageLayout pageLayout(QSize page, const QStringList& legendLines)
     layout.legend = QRect(layout.plot.right() + 1, 0, legendWidth, bodyHeight);
     return layout;
 }
+
+} // namespace
 
 QString pageCaption(const QString& fileName, const ContourData& data, const PlotOptions& options)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // A window's plot on one page (printed, previewed, or any paint device):
 // the contour plot in the window's view (its centre and zoom, fitted to
-// the page), the legend beside it on the right, and under both one caption
-// line that names the file, the component and the magnification:
+// the page), the legend beside it on the right (as wide as its lines need,
+// see legendWidthWithin; none without a component), and under both a strip
+// with one caption line that names the file, the component and the
+// magnification:
 //
 //   "finite.con   SIGXX   magnification 1.000E+02"
 //   "finite.con   SIGXX   undeformed"
@@ -16,8 +18,6 @@
 #include "ContourData.h"
 #include "PlotOptions.h"
 
-#include <QRect>
-#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -33,17 +33,6 @@ struct PageContent {
     std::optional<CGraWorldPlotter::View> view;   // the window's; none: the whole model
     QString fileName;                         // the document's, for the caption
 };
-
-// Where the parts of a page of the size (in PlotExport::kDotsPerInch
-// pixels) go: the caption a strip along the bottom, the legend at the
-// right above it (as wide as its lines need, see legendWidthWithin), the
-// plot the rest.
-struct PageLayout {
-    QRect plot;
-    QRect legend;
-    QRect caption;
-};
-PageLayout pageLayout(QSize page, const QStringList& legendLines);
 
 // The caption line for the options as drawn (their factor settled); the
 // file name alone for a document without data.
