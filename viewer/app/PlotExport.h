@@ -26,10 +26,11 @@ class QPaintDevice;
 class QPainter;
 
 // The two panes drawn onto a whole surface (an image, or a PaneSurface of
-// a page) white, as a window's panes of that size draw them. The contour
-// plotter is set up for the data; the options are settled as a contour
-// pane settles them (the automatic factor for the surface's drawing area
-// unless they bring one). The outline is the data's, if one is at hand.
+// a page) white, as a window's panes of that size draw them, each through
+// a plotter already set up for its pane (setUpContourPlotter and the view
+// to show, setUpLegendPlotter). The options are settled as a contour pane
+// settles them (the automatic factor for the surface's drawing area unless
+// they bring one). The outline is the data's, if one is at hand.
 void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions& options, CGraDCPlotter& plotter,
                      const MeshOutline* outline = nullptr);
 void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOptions& options,
