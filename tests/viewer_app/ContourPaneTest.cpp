@@ -1,7 +1,8 @@
 // What the contour pane shows, checked on its pixels: the bands of the
 // chosen component in their places, black element outlines over them, the
-// deformed shape, nothing for an empty document; and the same picture
-// printed to a PDF file.
+// deformed shape, nothing for an empty document; the window's page (plot
+// in the window's view, legend at its right, caption under them), printed
+// to a PDF file and previewed; and its picture copied and exported.
 
 #include "AppFixture.h"
 #include "AppTestMain.h"
@@ -11,6 +12,7 @@
 #include "ContourFileWriter.h"
 #include "Document.h"
 #include "LowEnglishMapping.h"
+#include "PlotPage.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -19,9 +21,12 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 
 using apptest::dataFile;
@@ -70,6 +75,63 @@ int countColour(const QImage& image, QRgb colour)
 
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
+
+bool isBand(QRgb pixel)
+{
+    for (int k = 0; k < 10; ++k)
+        if (sameColour(pixel, band(k)))
+            return true;
+    return false;
+}
+
+// The blocks of band colour of a picture, left to right: each the bounds
+// of the band pixels in a run of columns that hold some (a plot's bands,
+// a legend's boxes). Runs parted by a few columns without any (an
+// element's outline) are one block.
+QList<QRect> bandBlocks(const QImage& image)
+{
+    const int outline = 3;
+    QList<QRect> blocks;
+    int sinceBand = outline + 1;
+    for (int x = 0; x < image.width(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (isBand(image.pixel(x, y))) {
+                bottom = y;
+                if (top < 0)
+                    top = y;
+            }
+        if (top < 0) {
+            ++sinceBand;
+            continue;
+        }
+        const QRect column(x, top, 1, bottom - top + 1);
+        if (sinceBand <= outline)
+            blocks.last() = blocks.last().united(column);
+        else
+            blocks << column;
+        sinceBand = 0;
+    }
+    return blocks;
+}
+
+// A page of the size in inches at the resolution, white.
+QImage blankPage(QSizeF inches, int dotsPerInch)
+{
+    QImage page((inches * dotsPerInch).toSize(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    page.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    page.fill(kWhite);
+    return page;
+}
+
+// The window, zoomed in seven times about x = 0.2 of the strip, shows the
+// low bands at its left end only.
+void zoomToTheLeftEnd(ContourPane* view)
+{
+    view->zoomAbout(pixelOf(view, 0.2, 0.5), std::pow(1.1, -20));
+    view->Picture();
+}
 
 } // namespace
 
@@ -179,6 +241,127 @@ private slots:
         const qint64 empty = printedSize("empty.pdf");
         QVERIFY(empty > 0);
         QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));
+    }
+
+    // The window's page: the plot, the legend's boxes (all bands, the
+    // highest on top) at its right, and the caption's text below the plot,
+    // at the foot of the page; at a printer's resolution too. A probe of
+    // the window is on its page.
+    void pageShowsPlotLegendAndCaption()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        for (const int dpi : {96, 300}) {
+            QImage page = blankPage(QSizeF(8.0, 6.0), dpi);
+            QVERIFY(view->paintPage(page));
+            const QList<QRect> blocks = bandBlocks(page);
+            QCOMPARE(blocks.size(), 2);
+            const QRect plot = blocks[0];
+            const QRect legend = blocks[1];
+            QVERIFY(plot.width() > page.width() / 2);
+            QVERIFY(legend.left() > plot.right() + dpi / 10);
+            for (int k = 0; k < 10; ++k)
+                QVERIFY2(countColour(page.copy(legend), band(k)) > 0, qPrintable(QString("band %1").arg(k)));
+            QVERIFY(countColour(page.copy(legend.left(), legend.top(), legend.width(), legend.height() / 5), band(9))
+                    > 0);
+
+            int captionTop = page.height();
+            int captionInk = 0;
+            for (int y = plot.bottom() + 3; y < page.height(); ++y)
+                for (int x = 0; x < legend.left() - dpi / 10; ++x)
+                    if (sameColour(page.pixel(x, y), kBlack)) {
+                        captionTop = std::min(captionTop, y);
+                        ++captionInk;
+                    }
+            QVERIFY2(captionInk > dpi, qPrintable(QString("%1 dpi: %2").arg(dpi).arg(captionInk)));
+            QVERIFY(captionTop > page.height() * 9 / 10);
+
+            const int inkWithoutProbe = countColour(page, kBlack);
+            view->options().probes.push_back(ProbePin{1.0, 0.5});
+            page.fill(kWhite);
+            QVERIFY(view->paintPage(page));
+            QVERIFY(countColour(page, kBlack) > inkWithoutProbe + dpi);
+            view->options().probes.clear();
+        }
+    }
+
+    // The page shows what the window shows: zoomed in about the strip's
+    // left end, only the low bands are on the page's plot (the legend
+    // still has them all).
+    void pageFollowsTheWindowsView()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        QImage page = blankPage(QSizeF(8.0, 6.0), 96);
+        QVERIFY(view->paintPage(page));
+        const QImage whole = page.copy(bandBlocks(page)[0]);
+        QVERIFY(countColour(whole, band(5)) > 100 && countColour(whole, band(9)) > 100);
+
+        zoomToTheLeftEnd(view);
+        QVERIFY(countColour(t.picture(), band(5)) == 0);
+        page.fill(kWhite);
+        QVERIFY(view->paintPage(page));
+        const QList<QRect> blocks = bandBlocks(page);
+        QCOMPARE(blocks.size(), 2);
+        const QImage zoomed = page.copy(blocks[0]);
+        QVERIFY(countColour(zoomed, band(0)) > countColour(whole, band(0)) * 3);
+        QCOMPARE(countColour(zoomed, band(5)), 0);
+        QCOMPARE(countColour(zoomed, band(9)), 0);
+        QVERIFY(countColour(page.copy(blocks[1]), band(9)) > 0);
+    }
+
+    // The caption names the file, the component and the magnification of
+    // the shape drawn.
+    void pageCaptionNamesFileComponentAndMagnification()
+    {
+        ContourData data;
+        data.componentNames = {"SIGXX"};
+        data.nodes = {ConNode{0, 0, 0, 0}, ConNode{1, 0, 0, 0}, ConNode{0, 1, 0, 0}};
+        ConElement element;
+        element.nNodes = 3;
+        element.nodeIndex = {0, 1, 2};
+        element.values = {1, 2, 3};
+        data.elements = {element};
+        PlotOptions deformed;
+        deformed.factorKnown = true;
+        deformed.factor = 123.4;
+        PlotOptions undeformed = deformed;
+        undeformed.deformed = false;
+        PlotOptions mesh = deformed;
+        mesh.component = -1;
+        const struct {
+            const ContourData& data;
+            PlotOptions options;
+            const char* caption;
+        } cases[] = {
+            {data, deformed, "finite.con   SIGXX   magnification 1.234E+02"},
+            {data, undeformed, "finite.con   SIGXX   undeformed"},
+            {data, mesh, "finite.con   no component   magnification 1.234E+02"},
+            {ContourData(), deformed, "finite.con"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(pageCaption(QStringLiteral("finite.con"), c.data, c.options), QString::fromLatin1(c.caption));
+    }
+
+    // Print Preview shows the window's one page.
+    void printPreviewShowsOnePage()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.picture();
+        int pages = -1;
+        apptest::whenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
+            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                preview->updatePreview();
+                pages = preview->pageCount();
+            }
+            dialog->reject();
+        });
+        QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
+        QCOMPARE(pages, 1);
     }
 
     // A mesh too dense to read is drawn as its outer boundary, and the
@@ -363,6 +546,32 @@ private slots:
         t.frame()->runCommand(ID_FILE_NEW);
         QVERIFY(!t.state(ID_EDIT_COPY).enabled);
         QVERIFY(!t.state(ID_FILE_EXPORT_PICTURE).enabled);
+    }
+
+    // Copy and Export Picture show the window's view: zoomed in about the
+    // strip's left end, the plot at the right of the legend has only the
+    // low bands.
+    void copyAndExportShowTheWindowsView()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.picture();
+        zoomToTheLeftEnd(t.view());
+        QApplication::clipboard()->clear();
+        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const QList<QRect> blocks = bandBlocks(copied);
+        QCOMPARE(blocks.size(), 2);
+        QVERIFY(countColour(copied.copy(blocks[0]), band(9)) > 0);
+        const QImage plot = copied.copy(blocks[1]);
+        QVERIFY(countColour(plot, band(0)) > 1000);
+        QCOMPARE(countColour(plot, band(5)), 0);
+        QCOMPARE(countColour(plot, band(9)), 0);
+
+        const QString png = t.tempPath("zoomed.png");
+        QString error;
+        QVERIFY2(t.frame()->exportPicture(png, &error), qPrintable(error));
+        QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied);
     }
 
     // The page is the plotter's viewport only while it prints.

@@ -1,5 +1,6 @@
-// Window behaviour in the main window: the component dialog of one of two
-// windows on a document, the main title, the size of restored and cascaded
+// Window behaviour in the main window: its size and place kept from one
+// start to the next, reloads of a file written anew (options and factor),
+// the component dialog of one of two windows on a document, the main title, the size of restored and cascaded
 // windows, the keys that cycle windows and end mouse modes, and the legend
 // pane's width for large numbers.
 
@@ -11,9 +12,11 @@
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
+#include "MagnifyDialog.h"
 #include "ProfileSettings.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -39,6 +42,32 @@ int preselectedAndOk(TestApp& t)
     });
     t.frame()->runCommand(ID_VIEW_COMPONENT);
     return row;
+}
+
+// Opens a copy of a test file that the test may write anew (the window
+// reads it again by itself), drawn once; path is the copy's.
+bool openWritableCopy(TestApp& t, const QString& name, QString& path)
+{
+    path = t.tempPath(name);
+    if (!QFile::copy(dataFile(name), path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!t.app().openFile(path))
+        return false;
+    t.picture();
+    return true;
+}
+
+bool rewrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool sizeNear(QSize actual, QSize wanted)
@@ -73,17 +102,74 @@ private slots:
         QCOMPARE(next.size(), QSize(713, 517));
     }
 
+    // The next start shows the main window as the last one closed.
+    void mainWindowGeometryIsRestoredAtTheNextStart()
+    {
+        TestApp first;
+        first.frame()->setGeometry(QRect(QPoint(37, 53), QSize(713, 517)));
+        const QRect closed = first.frame()->geometry();
+        first.frame()->close();
+
+        Application::Environment environment;
+        environment.profilePath = first.profilePath();
+        environment.singleInstance = false;
+        Application next(environment);
+        QVERIFY(next.start({}));
+        QCOMPARE(next.mainWindow()->size(), QSize(713, 517));
+        QCOMPARE(next.mainWindow()->geometry(), closed);
+    }
+
+    // A file written anew with twice the displacements: a window on the
+    // automatic factor takes the new data's (for the same drawing area);
+    // one whose factor the user gave in the Magnify dialog keeps it, and
+    // one where he put back the automatic factor (Reset) follows the file.
+    void reloadWorksOutTheAutomaticFactorAnewUnlessTheUserGaveOne()
+    {
+        enum class Magnify { Untouched, Given, Reset };
+        for (const Magnify magnify : {Magnify::Untouched, Magnify::Given, Magnify::Reset}) {
+            TestApp t;
+            QString path;
+            QVERIFY(openWritableCopy(t, "bent.con", path));
+            ContourPane* view = t.view();
+            Document* document = view->document();
+            WorldPoint lowerLeft, upperRight;
+            view->Plotter().GetWindow(lowerLeft, upperRight);
+            const double width = upperRight.x - lowerLeft.x;
+            const double height = upperRight.y - lowerLeft.y;
+            QCOMPARE(view->options().factor, autoFactor(document->data(), width, height));
+
+            if (magnify != Magnify::Untouched) {
+                whenShown<MagnifyDialog>([magnify](MagnifyDialog* dialog) {
+                    dialog->edit()->setText(QStringLiteral("250"));
+                    if (magnify == Magnify::Reset)
+                        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reset")), Qt::LeftButton);
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+                });
+                QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+            }
+            const double before = view->options().factor;
+            QCOMPARE(before == 250.0, magnify == Magnify::Given);
+
+            QSignalSpy reloaded(document, &Document::reloaded);
+            QVERIFY(rewrite(path, contents(path).replace("0 -0.01", "0 -0.02").replace("0 -0.003", "0 -0.006")));
+            QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+            t.picture();
+            QVERIFY(view->options().factorKnown);
+            const double automatic = autoFactor(document->data(), width, height);
+            QVERIFY(automatic != before || magnify == Magnify::Given);
+            QCOMPARE(view->options().factor, magnify == Magnify::Given ? 250.0 : automatic);
+            QCOMPARE(view->options().defaultFactor, automatic);
+        }
+    }
+
     // A file written anew is read again by itself: each window keeps its
     // options; a file that no longer reads keeps the data read before and
     // the status bar says so.
     void reloadKeepsOptionsAndABrokenFileKeepsTheData()
     {
         TestApp t;
-        const QString path = t.tempPath("bent.con");
-        QVERIFY(QFile::copy(dataFile("bent.con"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QVERIFY(t.app().openFile(path));
-        t.picture();
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
         ContourPane* view = t.view();
         Document* document = view->document();
         QSignalSpy reloaded(document, &Document::reloaded);
@@ -94,26 +180,15 @@ private slots:
         const PlotOptions before = view->options();
         QCOMPARE(document->data().nodes[2].uy, -0.01);
 
-        auto rewrite = [&path](const QByteArray& bytes) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(bytes);
-        };
-        QFile original(dataFile("bent.con"));
-        QVERIFY(original.open(QIODevice::ReadOnly));
-        const QByteArray text = original.readAll();
-        QByteArray changed = text;
-        changed.replace("0 -0.01", "0 -0.02");
-        rewrite(changed);
+        QVERIFY(rewrite(path, contents(path).replace("0 -0.01", "0 -0.02")));
         QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
         QCOMPARE(document->data().nodes[2].uy, -0.02);
         QCOMPARE(view->options().component, before.component);
         QCOMPARE(view->options().deformed, before.deformed);
-        QCOMPARE(view->options().factor, before.factor);
         QCOMPARE(view->options().probes.size(), std::size_t(1));
         t.picture();
 
-        rewrite("not a contour data file\n");
+        QVERIFY(rewrite(path, "not a contour data file\n"));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
         QCOMPARE(reloaded.count(), 1);
         QCOMPARE(document->data().nodes[2].uy, -0.02);

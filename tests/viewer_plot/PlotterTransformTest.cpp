@@ -164,6 +164,40 @@ void PlotterTransformTest::panFarAwayGrowsExtentNotWindow()
     QVERIFY(near(zx, 1 / k));
 }
 
+// A window's view taken over by another plotter of the model (a page, a
+// picture): same centre and zoom, fitted to the other viewport; a panned
+// view (whose base size grew) comes over whole. A view no plotter gives is
+// refused.
+void PlotterTransformTest::viewCarriesOverToAnotherViewport()
+{
+    CGraDCPlotter window(1);
+    squareViewport(window);
+    window.SetModelExtents(5, 5, 10, 4);
+    window.ZoomBy(0.25);
+    window.PanBy(-100, 2);
+
+    CGraDCPlotter page(1);
+    page.SetViewport(LogicalPoint{0, -100}, LogicalPoint{300, 0});   // 3 : 1
+    page.SetModelExtents(5, 5, 10, 4);
+    page.SetView(window.GetView());
+    // Visible 12 x 4.8 at a quarter, 3 x 1.2, widened to 3 : 1.
+    compareWindows(windowOf(page), Window{105 - 1.8, 3 - 0.6, 105 + 1.8, 3 + 0.6});
+    CGraDCPlotter square(1);
+    squareViewport(square);
+    square.SetModelExtents(5, 5, 10, 4);
+    square.SetView(window.GetView());
+    compareWindows(windowOf(square), windowOf(window));
+
+    for (const CGraWorldPlotter::View& refused :
+         {CGraWorldPlotter::View{WorldPoint{0, 0}, WorldPoint{1, 1}, 0.0},
+          CGraWorldPlotter::View{WorldPoint{0, 0}, WorldPoint{-1, 1}, 1.0},
+          CGraWorldPlotter::View{WorldPoint{NAN, 0}, WorldPoint{1, 1}, 1.0},
+          CGraWorldPlotter::View{WorldPoint{0, 0}, WorldPoint{1, INFINITY}, 1.0}}) {
+        square.SetView(refused);
+        compareWindows(windowOf(square), windowOf(window));
+    }
+}
+
 void PlotterTransformTest::fullExtentAndScrollFraction()
 {
     CGraDCPlotter p(1);

@@ -14,6 +14,7 @@ private slots:
     void zoomThereAndBackRestoresWindow();
     void panFarAwayGrowsExtentNotWindow();
     void fullExtentAndScrollFraction();
+    void viewCarriesOverToAnotherViewport();
     void drawAreaIsCurrentOnlyDuringPass();
     void degenerateInputsKeepWindowUsable_data();
     void degenerateInputsKeepWindowUsable();

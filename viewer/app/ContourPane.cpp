@@ -4,12 +4,14 @@
 #include "Document.h"
 #include "MagnifyDialog.h"
 #include "PlotOptions.h"
+#include "PlotPage.h"
 
 #include "DeviceContext.h"
 #include "LowEnglishMapping.h"
 #include "ProbeText.h"
 
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -81,6 +83,27 @@ void ContourPane::OnDraw(DeviceContext& dc)
     }
 }
 
+void ContourPane::PrintPage(QPrinter& printer)
+{
+    paintPage(printer);
+}
+
+// The window draws first if it has not yet: that settles the factor the
+// page shows, the window's own.
+bool ContourPane::paintPage(QPaintDevice& page)
+{
+    Picture();
+    PageContent content;
+    if (document_) {
+        content.data = &document_->data();
+        content.outline = &document_->outline();
+        content.fileName = document_->title();
+    }
+    content.options = options_;
+    content.view = plotter->GetView();
+    return ::paintPage(page, content);
+}
+
 void ContourPane::changed()
 {
     Invalidate();
@@ -107,6 +130,11 @@ void ContourPane::changeDeformation()
         return;
     options_.deformed = true;
     options_.factor = dialog.factor();
+    // Accepting the automatic factor (Reset) leaves it automatic; the
+    // dialog shows it with 15 significant digits, so "the same" allows for
+    // the last of them.
+    options_.factorGiven =
+        std::abs(options_.factor - options_.defaultFactor) > 1e-13 * std::abs(options_.defaultFactor);
     changed();
 }
 
@@ -145,6 +173,9 @@ void ContourPane::documentReloaded()
 {
     if (document_ && options_.component != -1 && !document_->data().hasComponent(options_.component))
         options_.component = 0;
+    // New displacements want a new automatic factor: the next draw works it
+    // out (and uses it, unless the user gave a factor of his own).
+    options_.factorKnown = false;
     changed();
 }
 

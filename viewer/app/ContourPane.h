@@ -3,7 +3,8 @@
 // of one component over the mesh, with the options of its window. It carries
 // out the plot commands of the View menu on those options, and asks for the
 // plot popup menu on the right mouse button. The zoom, pan, magnify and
-// print commands are those of its base.
+// print commands are those of its base; a printed page is the window's
+// page (see PlotPage).
 
 #include "CGraView.h"
 #include "ContourPainter.h"
@@ -29,6 +30,10 @@ public:
     // Shows the whole model: call once the pane is in its window.
     void OnInitialUpdate() override;
     void OnDraw(DeviceContext& dc) override;
+    // The window's page (plot in the window's view, legend, caption) on a
+    // printer's page or any paint device.
+    void PrintPage(QPrinter& printer) override;
+    bool paintPage(QPaintDevice& page);
     // The last picture on screen left element outlines out as too dense to
     // read (the mesh shown, at this zoom).
     bool meshHidden() const { return meshHidden_; }
@@ -53,8 +58,9 @@ public:
     void toggleElementNumbers();
     void toggleExtremes();
     // The document read its file again: the window keeps its options (a
-    // component the file no longer has falls back to the first) and draws
-    // the new data.
+    // component the file no longer has falls back to the first; the
+    // automatic factor is worked out anew unless the user gave one) and
+    // draws the new data.
     void documentReloaded();
     // The probe mode (a mouse mode like pan and magnify): a left click pins
     // a probe at the point.

@@ -93,6 +93,7 @@ bool Document::reload(QString* error)
     }
     data_ = std::move(data);
     fileComponents_ = fileComponents;
+    automaticFactor_.reset();
     outline_.reset();
     emit reloaded();
     return true;

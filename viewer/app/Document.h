@@ -1,7 +1,8 @@
 #pragma once
 // One open contour data file: its data as the reader returned it, its path
 // and title, and the automatic magnification factor the first window to
-// draw it worked out (every later window starts from that one). The program
+// draw its data worked out (every later window starts from that one; the
+// data read again, the next window to draw works it out anew). The program
 // never modifies a document.
 
 #include "ContourData.h"
@@ -57,7 +58,8 @@ public:
     QStringList componentNames() const;
 
     // The automatic factor: worked out by the first window that asks, for
-    // its drawing area of width x height (world units), and kept.
+    // its drawing area of width x height (world units), and kept until the
+    // data is read again.
     double automaticFactor(double width, double height);
 
     // The data's mesh for viewer/inspect and its outer boundary, made on

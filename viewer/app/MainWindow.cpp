@@ -251,8 +251,9 @@ void MainWindow::updateActions()
     updateTitle();
 }
 
-// The active window's plot as an export draws it: the whole model with the
-// window's options, at the size of the window's panes.
+// The active window's plot as an export draws it, at the size of the
+// window's panes: the window's view (centre and zoom) with its options and
+// legend.
 std::optional<PlotExport> MainWindow::activePicture() const
 {
     DocumentWindow* window = activeWindow();
@@ -261,7 +262,8 @@ std::optional<PlotExport> MainWindow::activePicture() const
         return std::nullopt;
     const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
                      std::max(window->splitter()->height(), 100));
-    return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size);
+    return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size,
+                                     pane->Plotter().GetView());
 }
 
 bool MainWindow::copyPicture()

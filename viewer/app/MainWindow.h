@@ -75,8 +75,8 @@ public:
     // Export Picture draws it, to the clipboard. False without a plot.
     bool copyPicture();
     // File > Export Picture without its dialog: the active window's plot
-    // (the whole model, with the window's options, at the size of its panes)
-    // as PNG, SVG or PDF by the name's extension.
+    // (its view and options, with its legend, at the size of its panes) as
+    // PNG, SVG or PDF by the name's extension.
     bool exportPicture(const QString& path, QString* error = nullptr);
 
     // Invokes the command as its action would; false when it is disabled.

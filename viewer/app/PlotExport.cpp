@@ -54,46 +54,52 @@ std::optional<PlotExport::Format> PlotExport::formatForPath(const QString& path)
     return std::nullopt;
 }
 
-PlotExport::PlotExport(const ContourData& data, const PlotOptions& options, QSize size)
+PlotExport::PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
+                       const std::optional<CGraWorldPlotter::View>& view)
     : data_(data),
       options_(options),
       size_(size),
       legendWidth_(legendWidthWithin(legendWidthFor(legendLines(data, options), kDotsPerInch), size.width()))
 {
     setUpContourPlotter(contourPlotter_, data_);
+    if (view)
+        contourPlotter_.SetView(*view);
     setUpLegendPlotter(legendPlotter_);
 }
 
 // As a contour pane draws: the automatic factor for its drawing area unless
 // the options bring one, and the mesh always shown without a component.
-void PlotExport::drawContour(QPaintDevice& surface)
+void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions& options, CGraDCPlotter& plotter,
+                     const MeshOutline* outline)
 {
     DeviceContext dc(surface, DeviceContext::Kind::Printer);
     if (!dc.IsActive())
         return;
     blankPane(dc, surface);
-    contourPlotter_.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), true);
-    contourPlotter_.BeginPlot();
-    if (!data_.isEmpty()) {
-        settleOptions(options_, contourPlotter_,
-                      [this](double width, double height) { return autoFactor(data_, width, height); });
-        ContourPainter().paint(data_, options_, contourPlotter_);
+    plotter.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), true);
+    plotter.BeginPlot();
+    if (!data.isEmpty()) {
+        settleOptions(options, plotter, [&data](double width, double height) { return autoFactor(data, width, height); });
+        ContourPainter painter;
+        painter.setOutline(outline);
+        painter.paint(data, options, plotter);
     }
-    contourPlotter_.EndPlot();
-    contourPlotter_.AttachDC(nullptr);
+    plotter.EndPlot();
+    plotter.AttachDC(nullptr);
 }
 
-void PlotExport::drawLegend(QPaintDevice& surface)
+void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOptions& options,
+                    CGraDCPlotter& plotter)
 {
     DeviceContext dc(surface, DeviceContext::Kind::Printer);
     if (!dc.IsActive())
         return;
     blankPane(dc, surface);
-    legendPlotter_.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), false);
-    legendPlotter_.BeginPlot();
-    paintLegend(data_, options_, legendPlotter_);
-    legendPlotter_.EndPlot();
-    legendPlotter_.AttachDC(nullptr);
+    plotter.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), false);
+    plotter.BeginPlot();
+    paintLegend(data, options, plotter);
+    plotter.EndPlot();
+    plotter.AttachDC(nullptr);
 }
 
 QRect PlotExport::legendRect() const
@@ -115,9 +121,9 @@ QImage PlotExport::image()
     QImage contour = blankImage(contourRect().size());
     QImage legend = blankImage(legendRect().size());
     if (!contour.isNull())
-        drawContour(contour);
+        drawContourPane(contour, data_, options_, contourPlotter_);
     if (!legend.isNull())
-        drawLegend(legend);
+        drawLegendPane(legend, data_, options_, legendPlotter_);
 
     QPainter painter(&picture);
     painter.drawImage(contourRect().topLeft(), contour);
@@ -130,11 +136,11 @@ void PlotExport::paintVector(QPainter& painter)
     painter.fillRect(QRect(QPoint(0, 0), size_), QColor::fromRgb(kBackground));
     if (!contourRect().isEmpty()) {
         PaneSurface contour(painter, contourRect(), kDotsPerInch);
-        drawContour(contour);
+        drawContourPane(contour, data_, options_, contourPlotter_);
     }
     if (!legendRect().isEmpty()) {
         PaneSurface legend(painter, legendRect(), kDotsPerInch);
-        drawLegend(legend);
+        drawLegendPane(legend, data_, options_, legendPlotter_);
     }
 }
 

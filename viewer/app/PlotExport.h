@@ -1,5 +1,5 @@
 #pragma once
-// The plot of contour data as a picture file, made without a window: the
+// The plot of contour data as a picture, made without a window: the
 // legend pane on the left, as wide as its lines need (at least 150 pixels,
 // at most half the picture), and the contour pane taking the rest, each
 // drawn by its painter onto a surface of the pane's size exactly as a
@@ -9,6 +9,7 @@
 // options and size always give the same picture.
 
 #include "CGraDCPlotter.h"
+#include "CGraWorldPlotter.h"
 #include "ContourData.h"
 #include "PlotOptions.h"
 
@@ -19,9 +20,21 @@
 
 #include <optional>
 
+class MeshOutline;
 class QIODevice;
 class QPaintDevice;
 class QPainter;
+
+// The two panes drawn onto a whole surface (an image, or a PaneSurface of
+// a page) white, as a window's panes of that size draw them, each through
+// a plotter already set up for its pane (setUpContourPlotter and the view
+// to show, setUpLegendPlotter). The options are settled as a contour pane
+// settles them (the automatic factor for the surface's drawing area unless
+// they bring one). The outline is the data's, if one is at hand.
+void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions& options, CGraDCPlotter& plotter,
+                     const MeshOutline* outline = nullptr);
+void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOptions& options,
+                    CGraDCPlotter& plotter);
 
 class PlotExport {
 public:
@@ -33,8 +46,11 @@ public:
     static std::optional<Format> formatForPath(const QString& path);
 
     // The data must outlive the export. Options without a factor of their
-    // own take the automatic one of the contour pane's drawing area.
-    PlotExport(const ContourData& data, const PlotOptions& options, QSize size);
+    // own take the automatic one of the contour pane's drawing area. The
+    // plot shows the whole model, or a window's view (its centre and zoom,
+    // fitted to the export's contour pane).
+    PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
+               const std::optional<CGraWorldPlotter::View>& view = std::nullopt);
 
     QSize size() const { return size_; }
     QRect legendRect() const;
@@ -50,8 +66,6 @@ public:
     const PlotOptions& options() const { return options_; }
 
 private:
-    void drawContour(QPaintDevice& surface);
-    void drawLegend(QPaintDevice& surface);
     void paintVector(QPainter& painter);
     bool writeSvg(QIODevice& device, const QString& title);
     bool writePdf(QIODevice& device, const QString& title);

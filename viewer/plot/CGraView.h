@@ -71,8 +71,9 @@ public:
     void ScrollClient(int dx, int dy);
 
     // Draws the view onto the printer's current page, which takes the place
-    // of the window: same centre and zoom, fitted to the page.
-    void PrintPage(QPrinter& printer);
+    // of the window: same centre and zoom, fitted to the page. Print and
+    // Print Preview call it; a derived view may lay out a page of its own.
+    virtual void PrintPage(QPrinter& printer);
     bool OnPreparePrinting(QPrinter& printer);
     // The printer that the print commands use, kept by the application so
     // that its print setup applies; without one each command uses the

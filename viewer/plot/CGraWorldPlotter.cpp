@@ -233,6 +233,23 @@ void CGraWorldPlotter::ResetView()
     ComputeWindow();
 }
 
+void CGraWorldPlotter::SetView(const View& view)
+{
+    // A model without extent has a base size of zero (ComputeWindow shows
+    // one world unit then); negative, infinite or NaN values come from no
+    // plotter.
+    const auto size = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    if (!size(view.baseSize.x) || !size(view.baseSize.y) || !usable(view.zoom) || !std::isfinite(view.centre.x)
+        || !std::isfinite(view.centre.y))
+        return;
+    cx_ = view.centre.x;
+    cy_ = view.centre.y;
+    w0_ = view.baseSize.x;
+    h0_ = view.baseSize.y;
+    zoom_ = view.zoom;
+    ComputeWindow();
+}
+
 void CGraWorldPlotter::ComputeWindow()
 {
     double e = w0_ * zoom_;

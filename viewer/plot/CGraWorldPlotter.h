@@ -19,6 +19,15 @@
 // (FitExtent).
 class CGraWorldPlotter : public CGraPlotter {
 public:
+    // The view state as plain data: what another plotter of the same model
+    // extents needs to show the same part of the model (same centre and
+    // zoom, fitted to its own viewport).
+    struct View {
+        WorldPoint centre;
+        WorldPoint baseSize;
+        double zoom = 1.0;
+    };
+
     // Logical coordinates from WorldToLogical stay within +-kLogicalLimit
     // (2^24 units, about 43 m): far enough that nothing visible moves, near
     // enough that a device of 2400 dpi still converts them, and adds label
@@ -49,6 +58,11 @@ public:
     virtual void FitExtent();
     virtual void ResetView();
     virtual void ComputeWindow();
+    View GetView() const { return View{WorldPoint{cx_, cy_}, WorldPoint{w0_, h0_}, zoom_}; }
+    // Takes over a view from GetView (the model extents stay); a view with
+    // a negative or non-finite size, zoom or centre is refused and the view
+    // stays as it is.
+    void SetView(const View& view);
 
     bool IsFitted() const { return fitted_; }
     WorldPoint Center() const { return WorldPoint{cx_, cy_}; }

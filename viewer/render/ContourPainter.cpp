@@ -107,7 +107,9 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
     if (!options.factorKnown) {
         WorldPoint lowerLeft, upperRight;
         plotter.GetDrawArea(lowerLeft, upperRight);
-        options.factor = options.defaultFactor = automatic(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+        options.defaultFactor = automatic(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+        if (!options.factorGiven)
+            options.factor = options.defaultFactor;
         options.factorKnown = true;
     }
     if (options.component == -1)

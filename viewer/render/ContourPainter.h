@@ -31,9 +31,10 @@ void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data);
 double autoFactor(const ContourData& data, double width, double height);
 
 // Settles the options for a repaint, as a window and an export both do:
-// without a factor of their own they take the automatic factor, which
-// automatic gives for the world size of the plotter's drawing area; with no
-// component the mesh is shown. Call between BeginPlot and the painting.
+// without a factor known they take the automatic factor, which automatic
+// gives for the world size of the plotter's drawing area, as their default
+// and (unless the user gave one) as their factor; with no component the
+// mesh is shown. Call between BeginPlot and the painting.
 void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
                    const std::function<double(double width, double height)>& automatic);
 

@@ -25,6 +25,7 @@ struct PlotOptions {
     bool factorKnown = false;      // factor holds a magnification (the automatic one, or one given)
     double factor = 0.0;           // magnification factor in use
     double defaultFactor = 0.0;    // the automatic factor, once worked out
+    bool factorGiven = false;      // the user gave the factor (Magnify dialog): a new automatic one leaves it
 
     // With no component the mesh is the whole picture.
     bool meshShown() const { return showMesh || component == -1; }
