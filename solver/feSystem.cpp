@@ -84,12 +84,11 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     if (model.getNumElements() == 0)
         fatal::fail("The model has no elements: there is nothing to analyse.");
     progress::phase(progress_, "assembling", model.getNumElements());
-    fixPrescribedDofs(model);
-    numberEquations(model);
-    computeBandwidth(model);
+    number(model);
     checkElementGeometry(model);
     allocateStorage(model);
-    startOrdering();
+    if (!ordering_)
+        startOrdering();
     addLoads(model);
     assemble(model, report);
     checkAssembly();
@@ -97,6 +96,34 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     scatterSolution(model);
     progress::phase(progress_, "stresses", model.getNumElements());
     computeStresses(model);
+    numbered_ = false;
+}
+
+void feSystem::prepare(feModel& model)
+{
+    if (numbered_ || model.getNumElements() == 0)
+        return;
+    number(model);
+    used_ = resolveSolverKind(kind_, equations_);
+    if (used_ != feSolverKind::Sparse)
+        return;
+    try {
+        sparse_ = std::make_unique<feSparseStiffness>(model, equations_);
+    } catch (const std::bad_alloc&) {
+        sparse_.reset();
+        return;
+    }
+    startOrdering();
+}
+
+void feSystem::number(feModel& model)
+{
+    if (numbered_)
+        return;
+    fixPrescribedDofs(model);
+    numberEquations(model);
+    computeBandwidth(model);
+    numbered_ = true;
 }
 
 void feSystem::fixPrescribedDofs(feModel& model)
@@ -148,7 +175,7 @@ void feSystem::allocateStorage(const feModel& model)
         if (available && systemMemory::denseMatrixBytes(equations_) > *available)
             fatal::fail("allocation failure utlMatrix");
         stiffness_ = std::make_unique<utlMatrix>(equations_, equations_);
-    } else {
+    } else if (!sparse_) {
         try {
             sparse_ = std::make_unique<feSparseStiffness>(model, equations_);
         } catch (const std::bad_alloc&) {

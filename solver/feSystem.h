@@ -38,6 +38,15 @@ public:
     // with its message before any result exists.
     void analyze(feModel& model, std::ostream& report);
 
+    // Optional, between reading the model and analyze(): numbers the
+    // equations and, on the sparse path, builds K's pattern and starts its
+    // ordering on a second thread, so that the ordering runs while the
+    // caller writes the model's echo. It writes and ends nothing: a model
+    // that cannot be solved still stops in analyze(), where it would
+    // without it (a pattern that does not fit the memory is left to
+    // analyze() to build and refuse).
+    void prepare(feModel& model);
+
     // Told the phases of the analysis and their progress; none by default.
     void setProgress(progress::Observer* observer) { progress_ = observer; }
 
@@ -48,6 +57,7 @@ public:
 
 private:
     void fixPrescribedDofs(feModel& model);
+    void number(feModel& model);
     void numberEquations(feModel& model);
     void computeBandwidth(feModel& model);
     void checkElementGeometry(const feModel& model) const;
@@ -70,6 +80,7 @@ private:
     std::unique_ptr<feSparseCholesky> cholesky_;   // sparse path
     std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly
     int orderingOutcome_ = 0;
+    bool numbered_ = false;
     std::unique_ptr<utlVector> load_;
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;

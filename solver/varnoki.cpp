@@ -172,6 +172,8 @@ int main(int argc, char** argv)
     }
     input.close();
 
+    // The ordering of a large model starts now, beside the echo.
+    system.prepare(model);
     model.printInput(report);
     system.analyze(model, report);
     progressLine.phase("writing", 0.0);

@@ -221,6 +221,7 @@ void Phases(benchmark::State& state)
         timer.phase("reading", 0.0);
         model.read(in);
         timer.phase("echo", 0.0);
+        system.prepare(model);
         model.printInput(report);
         system.analyze(model, report);
         timer.phase("writing", 0.0);

@@ -22,7 +22,8 @@ struct Analysis {
     double u(int nodeId, int direction) const { return model->getNode(nodeId - 1).getDof(direction).getValue(); }
 };
 
-inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto)
+// prepared: feSystem::prepare first, as varnoki calls it before the echo.
+inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto, bool prepared = false)
 {
     fatal::ScopedThrowingHandler throwing;
     Analysis result;
@@ -31,6 +32,8 @@ inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKin
     feSystem system(kind);
     try {
         result.model->read(in);
+        if (prepared)
+            system.prepare(*result.model);
         system.analyze(*result.model, report);
     } catch (const fatal::Error& e) {
         result.fatal = e.message;
@@ -40,9 +43,9 @@ inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKin
     return result;
 }
 
-inline Analysis analyze(const modelgen::Model& model, feSolverKind kind = feSolverKind::Auto)
+inline Analysis analyze(const modelgen::Model& model, feSolverKind kind = feSolverKind::Auto, bool prepared = false)
 {
-    return analyze(modelgen::toText(model), kind);
+    return analyze(modelgen::toText(model), kind, prepared);
 }
 
 // The report and the contour file of a whole run, in memory.

@@ -93,6 +93,27 @@ TEST(SparsePath, ReportAndContourFileAgreeWithTheDensePathToThePrintedDigits)
     }
 }
 
+// Preparing before the echo (numbering, pattern, ordering started on a
+// second thread) changes nothing the analysis gives: the same displacements
+// to the last bit and the same stiffness block, on either path.
+TEST(SparsePath, PreparedAnalysisIsTheSameToTheLastBit)
+{
+    const modelgen::Model model = modelgen::cantilever(40, 6, 8.0, 1.0, 1000.0, 0.25, 1.0);
+    for (feSolverKind kind : {feSolverKind::Dense, feSolverKind::Sparse}) {
+        const auto plain = solvertest::analyze(model, kind);
+        const auto prepared = solvertest::analyze(model, kind, true);
+        ASSERT_EQ(plain.fatal, "");
+        ASSERT_EQ(prepared.fatal, "");
+        EXPECT_EQ(prepared.solverUsed, kind);
+        EXPECT_EQ(prepared.report, plain.report);
+        for (int i = 0; i < plain.model->getNumNodes(); ++i)
+            for (int d = 0; d < 2; ++d)
+                EXPECT_EQ(solvertest::bits(prepared.model->getNode(i).getDof(d).getValue()),
+                          solvertest::bits(plain.model->getNode(i).getDof(d).getValue()))
+                    << "node " << i + 1 << " direction " << d << " " << solverKindName(kind);
+    }
+}
+
 TEST(SolverChoice, AutoIsDenseUpToTwoThousandEquations)
 {
     const struct {

@@ -292,11 +292,15 @@ TEST(GlobalSystem, RefusesModelsThatCannotBeSolved)
     };
     for (const auto& c : cases) {
         for (feSolverKind kind : {feSolverKind::Dense, feSolverKind::Sparse}) {
-            const auto run = analyze(c.text, kind);
-            EXPECT_EQ(run.fatal, c.message) << c.what << " " << solverKindName(kind);
-            // Nothing reaches the DOFs: they keep what they held before the solve.
-            for (int i = 0; i < run.model->getNumNodes(); ++i)
-                EXPECT_TRUE(std::isfinite(run.model->getNode(i).getDof(1).getValue())) << c.what;
+            // Prepared or not, the same stop: preparing (the ordering started
+            // on a second thread) ends nothing itself.
+            for (bool prepared : {false, true}) {
+                const auto run = analyze(c.text, kind, prepared);
+                EXPECT_EQ(run.fatal, c.message) << c.what << " " << solverKindName(kind) << " prepared " << prepared;
+                // Nothing reaches the DOFs: they keep what they held before the solve.
+                for (int i = 0; i < run.model->getNumNodes(); ++i)
+                    EXPECT_TRUE(std::isfinite(run.model->getNode(i).getDof(1).getValue())) << c.what;
+            }
         }
     }
 }
