@@ -77,9 +77,10 @@ public:
     // second; and where the operations per entry are few, the factor's
     // supernodes are small (a long strip, whose fronts stay as wide as the
     // strip), the time goes to the library's own serial work and to filling
-    // fresh memory, and a second BLAS thread made the factorization slower,
-    // not faster: 13.2 against 11.2 x 10^9 operations per second on a 3636 x 91
-    // strip of eight-node elements (241 operations per entry), where a
+    // fresh memory, and a second BLAS thread did not make the factorization
+    // faster: on a 3636 x 91 strip of eight-node elements (241 operations per
+    // entry) 5.0 s on one thread against 5.3 s on two (medians of six and
+    // eight runs), for a second core's worth of processor time, where a
     // 577 x 577 square (766 per entry) gained.
     static constexpr double kThreadedFlops = 5e9;
     static constexpr double kThreadedFlopsPerEntry = 400.0;
