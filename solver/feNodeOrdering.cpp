@@ -192,12 +192,40 @@ bool cornerNestedDissection(const feSparseStiffness& K, std::vector<int>& nodeOr
     return true;
 }
 
+// Minimum degree's multiply-subtract pairs per factor entry on the graph
+// of the corners alone, a third of the nodes: a cheap first look, about
+// half of what the whole node graph gives (strips 38 to 44, squares of
+// 250 to 577 elements a side 89 to 167).
+double cornerEliminationRatio(const feSparseStiffness& K)
+{
+    const int nodes = K.getNodes();
+    const std::vector<int>& ends = K.edgeEnds();
+    std::vector<int> cornerIndex(static_cast<std::size_t>(nodes), -1);
+    int corners = 0;
+    for (int a = 0; a < nodes; ++a)
+        if (ends[2 * static_cast<std::size_t>(a)] == feSparseStiffness::kCorner)
+            cornerIndex[a] = corners++;
+    if (corners == 0)
+        return 0.0;
+    const Graph graph = cornerGraph(K, cornerIndex, corners);
+    std::vector<int> order(static_cast<std::size_t>(corners));
+    double info[AMD_INFO];
+    if (amd_order(corners, graph.start.data(), graph.adjacency.data(), order.data(), nullptr, info) < 0)
+        throw std::bad_alloc();
+    return info[AMD_LNZ] > 0.0 ? info[AMD_NMULTSUBS_LDL] / info[AMD_LNZ] : 0.0;
+}
+
 } // namespace
 
 std::vector<int> order(const feSparseStiffness& K, Method method)
 {
     const int nodes = K.getNodes();
     std::vector<int> nodeOrder(static_cast<std::size_t>(nodes));
+    // Where even the corners' elimination is costly the whole graph's is
+    // too, and the trial of minimum degree on it (the longer part of the
+    // choice) can be left out.
+    if (nodes > 0 && method == Method::Adaptive && cornerEliminationRatio(K) > kCostlyCornerRatio)
+        method = Method::CornerNestedDissection;
     if (nodes > 0 && method != Method::CornerNestedDissection) {
         Graph graph = nodeGraph(K);
         double info[AMD_INFO];

@@ -30,6 +30,12 @@ enum class Method {
 // 1455 x 91 strip 149 (80e9 against 29e9), a 365 x 365 square 248 (167e9
 // against 69e9).
 constexpr double kCheapEliminationRatio = 110.0;
+// Adaptive first counts the same on the corner nodes' graph alone, which
+// costs a third of the trial; above this many pairs per entry there (about
+// half the node graph's figure) it takes nested dissection without the
+// trial: the squares above (89 on 250 x 250, 110 on 365 x 365, 167 on
+// 577 x 577) against 38 to 44 on the strips.
+constexpr double kCostlyCornerRatio = 60.0;
 
 // The ordering as a permutation of the equations: perm[k] is the equation
 // eliminated k-th. Throws std::bad_alloc when the memory cannot be had.

@@ -194,6 +194,16 @@ TEST(NodeOrdering, AdaptiveKeepsMinimumDegreeAlongAStrip)
     EXPECT_EQ(feNodeOrdering::order(*s.K, Method::Adaptive), feNodeOrdering::order(*s.K, Method::MinimumDegree));
 }
 
+// On a square even the corners' elimination is costly, and the adaptive
+// ordering goes to the corners' nested dissection without trying minimum
+// degree on the whole node graph; it is the ordering the trial chose.
+TEST(NodeOrdering, AdaptiveTakesNestedDissectionOnASquare)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(250, 250, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    const std::vector<int> adaptive = feNodeOrdering::order(*s.K, Method::Adaptive);
+    EXPECT_EQ(adaptive, feNodeOrdering::order(*s.K, Method::CornerNestedDissection));
+}
+
 TEST(SparseResidual, AnAccurateSolutionIsLeftAsItIs)
 {
     const SparseSystem s = assemble(cases()[0].text);
