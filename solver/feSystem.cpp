@@ -1,5 +1,7 @@
 #include "feSystem.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -320,6 +322,10 @@ void feSystem::solveSparse()
         // order; the assembled one is not needed again.
         outcome = cholesky_->load(*sparse_);
         sparse_.reset();
+        // What the assembly, the ordering's thread and the copy freed goes
+        // back to the system before the factor, the largest block of the
+        // run, is filled: the allocator would otherwise keep some of it.
+        malloc_trim(0);
     }
     if (outcome == feSparseCholesky::Outcome::Factorized) {
         progress::phase(progress_, "factorization");
