@@ -116,43 +116,41 @@ private:
     int levels_;
 };
 
-// K's upper triangle as CHOLMOD sees it, pattern only, on the stiffness's
-// own arrays: nothing is copied, CHOLMOD only reads them, and the values
-// are not touched (another thread may still be adding to them).
-cholmod_sparse patternOf(const feSparseStiffness& K)
+// Compressed columns with sorted rows as CHOLMOD's description, on arrays
+// it only reads: the pattern alone when value is null; stype 1 for an
+// upper triangle, -1 for a lower one.
+cholmod_sparse sparseView(long long n, long long nonZeros, const int* start, const int* row, const double* value,
+                          int stype)
 {
     cholmod_sparse A;
     std::memset(&A, 0, sizeof A);
-    A.nrow = A.ncol = static_cast<std::size_t>(K.getEquations());
-    A.nzmax = static_cast<std::size_t>(K.getNonZeros());
-    A.p = const_cast<int*>(K.colStart().data());
-    A.i = const_cast<int*>(K.rowIndex().data());
-    A.stype = 1;
+    A.nrow = A.ncol = static_cast<std::size_t>(n);
+    A.nzmax = static_cast<std::size_t>(nonZeros);
+    A.p = const_cast<int*>(start);
+    A.i = const_cast<int*>(row);
+    A.x = const_cast<double*>(value);
+    A.stype = stype;
     A.itype = CHOLMOD_INT;
-    A.xtype = CHOLMOD_PATTERN;
+    A.xtype = value ? CHOLMOD_REAL : CHOLMOD_PATTERN;
     A.dtype = CHOLMOD_DOUBLE;
     A.sorted = 1;
     A.packed = 1;
     return A;
 }
 
-// The loaded lower triangle in the factor's order.
-cholmod_sparse lowerView(std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+// K's upper triangle as CHOLMOD sees it, pattern only, on the stiffness's
+// own arrays: nothing is copied, CHOLMOD only reads them, and the values
+// are not touched (another thread may still be adding to them).
+cholmod_sparse patternOf(const feSparseStiffness& K)
 {
-    cholmod_sparse S;
-    std::memset(&S, 0, sizeof S);
-    S.nrow = S.ncol = start.size() - 1;
-    S.nzmax = row.size();
-    S.p = start.data();
-    S.i = row.data();
-    S.x = value.data();
-    S.stype = -1;
-    S.itype = CHOLMOD_INT;
-    S.xtype = CHOLMOD_REAL;
-    S.dtype = CHOLMOD_DOUBLE;
-    S.sorted = 1;
-    S.packed = 1;
-    return S;
+    return sparseView(K.getEquations(), K.getNonZeros(), K.colStart().data(), K.rowIndex().data(), nullptr, 1);
+}
+
+// The loaded lower triangle in the factor's order.
+cholmod_sparse lowerView(const std::vector<int>& start, const std::vector<int>& row, const std::vector<double>& value)
+{
+    return sparseView(static_cast<long long>(start.size()) - 1, static_cast<long long>(row.size()), start.data(),
+                      row.data(), value.data(), -1);
 }
 
 // Sorts the rows of each column of a compressed-column matrix, keeping each
