@@ -6,6 +6,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   libsuitesparse-dev
+  # The BLAS and LAPACK interfaces the solver calls itself besides CHOLMOD.
+  liblapack-dev
   # METIS nested dissection, the sparse solve's ordering of large models.
   libmetis-dev
   # An optimised BLAS for the dense kernels of the sparse factorization

@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "backgroundtask.h"
 #include "feNodeOrdering.h"
 #include "feSparseStiffness.h"
+#include "feSubtrees.h"
 #include "systemCores.h"
 #include "systemMemory.h"
 
@@ -48,29 +51,85 @@ bool setBlasThreads(int threads)
 
 } // namespace
 
+// The dense kernels for the separator's block, from the BLAS and LAPACK that
+// CHOLMOD runs on.
+extern "C" {
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc);
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a, const int* lda,
+            double* x, const int* incx);
+}
+
 bool feSparseCholesky::threadsPay(double flops, double factorEntries)
 {
     return flops >= kThreadedFlops && flops >= kThreadedFlopsPerEntry * factorEntries;
 }
 
-// CHOLMOD's workspace and the factor of the last factorization.
-struct feSparseCholesky::Library {
+// A matrix CHOLMOD factorizes, with its own workspace: the whole stiffness,
+// or one half of it bordered by the separator (see feSubtrees).
+struct feSparseCholesky::Part {
     cholmod_common common;
     cholmod_factor* factor = nullptr;
-    int equations = 0;
-    // The stiffness whose pattern the factor holds, analysed but not yet
-    // loaded; null otherwise.
-    const feSparseStiffness* analyzed = nullptr;
-    // The factor's permutation: row and column k of the factor are
-    // equation perm[k] (the analysis's ordering followed by its postorder).
-    std::vector<int> perm;
-    // The loaded stiffness in the factor's order, K(perm, perm), as its lower
+    // Row and column k of the part's matrix and factor are equation
+    // equation[k]: for the whole stiffness the factor's permutation (the
+    // analysis's ordering followed by its postorder), for a half its own
+    // equations, then the separator's from column own on.
+    std::vector<int> equation;
+    int own = 0;
+    // The loaded matrix in that order, K(equation, equation), as its lower
     // triangle in compressed columns: column j holds its rows i >= j in
     // increasing order, so its diagonal entry first. CHOLMOD factorizes
     // exactly this form without copying it. Empty until loaded.
     std::vector<int> lowerStart;
     std::vector<int> lowerRow;
     std::vector<double> lowerValue;
+
+    Part()
+    {
+        cholmod_start(&common);
+        // The program reports faults in its own words; the library stays quiet.
+        common.print = 0;
+        common.supernodal = CHOLMOD_SUPERNODAL;
+    }
+    ~Part()
+    {
+        freeFactor();
+        cholmod_finish(&common);
+    }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    void freeFactor()
+    {
+        if (factor)
+            cholmod_free_factor(&factor, &common);
+    }
+    void clear()
+    {
+        freeFactor();
+        std::vector<int>().swap(equation);
+        std::vector<int>().swap(lowerStart);
+        std::vector<int>().swap(lowerRow);
+        std::vector<double>().swap(lowerValue);
+        own = 0;
+    }
+};
+
+// The factorization's parts and what the solves need of them.
+struct feSparseCholesky::Library {
+    // The whole stiffness in parts[0], or its two halves.
+    Part parts[2];
+    int partCount = 1;
+    // The separator's equations (those of both halves' last columns), and
+    // the factor of its block, LSS, dense in column-major order (lower
+    // triangle); none when whole.
+    int separator = 0;
+    std::vector<double> separatorFactor;
+    int equations = 0;
+    // The stiffness whose pattern the factor holds, analysed but not yet
+    // loaded; null otherwise.
+    const feSparseStiffness* analyzed = nullptr;
     bool loaded = false;
     // The largest row sum of |K|.
     double stiffnessNorm = 0.0;
@@ -80,22 +139,15 @@ struct feSparseCholesky::Library {
     // The machine's load when the analysis began.
     systemCores::Sample beforeAnalysis;
 
-    Library()
+    Library() { chooseThreads = !blasThreadsAskedFor() && setBlasThreads(1); }
+    void clear()
     {
-        chooseThreads = !blasThreadsAskedFor() && setBlasThreads(1);
-        cholmod_start(&common);
-        // The program reports faults in its own words; the library stays quiet.
-        common.print = 0;
-        common.supernodal = CHOLMOD_SUPERNODAL;
+        for (Part& part : parts)
+            part.clear();
+        partCount = 1;
+        separator = 0;
+        std::vector<double>().swap(separatorFactor);
     }
-    ~Library()
-    {
-        if (factor)
-            cholmod_free_factor(&factor, &common);
-        cholmod_finish(&common);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
 };
 
 namespace {
@@ -146,32 +198,185 @@ cholmod_sparse patternOf(const feSparseStiffness& K)
     return sparseView(K.getEquations(), K.getNonZeros(), K.colStart().data(), K.rowIndex().data(), nullptr, 1);
 }
 
-// The loaded lower triangle in the factor's order.
+// A lower triangle as CHOLMOD sees it: the pattern alone when value is empty.
 cholmod_sparse lowerView(const std::vector<int>& start, const std::vector<int>& row, const std::vector<double>& value)
 {
     return sparseView(static_cast<long long>(start.size()) - 1, static_cast<long long>(row.size()), start.data(),
-                      row.data(), value.data(), -1);
+                      row.data(), value.empty() ? nullptr : value.data(), -1);
 }
 
 // Sorts the rows of each column of a compressed-column matrix, keeping each
-// value with its row; the columns are short (a few dozen entries).
+// value (if any) with its row; the columns are short (a few dozen entries).
 void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
 {
+    const bool values = !value.empty();
     for (std::size_t j = 0; j + 1 < start.size(); ++j) {
         const int first = start[j];
         const int last = start[j + 1];
         for (int a = first + 1; a < last; ++a) {
             const int r = row[static_cast<std::size_t>(a)];
-            const double v = value[static_cast<std::size_t>(a)];
+            const double v = values ? value[static_cast<std::size_t>(a)] : 0.0;
             int b = a;
             for (; b > first && row[static_cast<std::size_t>(b) - 1] > r; --b) {
                 row[static_cast<std::size_t>(b)] = row[static_cast<std::size_t>(b) - 1];
-                value[static_cast<std::size_t>(b)] = value[static_cast<std::size_t>(b) - 1];
+                if (values)
+                    value[static_cast<std::size_t>(b)] = value[static_cast<std::size_t>(b) - 1];
             }
             row[static_cast<std::size_t>(b)] = r;
-            value[static_cast<std::size_t>(b)] = v;
+            if (values)
+                value[static_cast<std::size_t>(b)] = v;
         }
     }
+}
+
+// K(e, e) as a lower triangle in compressed columns, for the equations e
+// with local[e] >= 0 (their row and column there, of `size`): entry (p, q),
+// p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q]. The
+// values are copied when asked for, else value stays empty.
+void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, bool withValues,
+                   std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+{
+    const int n = K.getEquations();
+    const std::vector<int>& colStart = K.colStart();
+    const std::vector<int>& rowIndex = K.rowIndex();
+    const std::vector<double>& values = K.values();
+    std::vector<int>().swap(start);
+    std::vector<int>().swap(row);
+    std::vector<double>().swap(value);
+    start.assign(static_cast<std::size_t>(size) + 1, 0);
+    for (int q = 0; q < n; ++q) {
+        const int j = local[static_cast<std::size_t>(q)];
+        if (j < 0)
+            continue;
+        for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
+            const int i = local[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
+            if (i >= 0)
+                ++start[static_cast<std::size_t>(std::min(i, j)) + 1];
+        }
+    }
+    for (std::size_t j = 0; j < static_cast<std::size_t>(size); ++j)
+        start[j + 1] += start[j];
+    row.resize(static_cast<std::size_t>(start[static_cast<std::size_t>(size)]));
+    if (withValues)
+        value.resize(row.size());
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (int q = 0; q < n; ++q) {
+        const int j = local[static_cast<std::size_t>(q)];
+        if (j < 0)
+            continue;
+        for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
+            const int i = local[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
+            if (i < 0)
+                continue;
+            const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
+            row[to] = std::max(i, j);
+            if (withValues)
+                value[to] = values[static_cast<std::size_t>(at)];
+        }
+    }
+    sortColumns(start, row, value);
+}
+
+// The place of each equation in a part's order; -1 for one not in it.
+std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
+{
+    std::vector<int> local(static_cast<std::size_t>(equations), -1);
+    for (std::size_t k = 0; k < equation.size(); ++k)
+        local[static_cast<std::size_t>(equation[k])] = static_cast<int>(k);
+    return local;
+}
+
+// Calls f(row, column, value) for the lower-triangle entries of a
+// supernodal factor L in its columns from `from` on: with a factor whose
+// columns from there are the separator's, its block M.
+template <class F>
+void forSeparatorEntries(const cholmod_factor& L, int from, F f)
+{
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* px = static_cast<const int*>(L.px);
+    const auto* rows = static_cast<const int*>(L.s);
+    const auto* x = static_cast<const double*>(L.x);
+    for (std::size_t s = 0; s < L.nsuper; ++s) {
+        const int c0 = super[s];
+        const int c1 = super[s + 1];
+        if (c1 <= from)
+            continue;
+        const int nrow = pi[s + 1] - pi[s];
+        const int* row = rows + pi[s];
+        const double* block = x + px[s];
+        for (int c = std::max(c0, from); c < c1; ++c)
+            for (int r = c - c0; r < nrow; ++r)
+                f(row[r], c, block[r + static_cast<std::ptrdiff_t>(c - c0) * nrow]);
+    }
+}
+
+// T := T + M M^T for the separator block M of a supernodal factor whose
+// columns from `from` on are the separator's; T is the separator's
+// (size x size, column-major), lower triangle only.
+void addSeparatorProduct(cholmod_factor& L, int from, int size, double* T)
+{
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* px = static_cast<const int*>(L.px);
+    const auto* rows = static_cast<const int*>(L.s);
+    auto* x = static_cast<double*>(L.x);
+    std::vector<double> product;
+    for (std::size_t s = 0; s < L.nsuper; ++s) {
+        const int c0 = super[s];
+        const int c1 = super[s + 1];
+        if (c1 <= from)
+            continue;
+        const int nrow = pi[s + 1] - pi[s];
+        const int* row = rows + pi[s];
+        double* block = x + px[s];
+        // Columns cs ... c1 - 1 over rows first ... nrow - 1, the separator's
+        // part of the supernode; its diagonal block is made lower triangular
+        // (the solves and the product read nothing above the diagonal).
+        const int cs = std::max(c0, from);
+        const int first = cs - c0;
+        const int width = c1 - cs;
+        const int height = nrow - first;
+        for (int jj = first; jj < c1 - c0; ++jj)
+            for (int kk = first; kk < jj; ++kk)
+                block[kk + static_cast<std::ptrdiff_t>(jj) * nrow] = 0.0;
+        const double* A = block + first + static_cast<std::ptrdiff_t>(first) * nrow;
+        bool contiguous = true;
+        for (int t = 0; t < height && contiguous; ++t)
+            contiguous = row[first + t] == cs + t;
+        const double one = 1.0;
+        if (contiguous) {
+            const std::ptrdiff_t at = (cs - from) + static_cast<std::ptrdiff_t>(cs - from) * size;
+            dsyrk_("L", "N", &height, &width, &one, A, &nrow, &one, T + at, &size);
+            continue;
+        }
+        const double zero = 0.0;
+        product.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(height), 0.0);
+        dsyrk_("L", "N", &height, &width, &one, A, &nrow, &zero, product.data(), &height);
+        for (int j = 0; j < height; ++j)
+            for (int i = j; i < height; ++i) {
+                const int a = row[first + i] - from;
+                const int b = row[first + j] - from;
+                T[std::max(a, b) + static_cast<std::ptrdiff_t>(std::min(a, b)) * size] +=
+                    product[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(height)];
+            }
+    }
+}
+
+// Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
+// SerialOpenMpRegions; the caller's guard restores the setting).
+void serialOpenMpHere()
+{
+    if (omp_get_max_active_levels() > 0)
+        omp_set_max_active_levels(0);
+}
+
+double normInf(const double* v, int n)
+{
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+        largest = std::max(largest, std::abs(v[i]));
+    return largest;
 }
 
 } // namespace
@@ -180,50 +385,151 @@ feSparseCholesky::feSparseCholesky() : library_(std::make_unique<Library>()) {}
 
 feSparseCholesky::~feSparseCholesky() = default;
 
+int feSparseCholesky::getSeparator() const
+{
+    return library_->partCount == 2 ? library_->separator : 0;
+}
+
 feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
 {
-    cholmod_common& c = library_->common;
-    library_->equations = K.getEquations();
-    library_->analyzed = nullptr;
-    library_->loaded = false;
-    library_->perm.clear();
+    Library& lib = *library_;
+    lib.equations = K.getEquations();
+    lib.analyzed = nullptr;
+    lib.loaded = false;
+    lib.clear();
     minPivotRatio_ = 1.0;
     factorNonZeros_ = 0.0;
     factorFlops_ = 0.0;
-    cholmod_factor*& L = library_->factor;
-    if (L)
-        cholmod_free_factor(&L, &c);
     if (K.getEquations() == 0) {
-        library_->analyzed = &K;
+        lib.analyzed = &K;
         return Outcome::Factorized;
     }
 
-    library_->beforeAnalysis = systemCores::sample();
+    lib.beforeAnalysis = systemCores::sample();
     const SerialOpenMpRegions serial;
-    cholmod_sparse A = patternOf(K);
-    L = analyzePattern(A, K);
-    if (!L) {
-        minPivotRatio_ = 0.0;
-        return Outcome::OutOfMemory;
+    Outcome outcome = Outcome::OutOfMemory;
+    try {
+        outcome = analyzeOrdered(K);
+    } catch (const std::bad_alloc&) {
+        outcome = Outcome::OutOfMemory;
     }
     // With overcommitted memory a factor too large for the machine would be
     // granted and the process killed while filling it: refuse it up front.
-    factorNonZeros_ = std::max(c.lnz, static_cast<double>(L->xsize));
-    factorFlops_ = c.fl;
     const auto available = systemMemory::available();
-    if (available && factorNonZeros_ * sizeof(double) > static_cast<double>(*available)) {
+    if (outcome == Outcome::Factorized && available &&
+        factorNonZeros_ * sizeof(double) > static_cast<double>(*available))
+        outcome = Outcome::OutOfMemory;
+    if (outcome != Outcome::Factorized) {
+        lib.clear();
         minPivotRatio_ = 0.0;
-        return Outcome::OutOfMemory;
+        return outcome;
     }
-    try {
-        const auto* perm = static_cast<const int*>(L->Perm);
-        library_->perm.assign(perm, perm + K.getEquations());
-    } catch (const std::bad_alloc&) {
-        minPivotRatio_ = 0.0;
-        return Outcome::OutOfMemory;
-    }
-    library_->analyzed = &K;
+    lib.analyzed = &K;
     return Outcome::Factorized;
+}
+
+feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffness& K)
+{
+    Library& lib = *library_;
+    Part& whole = lib.parts[0];
+    cholmod_common& c = whole.common;
+    Ordering ordering = ordering_;
+    if (ordering == Ordering::Automatic)
+        // Small models keep the library's own choice, minimum degree on the
+        // equations there: as cheap as on the nodes and the same fill (it
+        // finds the equations that go together itself), and so the same
+        // results to the last digit as before the node orderings existed.
+        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
+    cholmod_sparse A = patternOf(K);
+    if (ordering == Ordering::LibraryDefault) {
+        c.nmethods = 0;
+        whole.factor = cholmod_analyze(&A, &c);
+    } else {
+        using Method = feNodeOrdering::Method;
+        Method method = ordering == Ordering::NodeMinimumDegree      ? Method::MinimumDegree
+                              : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
+                              : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
+                                                                             : Method::Adaptive;
+        const bool halves = subtrees_ == Subtrees::Always ||
+                            (subtrees_ == Subtrees::Automatic && K.getEquations() >= kSubtreeEquations &&
+                             std::thread::hardware_concurrency() >= 2);
+        // Nested dissection splits every model into halves of equal work
+        // under a small separator; minimum degree, which the adaptive choice
+        // keeps along long strips for its fewer operations, gives a tree
+        // whose top need not split at all.
+        if (halves && method == Method::Adaptive)
+            method = Method::CornerNestedDissection;
+        std::vector<int> perm = feNodeOrdering::order(K, method);
+        if (halves && analyzeHalves(K, perm))
+            return Outcome::Factorized;
+        // The given permutation only, followed by the elimination tree's
+        // postorder, which keeps the fill and makes the supernodes contiguous.
+        c.nmethods = 1;
+        c.method[0].ordering = CHOLMOD_GIVEN;
+        c.postorder = 1;
+        whole.factor = cholmod_analyze_p(&A, perm.data(), nullptr, 0, &c);
+    }
+    if (!whole.factor)
+        return Outcome::OutOfMemory;
+    factorNonZeros_ = std::max(c.lnz, static_cast<double>(whole.factor->xsize));
+    factorFlops_ = c.fl;
+    const auto* perm = static_cast<const int*>(whole.factor->Perm);
+    whole.equation.assign(perm, perm + K.getEquations());
+    whole.own = K.getEquations();
+    return Outcome::Factorized;
+}
+
+bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm)
+{
+    feSubtrees::Split split;
+    if (!feSubtrees::split(K, perm, split))
+        return false;
+    Library& lib = *library_;
+    const int n = K.getEquations();
+    const int ns = split.separator;
+    const int own[2] = {split.first, split.second};
+    const int offset[2] = {0, split.first};
+    double nonZeros = 0.0;
+    double flops = 0.0;
+    for (int h = 0; h < 2; ++h) {
+        Part& part = lib.parts[h];
+        part.own = own[h];
+        part.equation.reserve(static_cast<std::size_t>(own[h] + ns));
+        part.equation.assign(split.order.begin() + offset[h], split.order.begin() + offset[h] + own[h]);
+        part.equation.insert(part.equation.end(), split.order.end() - ns, split.order.end());
+        // Analysed in the order given, without a postorder of its own: the
+        // halves are postordered already, and the separator must stay last.
+        std::vector<int> start;
+        std::vector<int> row;
+        std::vector<double> none;
+        lowerTriangle(K, localPlaces(part.equation, n), own[h] + ns, false, start, row, none);
+        cholmod_sparse A = lowerView(start, row, none);
+        cholmod_common& c = part.common;
+        c.nmethods = 1;
+        c.method[0].ordering = CHOLMOD_NATURAL;
+        c.postorder = 0;
+        part.factor = cholmod_analyze(&A, &c);
+        if (!part.factor)
+            throw std::bad_alloc();
+        const auto* p = static_cast<const int*>(part.factor->Perm);
+        bool natural = part.factor->is_super;
+        for (int k = 0; k < own[h] + ns && natural; ++k)
+            natural = p[k] == k;
+        if (!natural) {
+            lib.clear();
+            return false;
+        }
+        nonZeros += std::max(c.lnz, static_cast<double>(part.factor->xsize));
+        flops += c.fl;
+    }
+    lib.partCount = 2;
+    lib.separator = ns;
+    // The separator's block, its product with each half's (size^3 pairs
+    // each) and its factorization (a third of that).
+    const double size = ns;
+    factorNonZeros_ = nonZeros + size * size;
+    factorFlops_ = flops + 2.0 * size * size * size + size * size * size / 3.0;
+    return true;
 }
 
 feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
@@ -233,40 +539,18 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
         return analyze(K) == Outcome::Factorized ? load(K) : Outcome::OutOfMemory;
     lib.analyzed = nullptr;
     const int n = K.getEquations();
-    const auto size = static_cast<std::size_t>(n);
+    auto fill = [&K, n](Part& part) {
+        lowerTriangle(K, localPlaces(part.equation, n), static_cast<int>(part.equation.size()), true,
+                      part.lowerStart, part.lowerRow, part.lowerValue);
+    };
     try {
-        // Entry (p, q), p <= q, of K goes to (i, j) = (max, min) of the
-        // equations' places in the factor's order.
-        std::vector<int> place(size);
-        for (int k = 0; k < n; ++k)
-            place[static_cast<std::size_t>(lib.perm[static_cast<std::size_t>(k)])] = k;
-        const std::vector<int>& colStart = K.colStart();
-        const std::vector<int>& rowIndex = K.rowIndex();
-        const std::vector<double>& values = K.values();
-        std::vector<int>().swap(lib.lowerStart);
-        std::vector<int>().swap(lib.lowerRow);
-        std::vector<double>().swap(lib.lowerValue);
-        lib.lowerStart.assign(size + 1, 0);
-        for (int q = 0; q < n; ++q) {
-            const int j = place[static_cast<std::size_t>(q)];
-            for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at)
-                ++lib.lowerStart[static_cast<std::size_t>(std::min(j, place[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])])) + 1];
+        if (lib.partCount == 1) {
+            fill(lib.parts[0]);
+        } else {
+            background::Task second([&] { fill(lib.parts[1]); });
+            fill(lib.parts[0]);
+            second.wait();
         }
-        for (std::size_t j = 0; j < size; ++j)
-            lib.lowerStart[j + 1] += lib.lowerStart[j];
-        lib.lowerRow.resize(rowIndex.size());
-        lib.lowerValue.resize(rowIndex.size());
-        std::vector<int> next(lib.lowerStart.begin(), lib.lowerStart.end() - 1);
-        for (int q = 0; q < n; ++q) {
-            const int j = place[static_cast<std::size_t>(q)];
-            for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
-                const int i = place[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
-                const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
-                lib.lowerRow[to] = std::max(i, j);
-                lib.lowerValue[to] = values[static_cast<std::size_t>(at)];
-            }
-        }
-        sortColumns(lib.lowerStart, lib.lowerRow, lib.lowerValue);
     } catch (const std::bad_alloc&) {
         lib.loaded = false;
         minPivotRatio_ = 0.0;
@@ -290,20 +574,45 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
     return factorize();
 }
 
+namespace {
+
+// The outcome of one CHOLMOD factorization.
+feSparseCholesky::Outcome libraryOutcome(int ok, const cholmod_common& c, const cholmod_factor& L)
+{
+    if (c.status == CHOLMOD_OUT_OF_MEMORY)
+        return feSparseCholesky::Outcome::OutOfMemory;
+    if (!ok || c.status == CHOLMOD_NOT_POSDEF || L.minor < L.n)
+        return feSparseCholesky::Outcome::NotPositiveDefinite;
+    return feSparseCholesky::Outcome::Factorized;
+}
+
+} // namespace
+
 feSparseCholesky::Outcome feSparseCholesky::factorize()
 {
     Library& lib = *library_;
     if (lib.equations == 0)
         return Outcome::Factorized;
-    if (!lib.loaded || !lib.factor) {
+    if (!lib.loaded || !lib.parts[0].factor) {
         minPivotRatio_ = 0.0;
         return Outcome::NotPositiveDefinite;
     }
 
-    cholmod_common& c = lib.common;
     const SerialOpenMpRegions serial;
-    cholmod_sparse S = lowerView(lib.lowerStart, lib.lowerRow, lib.lowerValue);
-    cholmod_factor* L = lib.factor;
+    if (lib.partCount == 2) {
+        const Outcome outcome = factorizeHalves();
+        if (outcome != Outcome::Factorized) {
+            minPivotRatio_ = 0.0;
+            return outcome;
+        }
+        recordPivots();
+        return Outcome::Factorized;
+    }
+
+    Part& whole = lib.parts[0];
+    cholmod_common& c = whole.common;
+    cholmod_sparse S = lowerView(whole.lowerStart, whole.lowerRow, whole.lowerValue);
+    cholmod_factor* L = whole.factor;
     factorThreads_ = 1;
     if (lib.chooseThreads && threadsPay(factorFlops_, factorNonZeros_)) {
         factorThreads_ = systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample());
@@ -319,104 +628,123 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     L->ordering = ordering;
     if (factorThreads_ > 1)
         setBlasThreads(1);
-    if (c.status == CHOLMOD_OUT_OF_MEMORY) {
+    const Outcome outcome = libraryOutcome(ok, c, *L);
+    if (outcome != Outcome::Factorized) {
         minPivotRatio_ = 0.0;
-        return Outcome::OutOfMemory;
-    }
-    if (!ok || c.status == CHOLMOD_NOT_POSDEF || L->minor < L->n) {
-        minPivotRatio_ = 0.0;
-        return Outcome::NotPositiveDefinite;
+        return outcome;
     }
     recordPivots();
     return Outcome::Factorized;
 }
 
-cholmod_factor* feSparseCholesky::analyzePattern(cholmod_sparse& A, const feSparseStiffness& K)
+// Both halves at once, each on one thread with a one-thread BLAS; each then
+// adds its separator block's product M M^T, and the separator's block of
+// the whole factor follows from LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
+feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 {
-    cholmod_common& c = library_->common;
-    Ordering ordering = ordering_;
-    if (ordering == Ordering::Automatic)
-        // Small models keep the library's own choice, minimum degree on the
-        // equations there: as cheap as on the nodes and the same fill (it
-        // finds the equations that go together itself), and so the same
-        // results to the last digit as before the node orderings existed.
-        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
-    if (ordering == Ordering::LibraryDefault) {
-        c.nmethods = 0;
-        return cholmod_analyze(&A, &c);
-    }
-    std::vector<int> perm;
+    Library& lib = *library_;
+    const int ns = lib.separator;
+    const auto blockSize = static_cast<std::size_t>(ns) * static_cast<std::size_t>(ns);
+    std::vector<double> second;
     try {
-        using Method = feNodeOrdering::Method;
-        const Method method = ordering == Ordering::NodeMinimumDegree      ? Method::MinimumDegree
-                              : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
-                              : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
-                                                                             : Method::Adaptive;
-        perm = feNodeOrdering::order(K, method);
+        lib.separatorFactor.assign(blockSize, 0.0);
+        second.assign(blockSize, 0.0);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return Outcome::OutOfMemory;
     }
-    // The given permutation only, followed by the elimination tree's
-    // postorder, which keeps the fill and makes the supernodes contiguous.
-    c.nmethods = 1;
-    c.method[0].ordering = CHOLMOD_GIVEN;
-    c.postorder = 1;
-    return cholmod_analyze_p(&A, perm.data(), nullptr, 0, &c);
+    Outcome outcomes[2] = {Outcome::Factorized, Outcome::Factorized};
+    auto run = [&lib, &outcomes, ns](int h, double* product) {
+        serialOpenMpHere();
+        Part& part = lib.parts[h];
+        cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
+        const int ok = cholmod_factorize(&M, part.factor, &part.common);
+        outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
+        if (outcomes[h] == Outcome::Factorized)
+            addSeparatorProduct(*part.factor, part.own, ns, product);
+    };
+    {
+        background::Task other([&] { run(1, second.data()); });
+        run(0, lib.separatorFactor.data());
+        other.wait();
+        factorThreads_ = other.ranBeside() ? 2 : 1;
+    }
+    for (const Outcome outcome : outcomes)
+        if (outcome == Outcome::NotPositiveDefinite)
+            return outcome;
+    for (const Outcome outcome : outcomes)
+        if (outcome != Outcome::Factorized)
+            return outcome;
+
+    double* T = lib.separatorFactor.data();
+    for (std::size_t k = 0; k < blockSize; ++k)
+        T[k] += second[k];
+    std::vector<double>().swap(second);
+    const Part& first = lib.parts[0];
+    for (int j = 0; j < ns; ++j) {
+        const auto column = static_cast<std::size_t>(first.own + j);
+        for (int at = first.lowerStart[column]; at < first.lowerStart[column + 1]; ++at) {
+            const int i = first.lowerRow[static_cast<std::size_t>(at)] - first.own;
+            T[i + static_cast<std::ptrdiff_t>(j) * ns] -= first.lowerValue[static_cast<std::size_t>(at)];
+        }
+    }
+    int info = 0;
+    if (ns > 0)
+        dpotrf_("L", &ns, T, &ns, &info);
+    return info == 0 ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
 void feSparseCholesky::recordPivots()
 {
     const Library& lib = *library_;
-    const cholmod_factor* L = lib.factor;
-    const auto* x = static_cast<const double*>(L->x);
     double smallest = 1.0;
     bool first = true;
-    // K(P_j, P_j) leads column j of the loaded lower triangle.
-    auto record = [&](int column, double pivot) {
-        const double original = lib.lowerValue[static_cast<std::size_t>(lib.lowerStart[static_cast<std::size_t>(column)])];
+    // K(P_j, P_j) leads column j of a loaded lower triangle.
+    auto record = [&](const Part& part, int column, double pivot) {
+        const double original =
+            part.lowerValue[static_cast<std::size_t>(part.lowerStart[static_cast<std::size_t>(column)])];
         const double ratio = std::isfinite(pivot) && std::isfinite(original) && original != 0.0
                                  ? std::abs(pivot) / std::abs(original)
                                  : 0.0;
         smallest = first ? ratio : std::min(smallest, ratio);
         first = false;
     };
-    if (L->is_super) {
-        // Supernode s holds columns super[s] ... super[s + 1] - 1 as a dense
-        // column-major block of pi[s + 1] - pi[s] rows starting at x[px[s]].
-        const auto* super = static_cast<const int*>(L->super);
-        const auto* pi = static_cast<const int*>(L->pi);
-        const auto* px = static_cast<const int*>(L->px);
-        for (std::size_t s = 0; s < L->nsuper; ++s) {
-            const int rows = pi[s + 1] - pi[s];
-            for (int k = super[s]; k < super[s + 1]; ++k) {
-                const int local = k - super[s];
-                const double l = x[px[s] + local + static_cast<std::ptrdiff_t>(local) * rows];
-                record(k, l * l);
+    for (int h = 0; h < lib.partCount; ++h) {
+        const Part& part = lib.parts[h];
+        const cholmod_factor* L = part.factor;
+        const auto* x = static_cast<const double*>(L->x);
+        // A half's pivots of the separator are not the factor's own.
+        const int columns = part.own;
+        if (L->is_super) {
+            // Supernode s holds columns super[s] ... super[s + 1] - 1 as a dense
+            // column-major block of pi[s + 1] - pi[s] rows starting at x[px[s]].
+            const auto* super = static_cast<const int*>(L->super);
+            const auto* pi = static_cast<const int*>(L->pi);
+            const auto* px = static_cast<const int*>(L->px);
+            for (std::size_t s = 0; s < L->nsuper; ++s) {
+                const int rows = pi[s + 1] - pi[s];
+                for (int k = super[s]; k < std::min(super[s + 1], columns); ++k) {
+                    const int local = k - super[s];
+                    const double l = x[px[s] + local + static_cast<std::ptrdiff_t>(local) * rows];
+                    record(part, k, l * l);
+                }
+            }
+        } else {
+            // Simplicial: the diagonal entry leads each column; it is L(j, j) of
+            // L L^T or D(j) of L D L^T.
+            const auto* p = static_cast<const int*>(L->p);
+            for (int k = 0; k < columns; ++k) {
+                const double d = x[p[k]];
+                record(part, k, L->is_ll ? d * d : d);
             }
         }
-    } else {
-        // Simplicial: the diagonal entry leads each column; it is L(j, j) of
-        // L L^T or D(j) of L D L^T.
-        const auto* p = static_cast<const int*>(L->p);
-        for (int k = 0; k < static_cast<int>(L->n); ++k) {
-            const double d = x[p[k]];
-            record(k, L->is_ll ? d * d : d);
-        }
+    }
+    const int ns = lib.partCount == 2 ? lib.separator : 0;
+    for (int j = 0; j < ns; ++j) {
+        const double l = lib.separatorFactor[static_cast<std::size_t>(j) * static_cast<std::size_t>(ns + 1)];
+        record(lib.parts[0], lib.parts[0].own + j, l * l);
     }
     minPivotRatio_ = smallest;
 }
-
-namespace {
-
-double normInf(const double* v, int n)
-{
-    double largest = 0.0;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, std::abs(v[i]));
-    return largest;
-}
-
-} // namespace
 
 bool feSparseCholesky::solve(const double* b, double* x)
 {
@@ -459,26 +787,32 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
 {
     const Library& lib = *library_;
     const int n = lib.equations;
-    // r := K x from the loaded lower triangle, whose row and column k are
-    // equation perm[k].
+    // r := K x from the loaded lower triangles, whose row and column k are
+    // equation equation[k]; the separator's own block counts once, from the
+    // first half.
     std::fill(r, r + n, 0.0);
-    for (int j = 0; j < n; ++j) {
-        const int pj = lib.perm[static_cast<std::size_t>(j)];
-        const double xj = x[pj];
-        double sum = 0.0;
-        const int last = lib.lowerStart[static_cast<std::size_t>(j) + 1];
-        for (int at = lib.lowerStart[static_cast<std::size_t>(j)]; at < last; ++at) {
-            const int i = lib.lowerRow[static_cast<std::size_t>(at)];
-            const double v = lib.lowerValue[static_cast<std::size_t>(at)];
-            if (i == j) {
-                sum += v * xj;
-            } else {
-                const int pi = lib.perm[static_cast<std::size_t>(i)];
-                r[pi] += v * xj;
-                sum += v * x[pi];
+    for (int h = 0; h < lib.partCount; ++h) {
+        const Part& part = lib.parts[h];
+        const std::vector<int>& eq = part.equation;
+        const int columns = h == 0 ? static_cast<int>(eq.size()) : part.own;
+        for (int j = 0; j < columns; ++j) {
+            const int pj = eq[static_cast<std::size_t>(j)];
+            const double xj = x[pj];
+            double sum = 0.0;
+            const int last = part.lowerStart[static_cast<std::size_t>(j) + 1];
+            for (int at = part.lowerStart[static_cast<std::size_t>(j)]; at < last; ++at) {
+                const int i = part.lowerRow[static_cast<std::size_t>(at)];
+                const double v = part.lowerValue[static_cast<std::size_t>(at)];
+                if (i == j) {
+                    sum += v * xj;
+                } else {
+                    const int pi = eq[static_cast<std::size_t>(i)];
+                    r[pi] += v * xj;
+                    sum += v * x[pi];
+                }
             }
+            r[pj] += sum;
         }
-        r[pj] += sum;
     }
     for (int i = 0; i < n; ++i)
         r[i] = b[i] - r[i];
@@ -487,21 +821,117 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
     return scale > 0.0 ? rNorm / scale : (rNorm > 0.0 ? 1.0 : 0.0);
 }
 
-bool feSparseCholesky::solveOnce(const double* b, double* x)
+namespace {
+
+// A column vector on memory of our own, as CHOLMOD reads it.
+cholmod_dense denseView(double* x, int n)
 {
-    const int n = library_->equations;
     cholmod_dense B;
     std::memset(&B, 0, sizeof B);
     B.nrow = B.d = B.nzmax = static_cast<std::size_t>(n);
     B.ncol = 1;
-    B.x = const_cast<double*>(b);
+    B.x = x;
     B.xtype = CHOLMOD_REAL;
     B.dtype = CHOLMOD_DOUBLE;
+    return B;
+}
+
+} // namespace
+
+bool feSparseCholesky::solveOnce(const double* b, double* x)
+{
+    Library& lib = *library_;
+    if (lib.partCount == 2)
+        return solveHalves(b, x);
+    const int n = lib.equations;
+    cholmod_dense B = denseView(const_cast<double*>(b), n);
     const SerialOpenMpRegions serial;
-    cholmod_dense* X = cholmod_solve(CHOLMOD_A, library_->factor, &B, &library_->common);
+    cholmod_dense* X = cholmod_solve(CHOLMOD_A, lib.parts[0].factor, &B, &lib.parts[0].common);
     if (!X)
         return false;
     std::copy_n(static_cast<const double*>(X->x), n, x);
-    cholmod_free_dense(&X, &library_->common);
+    cholmod_free_dense(&X, &lib.parts[0].common);
+    return true;
+}
+
+// L y = b and L^T x = y with the whole factor in its three blocks: each
+// half's factor solves for its own equations and gives the separator's
+// right-hand side, M1 z1 = bS - LS1 y1 and M2 z2 = -LS2 y2 (the second
+// half's separator part of b taken as 0); the separator's block solves
+// LSS yS = M1 z1 + M2 z2 and LSS^T xS = yS; then each half's transposed
+// factor, with M^T xS in place of its separator part, gives back xS and
+// its own equations of x.
+bool feSparseCholesky::solveHalves(const double* b, double* x)
+{
+    Library& lib = *library_;
+    const int ns = lib.separator;
+    try {
+        std::vector<double> w[2];
+        std::vector<double> separator(static_cast<std::size_t>(ns), 0.0);
+        bool solved[2] = {true, true};
+        for (int h = 0; h < 2; ++h) {
+            const Part& part = lib.parts[h];
+            w[h].resize(part.equation.size());
+            for (std::size_t k = 0; k < part.equation.size(); ++k)
+                w[h][k] = h == 1 && k >= static_cast<std::size_t>(part.own) ? 0.0 : b[part.equation[k]];
+        }
+        // One triangular solve of a half in place.
+        auto solveHalf = [&lib, &w, &solved](int h, int system) {
+            serialOpenMpHere();
+            Part& part = lib.parts[h];
+            cholmod_dense B = denseView(w[h].data(), static_cast<int>(w[h].size()));
+            cholmod_dense* Y = cholmod_solve(system, part.factor, &B, &part.common);
+            solved[h] = Y != nullptr;
+            if (Y) {
+                std::copy_n(static_cast<const double*>(Y->x), w[h].size(), w[h].data());
+                cholmod_free_dense(&Y, &part.common);
+            }
+        };
+        const SerialOpenMpRegions serial;
+        {
+            background::Task other([&] { solveHalf(1, CHOLMOD_L); });
+            solveHalf(0, CHOLMOD_L);
+            other.wait();
+        }
+        if (!solved[0] || !solved[1])
+            return false;
+        for (int h = 0; h < 2; ++h) {
+            const int own = lib.parts[h].own;
+            const double* z = w[h].data() + own;
+            forSeparatorEntries(*lib.parts[h].factor, own, [&](int i, int j, double v) {
+                separator[static_cast<std::size_t>(i - own)] += v * z[j - own];
+            });
+        }
+        const int one = 1;
+        if (ns > 0) {
+            dtrsv_("L", "N", "N", &ns, lib.separatorFactor.data(), &ns, separator.data(), &one);
+            dtrsv_("L", "T", "N", &ns, lib.separatorFactor.data(), &ns, separator.data(), &one);
+        }
+        for (int h = 0; h < 2; ++h) {
+            const int own = lib.parts[h].own;
+            double* r = w[h].data() + own;
+            std::fill(r, r + ns, 0.0);
+            forSeparatorEntries(*lib.parts[h].factor, own, [&](int i, int j, double v) {
+                r[j - own] += v * separator[static_cast<std::size_t>(i - own)];
+            });
+        }
+        {
+            background::Task other([&] { solveHalf(1, CHOLMOD_Lt); });
+            solveHalf(0, CHOLMOD_Lt);
+            other.wait();
+        }
+        if (!solved[0] || !solved[1])
+            return false;
+        for (int h = 0; h < 2; ++h) {
+            const Part& part = lib.parts[h];
+            for (int k = 0; k < part.own; ++k)
+                x[part.equation[static_cast<std::size_t>(k)]] = w[h][static_cast<std::size_t>(k)];
+        }
+        const Part& first = lib.parts[0];
+        for (int k = 0; k < ns; ++k)
+            x[first.equation[static_cast<std::size_t>(first.own + k)]] = separator[static_cast<std::size_t>(k)];
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }

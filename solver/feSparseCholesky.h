@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class feSparseStiffness;
-struct cholmod_factor_struct;
-struct cholmod_sparse_struct;
 
 // Sparse direct solve of K u = f for a symmetric positive definite K given by
 // its upper triangle: K = L L^T by supernodal Cholesky factorization (CHOLMOD)
@@ -44,6 +43,17 @@ public:
 
     void setOrdering(Ordering ordering) { ordering_ = ordering; }
 
+    // Whether the factorization is split into two halves that run at the
+    // same time (see feSubtrees): Automatic for models of at least
+    // kSubtreeEquations ordered on their nodes, on a machine of two cores or
+    // more; Always wherever the ordering's tree has a split (for tests).
+    enum class Subtrees { Automatic, Never, Always };
+    void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
+    static constexpr int kSubtreeEquations = 100000;
+    // Equations of the separator of the last analysis's halves; 0 when it
+    // kept the factorization whole.
+    int getSeparator() const;
+
     // Orders K and finds the factor's pattern (its entries and operations
     // below); Factorized here means the analysis succeeded. Reads K's
     // pattern only, never its values, so it may run while another thread
@@ -68,8 +78,8 @@ public:
     double getFactorNonZeros() const { return factorNonZeros_; }
     // Floating-point operations of the numeric factorization.
     double getFactorFlops() const { return factorFlops_; }
-    // BLAS threads the last factorization ran on, as chosen (1 when the
-    // user set the count through the environment).
+    // Threads the last factorization ran on: its halves', or the BLAS's as
+    // chosen (1 when the user set the count through the environment).
     int getFactorThreads() const { return factorThreads_; }
 
     // Whether a factorization of this many operations and factor entries
@@ -105,9 +115,13 @@ public:
 
 private:
     struct Library;
-    cholmod_factor_struct* analyzePattern(cholmod_sparse_struct& A, const feSparseStiffness& K);
+    struct Part;
+    Outcome analyzeOrdered(const feSparseStiffness& K);
+    bool analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm);
+    Outcome factorizeHalves();
     void recordPivots();
     bool solveOnce(const double* b, double* x);
+    bool solveHalves(const double* b, double* x);
     double relativeResidual(const double* b, const double* x, double bNorm, double* r) const;
 
     std::unique_ptr<Library> library_;
@@ -116,6 +130,7 @@ private:
     double factorFlops_ = 0.0;
     int factorThreads_ = 1;
     Ordering ordering_ = Ordering::Automatic;
+    Subtrees subtrees_ = Subtrees::Automatic;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;
     int refinements_ = 0;

@@ -267,13 +267,15 @@ check_deb() {
   [ -n "$(field Description)" ] || fail "no Description"
 
   # Dependencies: worked out from the programs' libraries, each a package
-  # name with at most a version bound.
+  # name with at most a version bound, or alternatives of such (the BLAS
+  # and LAPACK: any package that provides the library).
   local depends entry names=() wanted
+  local package='[a-z0-9][a-z0-9.+-]+( \(>= [^\)]+\))?'
   depends=$(field Depends)
   IFS=',' read -r -a entries <<< "$depends"
   for entry in "${entries[@]}"; do
     entry=$(sed 's/^ *//; s/ *$//' <<< "$entry")
-    [[ $entry =~ ^[a-z0-9][a-z0-9.+-]+( \(>= [^\)]+\))?$ ]] || fail "Depends entry '$entry'"
+    [[ $entry =~ ^$package( \| $package)*$ ]] || fail "Depends entry '$entry'"
     names+=("${entry%% *}")
   done
   wanted=(libc6 libstdc++6)

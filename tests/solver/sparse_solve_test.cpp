@@ -16,6 +16,7 @@
 #include "feNodeOrdering.h"
 #include "feSparseCholesky.h"
 #include "feSparseStiffness.h"
+#include "feSubtrees.h"
 #include "model_text.h"
 #include "modelgen.h"
 #include "systemCores.h"
@@ -253,6 +254,151 @@ TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
         for (std::size_t i = 0; i < x.size(); ++i)
             ASSERT_NEAR(x[i], want[i], 1e-10 * largest) << c.what;
     }
+}
+
+// The elimination tree of small graphs: a path eliminated from one end is a
+// chain, from the middle outwards two branches; two pieces give a forest.
+TEST(SubtreeSplit, EliminationTreeOfSmallGraphs)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::vector<int>> neighbours; // by vertex
+        std::vector<int> position;                 // of each vertex
+        std::vector<int> parent;                   // by place
+    };
+    const std::vector<std::vector<int>> path = {{1}, {0, 2}, {1, 3}, {2, 4}, {3}};
+    const Row rows[] = {
+        {"path from one end", path, {0, 1, 2, 3, 4}, {1, 2, 3, 4, -1}},
+        {"path, both ends first, middle last", path, {0, 2, 4, 3, 1}, {2, 3, 4, 4, -1}},
+        {"two pieces", {{1}, {0}, {3}, {2}}, {0, 1, 2, 3}, {1, -1, 3, -1}},
+        {"star, centre last", {{1, 2, 3}, {0}, {0}, {0}}, {3, 0, 1, 2}, {3, 3, 3, -1}},
+    };
+    for (const Row& row : rows) {
+        std::vector<int> start = {0};
+        std::vector<int> adjacency;
+        for (const auto& list : row.neighbours) {
+            adjacency.insert(adjacency.end(), list.begin(), list.end());
+            start.push_back(static_cast<int>(adjacency.size()));
+        }
+        EXPECT_EQ(feSubtrees::eliminationTree(start, adjacency, row.position), row.parent) << row.what;
+    }
+}
+
+// Where the tree splits: the path from the root down to where no subtree
+// outweighs the rest becomes the separator; the subtrees off it go to the
+// lighter half, heaviest first, each half in postorder.
+TEST(SubtreeSplit, TreesSplitBelowTheirTopPath)
+{
+    struct Row {
+        const char* what;
+        std::vector<int> parent;
+        std::vector<int> weight;
+        bool splits;
+        std::vector<int> first, second, separator;
+    };
+    const Row rows[] = {
+        // 0 1 -> 2 and 3 4 -> 5 under the path 6 7
+        {"two equal subtrees under a path", {2, 2, 6, 5, 5, 6, 7, -1}, {1, 1, 1, 1, 1, 1, 1, 1}, true,
+         {0, 1, 2}, {3, 4, 5}, {6, 7}},
+        {"a forest of two trees", {1, -1, 3, -1}, {1, 1, 1, 1}, true, {0, 1}, {2, 3}, {}},
+        // 4 is heavy: its children 0..3 share out, 5 and 6 hang off the path.
+        {"a heavy subtree is entered", {4, 4, 4, 4, 7, 7, 7, -1}, {2, 2, 2, 2, 1, 1, 1, 1}, true,
+         {0, 2, 5}, {1, 3, 6}, {4, 7}},
+        {"a chain has no halves", {1, 2, 3, -1}, {1, 1, 1, 1}, false, {}, {}, {}},
+        {"one subtree far heavier than the other", {1, 2, 4, 4, -1}, {5, 5, 5, 1, 1}, false, {}, {}, {}},
+        {"a separator too heavy", {2, 2, 3, -1}, {1, 1, 3, 3}, false, {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        feSubtrees::TreeSplit split;
+        ASSERT_EQ(feSubtrees::splitTree(row.parent, row.weight, 0.65, 5, split), row.splits) << row.what;
+        if (!row.splits)
+            continue;
+        EXPECT_EQ(split.first, row.first) << row.what;
+        EXPECT_EQ(split.second, row.second) << row.what;
+        EXPECT_EQ(split.separator, row.separator) << row.what;
+    }
+}
+
+// A factorization in two halves solves every model to the whole one's
+// displacements, with the residual at the goal, and its pivots tell the
+// same about the matrix.
+TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
+{
+    std::vector<Case> all = cases();
+    all.push_back({"square 40 x 40", modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0))});
+    all.push_back({"strip 300 x 4", modelgen::toText(modelgen::cantilever(300, 4, 75.0, 1.0, 2.1e5, 0.3, 1.0))});
+    for (const Case& c : all) {
+        const SparseSystem s = assemble(c.text);
+        for (Ordering ordering : {Ordering::CornerNestedDissection, Ordering::NodeMinimumDegree}) {
+            feSparseCholesky whole;
+            whole.setOrdering(ordering);
+            whole.setSubtrees(feSparseCholesky::Subtrees::Never);
+            ASSERT_EQ(whole.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            EXPECT_EQ(whole.getSeparator(), 0);
+            std::vector<double> want(s.f.size());
+            ASSERT_TRUE(whole.solve(s.f.data(), want.data()));
+
+            feSparseCholesky halves;
+            halves.setOrdering(ordering);
+            halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+            ASSERT_EQ(halves.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            EXPECT_GT(halves.getSeparator(), 0) << c.what;
+            EXPECT_NEAR(halves.getMinPivotRatio(), whole.getMinPivotRatio(), 1e-9) << c.what;
+            std::vector<double> x(s.f.size());
+            ASSERT_TRUE(halves.solve(s.f.data(), x.data()));
+            EXPECT_LE(halves.getResidual(), feSparseCholesky::kResidualGoal) << c.what;
+            // Both at the residual goal: they differ by the rounding the
+            // slender strip's condition magnifies (up to 4e-8 of the
+            // largest displacement there), far below any fault.
+            double largest = 0.0;
+            for (double v : want)
+                largest = std::max(largest, std::abs(v));
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(x[i], want[i], 1e-6 * largest) << c.what << ", equation " << i;
+        }
+    }
+}
+
+// A structure free to move has a singular stiffness: in halves too the
+// factorization fails or its pivots collapse.
+TEST(SubtreeSplit, HalvesFindASingularMatrix)
+{
+    modelgen::Model free = modelgen::cantilever(30, 30, 1.0, 1.0, 2.1e5, 0.3, 1.0);
+    free.essentials.clear();
+    const SparseSystem s = assemble(modelgen::toText(free));
+    feSparseCholesky halves;
+    halves.setOrdering(Ordering::CornerNestedDissection);
+    halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+    const auto outcome = halves.factorize(*s.K);
+    if (outcome == feSparseCholesky::Outcome::Factorized) {
+        EXPECT_GT(halves.getSeparator(), 0);
+        EXPECT_LT(halves.getMinPivotRatio(), 1e-8);
+    } else {
+        EXPECT_EQ(outcome, feSparseCholesky::Outcome::NotPositiveDefinite);
+    }
+}
+
+// Loading changed entries keeps both halves' factors, and refinement against
+// the new matrix brings the solution to its goal, as with the whole factor.
+TEST(SubtreeSplit, RefinementWorksOnTheHalves)
+{
+    SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    feSparseCholesky stale;
+    stale.setOrdering(Ordering::CornerNestedDissection);
+    stale.setSubtrees(feSparseCholesky::Subtrees::Always);
+    ASSERT_EQ(stale.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    utlMatrix Ke(16, 16);
+    feDof* dofs[16];
+    s.model->getElement(s.model->getNumElements() / 2).computeStiffness(Ke, dofs);
+    for (int a = 0; a < 16; ++a)
+        for (int b = 0; b < 16; ++b)
+            Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
+    s.K->addElement(Ke, dofs, 16);
+    ASSERT_EQ(stale.load(*s.K), feSparseCholesky::Outcome::Factorized);
+    std::vector<double> x(s.f.size());
+    ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
+    EXPECT_GT(stale.getInitialResidual(), 1e-12);
+    EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal);
 }
 
 // The factorization's thread count: the cores left once the others' work
