@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -638,33 +639,35 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
 }
 
 // Both halves at once, each on one thread with a one-thread BLAS; each then
-// adds its separator block's product M M^T, and the separator's block of
-// the whole factor follows from LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
+// adds its separator block's product M M^T into the separator's block (one
+// half at a time), and the separator's block of the whole factor follows
+// from LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
 feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 {
     Library& lib = *library_;
     const int ns = lib.separator;
     const auto blockSize = static_cast<std::size_t>(ns) * static_cast<std::size_t>(ns);
-    std::vector<double> second;
     try {
         lib.separatorFactor.assign(blockSize, 0.0);
-        second.assign(blockSize, 0.0);
     } catch (const std::bad_alloc&) {
         return Outcome::OutOfMemory;
     }
     Outcome outcomes[2] = {Outcome::Factorized, Outcome::Factorized};
-    auto run = [&lib, &outcomes, ns](int h, double* product) {
+    std::mutex adding;
+    auto run = [&lib, &outcomes, &adding, ns](int h) {
         serialOpenMpHere();
         Part& part = lib.parts[h];
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
         outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
-        if (outcomes[h] == Outcome::Factorized)
-            addSeparatorProduct(*part.factor, part.own, ns, product);
+        if (outcomes[h] == Outcome::Factorized) {
+            const std::lock_guard<std::mutex> lock(adding);
+            addSeparatorProduct(*part.factor, part.own, ns, lib.separatorFactor.data());
+        }
     };
     {
-        background::Task other([&] { run(1, second.data()); });
-        run(0, lib.separatorFactor.data());
+        background::Task other([&] { run(1); });
+        run(0);
         other.wait();
         factorThreads_ = other.ranBeside() ? 2 : 1;
     }
@@ -676,9 +679,6 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
             return outcome;
 
     double* T = lib.separatorFactor.data();
-    for (std::size_t k = 0; k < blockSize; ++k)
-        T[k] += second[k];
-    std::vector<double>().swap(second);
     const Part& first = lib.parts[0];
     for (int j = 0; j < ns; ++j) {
         const auto column = static_cast<std::size_t>(first.own + j);
