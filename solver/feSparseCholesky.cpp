@@ -287,29 +287,33 @@ std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
     return local;
 }
 
+// Calls f(row, nrow, block, c0, c1) for each supernode of a supernodal
+// factor L with columns from `from` on: its columns c0 ... c1 - 1 as a dense
+// column-major block of nrow rows, row[0 ... nrow - 1] their numbers.
+template <class F>
+void forSeparatorSupernodes(const cholmod_factor& L, int from, F f)
+{
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* px = static_cast<const int*>(L.px);
+    const auto* rows = static_cast<const int*>(L.s);
+    auto* x = static_cast<double*>(L.x);
+    for (std::size_t s = 0; s < L.nsuper; ++s)
+        if (super[s + 1] > from)
+            f(rows + pi[s], pi[s + 1] - pi[s], x + px[s], super[s], super[s + 1]);
+}
+
 // Calls f(row, column, value) for the lower-triangle entries of a
 // supernodal factor L in its columns from `from` on: with a factor whose
 // columns from there are the separator's, its block M.
 template <class F>
 void forSeparatorEntries(const cholmod_factor& L, int from, F f)
 {
-    const auto* super = static_cast<const int*>(L.super);
-    const auto* pi = static_cast<const int*>(L.pi);
-    const auto* px = static_cast<const int*>(L.px);
-    const auto* rows = static_cast<const int*>(L.s);
-    const auto* x = static_cast<const double*>(L.x);
-    for (std::size_t s = 0; s < L.nsuper; ++s) {
-        const int c0 = super[s];
-        const int c1 = super[s + 1];
-        if (c1 <= from)
-            continue;
-        const int nrow = pi[s + 1] - pi[s];
-        const int* row = rows + pi[s];
-        const double* block = x + px[s];
+    forSeparatorSupernodes(L, from, [&](const int* row, int nrow, const double* block, int c0, int c1) {
         for (int c = std::max(c0, from); c < c1; ++c)
             for (int r = c - c0; r < nrow; ++r)
                 f(row[r], c, block[r + static_cast<std::ptrdiff_t>(c - c0) * nrow]);
-    }
+    });
 }
 
 // T := T + M M^T for the separator block M of a supernodal factor whose
@@ -317,20 +321,8 @@ void forSeparatorEntries(const cholmod_factor& L, int from, F f)
 // (size x size, column-major), lower triangle only.
 void addSeparatorProduct(cholmod_factor& L, int from, int size, double* T)
 {
-    const auto* super = static_cast<const int*>(L.super);
-    const auto* pi = static_cast<const int*>(L.pi);
-    const auto* px = static_cast<const int*>(L.px);
-    const auto* rows = static_cast<const int*>(L.s);
-    auto* x = static_cast<double*>(L.x);
     std::vector<double> product;
-    for (std::size_t s = 0; s < L.nsuper; ++s) {
-        const int c0 = super[s];
-        const int c1 = super[s + 1];
-        if (c1 <= from)
-            continue;
-        const int nrow = pi[s + 1] - pi[s];
-        const int* row = rows + pi[s];
-        double* block = x + px[s];
+    forSeparatorSupernodes(L, from, [&](const int* row, int nrow, double* block, int c0, int c1) {
         // Columns cs ... c1 - 1 over rows first ... nrow - 1, the separator's
         // part of the supernode; its diagonal block is made lower triangular
         // (the solves and the product read nothing above the diagonal).
@@ -349,7 +341,7 @@ void addSeparatorProduct(cholmod_factor& L, int from, int size, double* T)
         if (contiguous) {
             const std::ptrdiff_t at = (cs - from) + static_cast<std::ptrdiff_t>(cs - from) * size;
             dsyrk_("L", "N", &height, &width, &one, A, &nrow, &one, T + at, &size);
-            continue;
+            return;
         }
         const double zero = 0.0;
         product.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(height), 0.0);
@@ -361,7 +353,7 @@ void addSeparatorProduct(cholmod_factor& L, int from, int size, double* T)
                 T[std::max(a, b) + static_cast<std::ptrdiff_t>(std::min(a, b)) * size] +=
                     product[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(height)];
             }
-    }
+    });
 }
 
 // Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
@@ -887,13 +879,15 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
                 cholmod_free_dense(&Y, &part.common);
             }
         };
-        const SerialOpenMpRegions serial;
-        {
-            background::Task other([&] { solveHalf(1, CHOLMOD_L); });
-            solveHalf(0, CHOLMOD_L);
+        // Both halves at once; false when either failed.
+        auto solveBoth = [&](int system) {
+            background::Task other([&] { solveHalf(1, system); });
+            solveHalf(0, system);
             other.wait();
-        }
-        if (!solved[0] || !solved[1])
+            return solved[0] && solved[1];
+        };
+        const SerialOpenMpRegions serial;
+        if (!solveBoth(CHOLMOD_L))
             return false;
         for (int h = 0; h < 2; ++h) {
             const int own = lib.parts[h].own;
@@ -915,12 +909,7 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
                 r[j - own] += v * separator[static_cast<std::size_t>(i - own)];
             });
         }
-        {
-            background::Task other([&] { solveHalf(1, CHOLMOD_Lt); });
-            solveHalf(0, CHOLMOD_Lt);
-            other.wait();
-        }
-        if (!solved[0] || !solved[1])
+        if (!solveBoth(CHOLMOD_Lt))
             return false;
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
