@@ -1,6 +1,6 @@
 #include "modeltokens.h"
 
-#include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -12,9 +12,11 @@ namespace modelfile {
 
 namespace {
 
+// White space as the C locale's isspace has it (the programs never change
+// the locale), without a call per character.
 bool isSpace(int c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool isDigit(char c)
@@ -97,6 +99,20 @@ bool parseInteger(const std::string& token, int& value)
 {
     if (token.empty() || isSpace(token[0]))
         return false;
+    // Most tokens are plain decimal numbers of up to nine digits without a
+    // leading zero, which need neither a base nor a range check.
+    const std::size_t sign = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    const std::size_t digits = token.size() - sign;
+    if (digits >= 1 && digits <= 9 && (token[sign] != '0' || digits == 1)) {
+        int v = 0;
+        std::size_t i = sign;
+        for (; i < token.size() && isDigit(token[i]); ++i)
+            v = 10 * v + (token[i] - '0');
+        if (i == token.size()) {
+            value = token[0] == '-' ? -v : v;
+            return true;
+        }
+    }
     errno = 0;
     char* end = nullptr;
     // Base 0: the prefix decides between hexadecimal, octal and decimal.
@@ -111,6 +127,17 @@ bool parseReal(const std::string& token, double& value)
 {
     if (!isDecimalReal(token))
         return false;
+    // from_chars rounds correctly as strtod does, without its locale; it
+    // takes no plus sign, and leaves values out of range to strtod (which
+    // gives an underflow its nearest value and an overflow infinity).
+    const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+    const char* last = token.data() + token.size();
+    double parsed = 0.0;
+    const auto result = std::from_chars(first, last, parsed);
+    if (result.ec == std::errc() && result.ptr == last) {
+        value = parsed;
+        return true;
+    }
     const double v = std::strtod(token.c_str(), nullptr);
     if (!std::isfinite(v))
         return false;
