@@ -482,9 +482,11 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     const int ns = split.separator;
     const int own[2] = {split.first, split.second};
     const int offset[2] = {0, split.first};
-    double nonZeros = 0.0;
-    double flops = 0.0;
-    for (int h = 0; h < 2; ++h) {
+    // Each half's analysis on a thread of its own: true when it kept the
+    // order given.
+    bool natural[2] = {false, false};
+    auto analyzeHalf = [&](int h) {
+        serialOpenMpHere();
         Part& part = lib.parts[h];
         part.own = own[h];
         part.equation.reserve(static_cast<std::size_t>(own[h] + ns));
@@ -505,15 +507,24 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         if (!part.factor)
             throw std::bad_alloc();
         const auto* p = static_cast<const int*>(part.factor->Perm);
-        bool natural = part.factor->is_super;
-        for (int k = 0; k < own[h] + ns && natural; ++k)
-            natural = p[k] == k;
-        if (!natural) {
-            lib.clear();
-            return false;
-        }
-        nonZeros += std::max(c.lnz, static_cast<double>(part.factor->xsize));
-        flops += c.fl;
+        natural[h] = part.factor->is_super;
+        for (int k = 0; k < own[h] + ns && natural[h]; ++k)
+            natural[h] = p[k] == k;
+    };
+    {
+        background::Task other([&] { analyzeHalf(1); });
+        analyzeHalf(0);
+        other.wait();
+    }
+    if (!natural[0] || !natural[1]) {
+        lib.clear();
+        return false;
+    }
+    double nonZeros = 0.0;
+    double flops = 0.0;
+    for (const Part& part : lib.parts) {
+        nonZeros += std::max(part.common.lnz, static_cast<double>(part.factor->xsize));
+        flops += part.common.fl;
     }
     lib.partCount = 2;
     lib.separator = ns;
