@@ -443,9 +443,11 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
                               : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
                               : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
                                                                              : Method::Adaptive;
+        // Halves need two cores, and BLAS calls of one thread each: a BLAS
+        // thread count the user chose keeps the whole factorization on it.
         const bool halves = subtrees_ == Subtrees::Always ||
                             (subtrees_ == Subtrees::Automatic && K.getEquations() >= kSubtreeEquations &&
-                             std::thread::hardware_concurrency() >= 2);
+                             std::thread::hardware_concurrency() >= 2 && lib.chooseThreads);
         // Nested dissection splits every model into halves of equal work
         // under a small separator; minimum degree, which the adaptive choice
         // keeps along long strips for its fewer operations, gives a tree

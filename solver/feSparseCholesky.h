@@ -46,7 +46,8 @@ public:
     // Whether the factorization is split into two halves that run at the
     // same time (see feSubtrees): Automatic for models of at least
     // kSubtreeEquations ordered on their nodes, on a machine of two cores or
-    // more; Always wherever the ordering's tree has a split (for tests).
+    // more, unless the user set the BLAS's thread count; Always wherever the
+    // ordering's tree has a split (for tests).
     enum class Subtrees { Automatic, Never, Always };
     void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
     static constexpr int kSubtreeEquations = 100000;

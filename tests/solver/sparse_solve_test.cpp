@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feModel.h"
@@ -357,6 +359,33 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
                 ASSERT_NEAR(x[i], want[i], 1e-6 * largest) << c.what << ", equation " << i;
         }
     }
+}
+
+// Left to itself the solver splits models of kSubtreeEquations and more,
+// never smaller ones, and never when the user chose the BLAS's threads.
+TEST(SubtreeSplit, AutomaticHalvesForLargeModelsOnThreadsOfItsOwnChoice)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: the factorization stays whole";
+    const SparseSystem large = assemble(modelgen::toText(modelgen::cantilever(160, 160, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    ASSERT_GE(large.K->getEquations(), feSparseCholesky::kSubtreeEquations);
+    const SparseSystem small = assemble(cases()[0].text);
+    auto separator = [](const SparseSystem& s) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(Ordering::CornerNestedDissection);
+        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+        return cholesky.getSeparator();
+    };
+    EXPECT_GT(separator(large), 0);
+    EXPECT_EQ(separator(small), 0);
+    const char* before = std::getenv("OPENBLAS_NUM_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    EXPECT_EQ(separator(large), 0);
+    if (before)
+        setenv("OPENBLAS_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("OPENBLAS_NUM_THREADS");
 }
 
 // A structure free to move has a singular stiffness: in halves too the
