@@ -6,10 +6,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -643,10 +643,11 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     return Outcome::Factorized;
 }
 
-// Both halves at once, each on one thread with a one-thread BLAS; each then
-// adds its separator block's product M M^T into the separator's block (one
-// half at a time), and the separator's block of the whole factor follows
-// from LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
+// Both halves at once, each on one thread with a one-thread BLAS. The half
+// that ends first adds its separator block's product M M^T into the
+// separator's block while the other still works; the other's product and
+// the separator's factorization follow on the BLAS threads the machine has
+// free, and LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
 feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 {
     Library& lib = *library_;
@@ -658,16 +659,17 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
         return Outcome::OutOfMemory;
     }
     Outcome outcomes[2] = {Outcome::Factorized, Outcome::Factorized};
-    std::mutex adding;
-    auto run = [&lib, &outcomes, &adding, ns](int h) {
+    bool added[2] = {false, false};
+    std::atomic<int> ended{0};
+    auto run = [&lib, &outcomes, &added, &ended, ns](int h) {
         serialOpenMpHere();
         Part& part = lib.parts[h];
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
         outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
-        if (outcomes[h] == Outcome::Factorized) {
-            const std::lock_guard<std::mutex> lock(adding);
+        if (ended.fetch_add(1) == 0 && outcomes[h] == Outcome::Factorized) {
             addSeparatorProduct(*part.factor, part.own, ns, lib.separatorFactor.data());
+            added[h] = true;
         }
     };
     {
@@ -683,6 +685,13 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
         if (outcome != Outcome::Factorized)
             return outcome;
 
+    // The rest is dense work of a few seconds' fraction, worth the free cores.
+    const int threads = lib.chooseThreads ? systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample()) : 1;
+    if (threads > 1)
+        setBlasThreads(threads);
+    for (int h = 0; h < 2; ++h)
+        if (!added[h])
+            addSeparatorProduct(*lib.parts[h].factor, lib.parts[h].own, ns, lib.separatorFactor.data());
     double* T = lib.separatorFactor.data();
     const Part& first = lib.parts[0];
     for (int j = 0; j < ns; ++j) {
@@ -695,6 +704,8 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
     int info = 0;
     if (ns > 0)
         dpotrf_("L", &ns, T, &ns, &info);
+    if (threads > 1)
+        setBlasThreads(1);
     return info == 0 ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
