@@ -1,5 +1,7 @@
 #include "contourFile.h"
 
+#include <vector>
+
 #include "numfmt.h"
 
 namespace results {
@@ -51,24 +53,36 @@ void writeContourFile(std::ostream& out, const Mesh& mesh, const std::vector<dou
     }
     put(out, text);
 
+    // An element block repeats a node's line of values for every element
+    // the node belongs to (four at an inner corner): each line is formatted
+    // once, in node order, and copied from there.
+    std::string lines;
+    std::vector<std::size_t> lineStart(mesh.nodeCount() + 1, 0);
+    for (std::size_t node = 0; node < mesh.nodeCount(); ++node) {
+        lineStart[node] = lines.size();
+        for (std::size_t c = 0; c < components.size(); ++c) {
+            if (c > 0)
+                lines += kSeparator;
+            appendField(lines, (*components[c].values)[node]);
+        }
+        if (layout.blanksAfterLastValue)
+            lines += kSeparator;
+        lines += '\n';
+    }
+    lineStart[mesh.nodeCount()] = lines.size();
+
+    char number[numfmt::kBufferSize];
     for (std::size_t e = 0; e < mesh.elementCount(); ++e) {
         const int n = mesh.nodeCountOf(e);
         const int* nodes = mesh.nodesOf(e);
         text.clear();
-        text += std::to_string(n) + " ";
+        text.append(number, numfmt::formatInt(number, n)) += ' ';
         for (int k = 0; k < n; ++k)
-            (text += std::to_string(nodes[k] + 1)) += ' ';
+            text.append(number, numfmt::formatInt(number, nodes[k] + 1)) += ' ';
         text += '\n';
         for (int k = 0; k < n; ++k) {
             const auto node = static_cast<std::size_t>(nodes[k]);
-            for (std::size_t c = 0; c < components.size(); ++c) {
-                if (c > 0)
-                    text += kSeparator;
-                appendField(text, (*components[c].values)[node]);
-            }
-            if (layout.blanksAfterLastValue)
-                text += kSeparator;
-            text += '\n';
+            text.append(lines, lineStart[node], lineStart[node + 1] - lineStart[node]);
         }
         put(out, text);
     }
