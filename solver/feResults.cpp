@@ -131,7 +131,6 @@ results::AnalysisResults recoverResults(const feModel& model)
 void printResults(std::ostream& out, const results::AnalysisResults& r)
 {
     using numfmt::I;
-    using numfmt::R;
     out << "\n\n"
            " ******************** Results *************************************\n"
            "\n"
@@ -140,15 +139,44 @@ void printResults(std::ostream& out, const results::AnalysisResults& r)
     out << "\n ********************* Element Data *******************************\n\n";
     out << "                  (Stresses at element center)\n"
            "   ID  Material   SigXX         SigYY         SigZZ         SigXY\n";
-    for (std::size_t e = 0; e < r.mesh.elementCount(); ++e)
-        out << I(static_cast<long long>(e) + 1, 6) << "  " << I(r.material[e], 3) << "  " << R(r.centre.xx[e], 14)
-            << R(r.centre.yy[e], 14) << R(r.centre.zz[e], 14) << R(r.centre.xy[e], 14) << '\n';
+    // The lines go out a few thousand at a time, formatted into one piece
+    // of text rather than field by field into the stream.
+    std::string text;
+    constexpr std::size_t kLinesPerPiece = 4096;
+    auto flush = [&out, &text](std::size_t line, bool last) {
+        if (last || (line + 1) % kLinesPerPiece == 0) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    };
+    const std::size_t elements = r.mesh.elementCount();
+    for (std::size_t e = 0; e < elements; ++e) {
+        numfmt::appendInt(text, static_cast<long long>(e) + 1, 6);
+        text += "  ";
+        numfmt::appendInt(text, r.material[e], 3);
+        text += "  ";
+        numfmt::appendReal(text, r.centre.xx[e], 14);
+        numfmt::appendReal(text, r.centre.yy[e], 14);
+        numfmt::appendReal(text, r.centre.zz[e], 14);
+        numfmt::appendReal(text, r.centre.xy[e], 14);
+        text += '\n';
+        flush(e, e + 1 == elements);
+    }
 
     out << "\n ********************** Nodal Data ********************************\n\n";
     out << "    ID          X              Y             UX            UY \n";
-    for (std::size_t i = 0; i < r.mesh.nodeCount(); ++i)
-        out << I(static_cast<long long>(i) + 1, 6) << R(r.mesh.x(i), 14) << R(r.mesh.y(i), 14) << "   "
-            << R(r.ux[i]) << "   " << R(r.uy[i]) << '\n';
+    const std::size_t nodes = r.mesh.nodeCount();
+    for (std::size_t i = 0; i < nodes; ++i) {
+        numfmt::appendInt(text, static_cast<long long>(i) + 1, 6);
+        numfmt::appendReal(text, r.mesh.x(i), 14);
+        numfmt::appendReal(text, r.mesh.y(i), 14);
+        text += "   ";
+        numfmt::appendReal(text, r.ux[i]);
+        text += "   ";
+        numfmt::appendReal(text, r.uy[i]);
+        text += '\n';
+        flush(i, i + 1 == nodes);
+    }
 
     out << "\n ***** End of results ***** \n";
 }
