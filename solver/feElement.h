@@ -40,6 +40,10 @@ public:
     virtual void computeStiffness(utlMatrix& Ke, feDof** dofs) const = 0;
     // Stresses at the integration points from the current DOF values.
     virtual void computeStresses() = 0;
+    // Makes room for those stresses (computeStresses does when needed); a
+    // lack of memory ends the run. Afterwards computeStresses allocates
+    // nothing and may run on any thread.
+    virtual void prepareStresses() = 0;
     // Stresses at the nodes, one record per node in local order.
     virtual void getNodalStresses(feStress* out) const = 0;
     // Stresses at the element's centre, from the last computeStresses.

@@ -198,13 +198,18 @@ const feStress& feQuad8::getGaussStress(int i, int j) const
     return gaussStress_ ? gaussStress_[static_cast<std::size_t>(3 * i + j)] : zero;
 }
 
-void feQuad8::computeStresses()
+void feQuad8::prepareStresses()
 {
     if (!gaussStress_) {
         gaussStress_.reset(new (std::nothrow) feStress[9]);
         if (!gaussStress_)
             fatal::fail("Unable to allocate memory for results storage.");
     }
+}
+
+void feQuad8::computeStresses()
+{
+    prepareStresses();
     double u[kDofs];
     for (int n = 0; n < getNumNodes(); ++n) {
         u[2 * n] = getNode(n).getDof(0).getValue();

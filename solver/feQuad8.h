@@ -33,6 +33,7 @@ public:
     int getBandwidth() const override;
     void computeStiffness(utlMatrix& Ke, feDof** dofs) const override;
     void computeStresses() override;
+    void prepareStresses() override;
     // A least-squares plane through the nine Gauss-point values of each
     // component, evaluated at the nodes.
     void getNodalStresses(feStress* out) const override;

@@ -375,9 +375,22 @@ void feSystem::scatterSolution(feModel& model) const
 
 void feSystem::computeStresses(feModel& model) const
 {
-    for (int i = 0; i < model.getNumElements(); ++i) {
+    // Each element's stresses depend on its own nodes' displacements alone:
+    // the second half of the elements goes to a second thread, once the
+    // room for all of them is made here (where a lack of memory may end the
+    // run). The progress counts this thread's half twice.
+    const int elements = model.getNumElements();
+    for (int i = 0; i < elements; ++i)
+        model.getElement(i).prepareStresses();
+    const int half = elements / 2;
+    background::Task second([&model, half, elements] {
+        for (int i = half; i < elements; ++i)
+            model.getElement(i).computeStresses();
+    });
+    for (int i = 0; i < half; ++i) {
         model.getElement(i).computeStresses();
         if ((i & 4095) == 4095)
-            progress::advance(progress_, i + 1);
+            progress::advance(progress_, 2 * (i + 1));
     }
+    second.wait();
 }
