@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "backgroundtask.h"
 #include "fatal.h"
 #include "feModel.h"
 #include "utlMatrixBase.h"
@@ -54,16 +55,28 @@ feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equa
                     rows[static_cast<std::size_t>(next[static_cast<std::size_t>(q)]++)] = p;
     }
 
-    // ... then sort each column and keep each row once, compacting in place.
+    // ... then sort each column and keep each row once (the columns' second
+    // half on a second thread), compacting in place.
+    std::vector<int> distinct(n);
+    auto sortColumns = [&rows, &start, &distinct](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            const auto first = rows.begin() + start[j];
+            const auto last = rows.begin() + start[j + 1];
+            std::sort(first, last);
+            distinct[j] = static_cast<int>(std::unique(first, last) - first);
+        }
+    };
+    {
+        background::Task second([&sortColumns, n] { sortColumns(n / 2, n); });
+        sortColumns(0, n / 2);
+        second.wait();
+    }
     colStart_.assign(n + 1, 0);
     std::int64_t kept = 0;
     for (std::size_t j = 0; j < n; ++j) {
         const auto first = rows.begin() + start[j];
-        const auto last = rows.begin() + start[j + 1];
-        std::sort(first, last);
-        const auto unique = std::unique(first, last);
-        const auto count = unique - first;
-        std::copy(first, unique, rows.begin() + kept);
+        const auto count = distinct[j];
+        std::copy(first, first + count, rows.begin() + kept);
         kept += count;
         if (kept > INT_MAX)
             fatal::fail("The stiffness matrix has too many nonzero entries for the sparse solver.");
