@@ -230,21 +230,15 @@ void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vect
     }
 }
 
-// K(e, e) as a lower triangle in compressed columns, for the equations e
-// with local[e] >= 0 (their row and column there, of `size`): entry (p, q),
-// p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q]. The
-// values are copied when asked for, else value stays empty.
-void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, bool withValues,
-                   std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+// Calls f(i, j, at) for each entry (p, q), p <= q, of K whose equations
+// both have a place, i = local[p] and j = local[q]; `at` is its position in
+// K's arrays. The columns without a place are skipped whole.
+template <class F>
+void forLocalEntries(const feSparseStiffness& K, const std::vector<int>& local, F f)
 {
     const int n = K.getEquations();
     const std::vector<int>& colStart = K.colStart();
     const std::vector<int>& rowIndex = K.rowIndex();
-    const std::vector<double>& values = K.values();
-    std::vector<int>().swap(start);
-    std::vector<int>().swap(row);
-    std::vector<double>().swap(value);
-    start.assign(static_cast<std::size_t>(size) + 1, 0);
     for (int q = 0; q < n; ++q) {
         const int j = local[static_cast<std::size_t>(q)];
         if (j < 0)
@@ -252,29 +246,36 @@ void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, in
         for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
             const int i = local[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
             if (i >= 0)
-                ++start[static_cast<std::size_t>(std::min(i, j)) + 1];
+                f(i, j, at);
         }
     }
+}
+
+// K(e, e) as a lower triangle in compressed columns, for the equations e
+// with local[e] >= 0 (their row and column there, of `size`): entry (p, q),
+// p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q]. The
+// values are copied when asked for, else value stays empty.
+void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, bool withValues,
+                   std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+{
+    const std::vector<double>& values = K.values();
+    std::vector<int>().swap(start);
+    std::vector<int>().swap(row);
+    std::vector<double>().swap(value);
+    start.assign(static_cast<std::size_t>(size) + 1, 0);
+    forLocalEntries(K, local, [&start](int i, int j, int) { ++start[static_cast<std::size_t>(std::min(i, j)) + 1]; });
     for (std::size_t j = 0; j < static_cast<std::size_t>(size); ++j)
         start[j + 1] += start[j];
     row.resize(static_cast<std::size_t>(start[static_cast<std::size_t>(size)]));
     if (withValues)
         value.resize(row.size());
     std::vector<int> next(start.begin(), start.end() - 1);
-    for (int q = 0; q < n; ++q) {
-        const int j = local[static_cast<std::size_t>(q)];
-        if (j < 0)
-            continue;
-        for (int at = colStart[static_cast<std::size_t>(q)]; at < colStart[static_cast<std::size_t>(q) + 1]; ++at) {
-            const int i = local[static_cast<std::size_t>(rowIndex[static_cast<std::size_t>(at)])];
-            if (i < 0)
-                continue;
-            const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
-            row[to] = std::max(i, j);
-            if (withValues)
-                value[to] = values[static_cast<std::size_t>(at)];
-        }
-    }
+    forLocalEntries(K, local, [&](int i, int j, int at) {
+        const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
+        row[to] = std::max(i, j);
+        if (withValues)
+            value[to] = values[static_cast<std::size_t>(at)];
+    });
     sortColumns(start, row, value);
 }
 

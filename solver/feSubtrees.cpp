@@ -121,7 +121,6 @@ bool splitTree(const std::vector<int>& parent, const std::vector<int>& weight, d
             // A vertex is written once all its children are: the stack holds
             // vertices whose next child is still to be visited.
             stack.push_back(root);
-            std::vector<int> nextChild;
             while (!stack.empty()) {
                 const int v = stack.back();
                 int& c = firstChild[static_cast<std::size_t>(v)];
