@@ -1,5 +1,7 @@
 #include "outputfile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -7,8 +9,26 @@
 namespace outfile {
 
 namespace {
+
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// A file of that name that may be written to is removed, so that the new
+// one is a new file rather than the old one emptied. ext4 writes out the
+// data of a file that was emptied when it is closed, to guard rewrites in
+// place against a crash: closing a few hundred megabytes then waits a
+// fifth of a second and more, where a new file's data goes to the disk
+// in the background. A program that has the old file open also keeps
+// reading it whole. A link is left to be written through, and a file the
+// user may not write stays to be refused by the open.
+void removeWritableFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+        ::access(path.c_str(), W_OK) == 0)
+        std::filesystem::remove(path, ec);
 }
+
+} // namespace
 
 LineBuffer::LineBuffer() : buffer_(kBufferSize)
 {
@@ -27,6 +47,7 @@ bool LineBuffer::open(const std::filesystem::path& path)
         close();
     failed_ = false;
     setp(buffer_.data(), buffer_.data() + buffer_.size());
+    removeWritableFile(path);
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_)
         return false;

@@ -59,7 +59,9 @@ public:
     // An open file is closed as by close(), its outcome unchecked.
     ~LineFile() override;
 
-    // Creates or empties the file; false if it cannot.
+    // Creates the file; one that is there already is replaced by a new file
+    // (a link to one is written through, its target emptied); false if it
+    // cannot.
     bool open(const std::filesystem::path& path);
     bool is_open() const { return buffer_.isOpen(); }
     // False if anything written to the file was lost.

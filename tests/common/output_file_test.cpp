@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,50 @@ TEST_F(OutputFileTest, OrderlyCloseWritesEverythingAndTellsALoss)
     EXPECT_FALSE(file.close());
 
     EXPECT_FALSE(file.open(dir_ / "missing" / "c.txt"));
+}
+
+// A file written again is a new file: whoever still reads the old one
+// reads it whole, a link is written through to its target, and a file the
+// user may not write is refused and kept as it was.
+TEST_F(OutputFileTest, FileWrittenAgainIsANewFileExceptThroughALink)
+{
+    const fs::path path = dir_ / "finite.con";
+    const std::string old = numberedLines(2000, 30);
+    {
+        std::ofstream(path, std::ios::binary) << old;
+    }
+    std::ifstream reader(path, std::ios::binary);
+    outfile::LineFile file;
+    ASSERT_TRUE(file.open(path));
+    file << "new\n";
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(readAll(path), "new\n");
+    std::ostringstream stillRead;
+    stillRead << reader.rdbuf();
+    EXPECT_EQ(stillRead.str(), old);
+
+    const fs::path target = dir_ / "target.out";
+    const fs::path link = dir_ / "finite.out";
+    {
+        std::ofstream(target, std::ios::binary) << old;
+    }
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(file.open(link));
+    file << "through\n";
+    ASSERT_TRUE(file.close());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(readAll(target), "through\n");
+
+    // (The superuser may write any file.)
+    if (::geteuid() != 0) {
+        const fs::path kept = dir_ / "kept.out";
+        {
+            std::ofstream(kept, std::ios::binary) << old;
+        }
+        fs::permissions(kept, fs::perms::owner_read);
+        EXPECT_FALSE(file.open(kept));
+        EXPECT_EQ(readAll(kept), old);
+    }
 }
 
 TEST_F(OutputFileTest, ReplacedFileAppearsOnlyWhenComplete)
