@@ -85,6 +85,10 @@ struct feSparseCholesky::Part {
     std::vector<int> lowerStart;
     std::vector<int> lowerRow;
     std::vector<double> lowerValue;
+    // Where each entry of that triangle is in the stiffness's arrays: a
+    // half's analysis keeps its pattern so, and the load then only fetches
+    // the values. Empty otherwise.
+    std::vector<int> lowerSource;
 
     Part()
     {
@@ -113,6 +117,7 @@ struct feSparseCholesky::Part {
         std::vector<int>().swap(lowerStart);
         std::vector<int>().swap(lowerRow);
         std::vector<double>().swap(lowerValue);
+        std::vector<int>().swap(lowerSource);
         own = 0;
     }
 };
@@ -206,26 +211,24 @@ cholmod_sparse lowerView(const std::vector<int>& start, const std::vector<int>& 
                       row.data(), value.empty() ? nullptr : value.data(), -1);
 }
 
-// Sorts the rows of each column of a compressed-column matrix, keeping each
-// value (if any) with its row; the columns are short (a few dozen entries).
-void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+// Sorts the rows of each column of a compressed-column matrix, keeping what
+// goes with each row beside it; the columns are short (a few dozen entries).
+template <class T>
+void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vector<T>& beside)
 {
-    const bool values = !value.empty();
     for (std::size_t j = 0; j + 1 < start.size(); ++j) {
         const int first = start[j];
         const int last = start[j + 1];
         for (int a = first + 1; a < last; ++a) {
             const int r = row[static_cast<std::size_t>(a)];
-            const double v = values ? value[static_cast<std::size_t>(a)] : 0.0;
+            const T v = beside[static_cast<std::size_t>(a)];
             int b = a;
             for (; b > first && row[static_cast<std::size_t>(b) - 1] > r; --b) {
                 row[static_cast<std::size_t>(b)] = row[static_cast<std::size_t>(b) - 1];
-                if (values)
-                    value[static_cast<std::size_t>(b)] = value[static_cast<std::size_t>(b) - 1];
+                beside[static_cast<std::size_t>(b)] = beside[static_cast<std::size_t>(b) - 1];
             }
             row[static_cast<std::size_t>(b)] = r;
-            if (values)
-                value[static_cast<std::size_t>(b)] = v;
+            beside[static_cast<std::size_t>(b)] = v;
         }
     }
 }
@@ -253,30 +256,28 @@ void forLocalEntries(const feSparseStiffness& K, const std::vector<int>& local, 
 
 // K(e, e) as a lower triangle in compressed columns, for the equations e
 // with local[e] >= 0 (their row and column there, of `size`): entry (p, q),
-// p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q]. The
-// values are copied when asked for, else value stays empty.
-void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, bool withValues,
-                   std::vector<int>& start, std::vector<int>& row, std::vector<double>& value)
+// p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q], and
+// beside it take(at), from the entry's position in K's arrays.
+template <class T, class Take>
+void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, std::vector<int>& start,
+                   std::vector<int>& row, std::vector<T>& beside, Take take)
 {
-    const std::vector<double>& values = K.values();
     std::vector<int>().swap(start);
     std::vector<int>().swap(row);
-    std::vector<double>().swap(value);
+    std::vector<T>().swap(beside);
     start.assign(static_cast<std::size_t>(size) + 1, 0);
     forLocalEntries(K, local, [&start](int i, int j, int) { ++start[static_cast<std::size_t>(std::min(i, j)) + 1]; });
     for (std::size_t j = 0; j < static_cast<std::size_t>(size); ++j)
         start[j + 1] += start[j];
     row.resize(static_cast<std::size_t>(start[static_cast<std::size_t>(size)]));
-    if (withValues)
-        value.resize(row.size());
+    beside.resize(row.size());
     std::vector<int> next(start.begin(), start.end() - 1);
     forLocalEntries(K, local, [&](int i, int j, int at) {
         const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
         row[to] = std::max(i, j);
-        if (withValues)
-            value[to] = values[static_cast<std::size_t>(at)];
+        beside[to] = take(at);
     });
-    sortColumns(start, row, value);
+    sortColumns(start, row, beside);
 }
 
 // The place of each equation in a part's order; -1 for one not in it.
@@ -497,11 +498,9 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         part.equation.insert(part.equation.end(), split.order.end() - ns, split.order.end());
         // Analysed in the order given, without a postorder of its own: the
         // halves are postordered already, and the separator must stay last.
-        std::vector<int> start;
-        std::vector<int> row;
-        std::vector<double> none;
-        lowerTriangle(K, localPlaces(part.equation, n), own[h] + ns, false, start, row, none);
-        cholmod_sparse A = lowerView(start, row, none);
+        lowerTriangle(K, localPlaces(part.equation, n), own[h] + ns, part.lowerStart, part.lowerRow,
+                      part.lowerSource, [](int at) { return at; });
+        cholmod_sparse A = lowerView(part.lowerStart, part.lowerRow, {});
         cholmod_common& c = part.common;
         c.nmethods = 1;
         c.method[0].ordering = CHOLMOD_NATURAL;
@@ -546,9 +545,17 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
         return analyze(K) == Outcome::Factorized ? load(K) : Outcome::OutOfMemory;
     lib.analyzed = nullptr;
     const int n = K.getEquations();
-    auto fill = [&K, n](Part& part) {
-        lowerTriangle(K, localPlaces(part.equation, n), static_cast<int>(part.equation.size()), true,
-                      part.lowerStart, part.lowerRow, part.lowerValue);
+    const std::vector<double>& values = K.values();
+    auto fill = [&K, &values, n](Part& part) {
+        if (!part.lowerSource.empty()) {
+            part.lowerValue.resize(part.lowerSource.size());
+            for (std::size_t k = 0; k < part.lowerSource.size(); ++k)
+                part.lowerValue[k] = values[static_cast<std::size_t>(part.lowerSource[k])];
+            std::vector<int>().swap(part.lowerSource);
+            return;
+        }
+        lowerTriangle(K, localPlaces(part.equation, n), static_cast<int>(part.equation.size()), part.lowerStart,
+                      part.lowerRow, part.lowerValue, [&values](int at) { return values[static_cast<std::size_t>(at)]; });
     };
     try {
         if (lib.partCount == 1) {
