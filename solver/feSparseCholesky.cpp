@@ -55,8 +55,7 @@ bool setBlasThreads(int threads)
 // The dense kernels for the separator's block, from the BLAS and LAPACK that
 // CHOLMOD runs on.
 extern "C" {
-void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
-            const int* lda, const double* beta, double* c, const int* ldc);
+void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a, const int* lda,
             double* x, const int* incx);
@@ -127,11 +126,11 @@ struct feSparseCholesky::Library {
     // The whole stiffness in parts[0], or its two halves.
     Part parts[2];
     int partCount = 1;
-    // The separator's equations (those of both halves' last columns), and
-    // the factor of its block, LSS, dense in column-major order (lower
-    // triangle); none when whole.
+    // The separator's equations, those of both halves' last columns; none
+    // when whole. Its block of the whole factor, LSS, takes the place of the
+    // first half's own separator block, the second half's holds the
+    // identity (see factorizeHalves).
     int separator = 0;
-    std::vector<double> separatorFactor;
     int equations = 0;
     // The stiffness whose pattern the factor holds, analysed but not yet
     // loaded; null otherwise.
@@ -152,7 +151,6 @@ struct feSparseCholesky::Library {
             part.clear();
         partCount = 1;
         separator = 0;
-        std::vector<double>().swap(separatorFactor);
     }
 };
 
@@ -280,6 +278,31 @@ void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, in
     sortColumns(start, row, beside);
 }
 
+// Makes the block of the last `size` columns of a lower triangle (pattern
+// and source places, as lowerTriangle gives them) dense: the entries it
+// lacks come in with source -1, for the value 0.
+void makeLastColumnsDense(std::vector<int>& start, std::vector<int>& row, std::vector<int>& source, int size)
+{
+    const int n = static_cast<int>(start.size()) - 1;
+    const int first = n - size;
+    const auto from = static_cast<std::size_t>(start[static_cast<std::size_t>(first)]);
+    const std::vector<int> oldStart(start.begin() + first, start.end());
+    const std::vector<int> oldRow(row.begin() + static_cast<std::ptrdiff_t>(from), row.end());
+    const std::vector<int> oldSource(source.begin() + static_cast<std::ptrdiff_t>(from), source.end());
+    row.resize(from);
+    source.resize(from);
+    for (int j = 0; j < size; ++j) {
+        auto at = static_cast<std::size_t>(oldStart[static_cast<std::size_t>(j)]) - from;
+        const auto end = static_cast<std::size_t>(oldStart[static_cast<std::size_t>(j) + 1]) - from;
+        for (int i = first + j; i < n; ++i) {
+            const bool there = at < end && oldRow[at] == i;
+            row.push_back(i);
+            source.push_back(there ? oldSource[at++] : -1);
+        }
+        start[static_cast<std::size_t>(first + j) + 1] = static_cast<int>(row.size());
+    }
+}
+
 // The place of each equation in a part's order; -1 for one not in it.
 std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
 {
@@ -289,73 +312,66 @@ std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
     return local;
 }
 
-// Calls f(row, nrow, block, c0, c1) for each supernode of a supernodal
-// factor L with columns from `from` on: its columns c0 ... c1 - 1 as a dense
-// column-major block of nrow rows, row[0 ... nrow - 1] their numbers.
-template <class F>
-void forSeparatorSupernodes(const cholmod_factor& L, int from, F f)
+// The rows of the last supernode of a half's supernodal factor L, whose
+// last `size` columns are the separator's, when those columns end it (its
+// rows are then its own columns): the separator's block of L is the dense
+// lower triangle at its bottom right. 0 when they do not.
+int separatorSupernodeRows(const cholmod_factor& L, int size)
 {
+    if (!L.is_super || L.nsuper == 0 || size <= 0)
+        return 0;
     const auto* super = static_cast<const int*>(L.super);
     const auto* pi = static_cast<const int*>(L.pi);
+    const std::size_t s = L.nsuper - 1;
+    const int columns = super[s + 1] - super[s];
+    const bool ends = super[s + 1] == static_cast<int>(L.n) && columns >= size && pi[s + 1] - pi[s] == columns;
+    return ends ? columns : 0;
+}
+
+// That block of a numeric factor: column-major from `at` with leading
+// dimension `ld`.
+struct SeparatorBlock {
+    double* at = nullptr;
+    int ld = 0;
+};
+SeparatorBlock separatorBlock(const cholmod_factor& L, int size)
+{
+    SeparatorBlock block;
+    block.ld = separatorSupernodeRows(L, size);
+    if (block.ld == 0 || !L.x)
+        return block;
     const auto* px = static_cast<const int*>(L.px);
-    const auto* rows = static_cast<const int*>(L.s);
-    auto* x = static_cast<double*>(L.x);
-    for (std::size_t s = 0; s < L.nsuper; ++s)
-        if (super[s + 1] > from)
-            f(rows + pi[s], pi[s + 1] - pi[s], x + px[s], super[s], super[s + 1]);
+    const std::ptrdiff_t first = block.ld - size;
+    block.at = static_cast<double*>(L.x) + px[L.nsuper - 1] + first + first * block.ld;
+    return block;
 }
 
-// Calls f(row, column, value) for the lower-triangle entries of a
-// supernodal factor L in its columns from `from` on: with a factor whose
-// columns from there are the separator's, its block M.
-template <class F>
-void forSeparatorEntries(const cholmod_factor& L, int from, F f)
+// Element (i, j) of an n x n block changes places with (n-1-i, n-1-j): a
+// lower triangle becomes an upper one, and back.
+void reverseBlock(double* A, int n, int ld)
 {
-    forSeparatorSupernodes(L, from, [&](const int* row, int nrow, const double* block, int c0, int c1) {
-        for (int c = std::max(c0, from); c < c1; ++c)
-            for (int r = c - c0; r < nrow; ++r)
-                f(row[r], c, block[r + static_cast<std::ptrdiff_t>(c - c0) * nrow]);
-    });
+    for (int j = 0; j < n; ++j) {
+        const int jj = n - 1 - j;
+        if (j > jj)
+            break;
+        double* column = A + static_cast<std::ptrdiff_t>(j) * ld;
+        double* mirror = A + static_cast<std::ptrdiff_t>(jj) * ld;
+        const int rows = j == jj ? n / 2 : n;
+        for (int i = 0; i < rows; ++i)
+            std::swap(column[i], mirror[n - 1 - i]);
+    }
 }
 
-// T := T + M M^T for the separator block M of a supernodal factor whose
-// columns from `from` on are the separator's; T is the separator's
-// (size x size, column-major), lower triangle only.
-void addSeparatorProduct(cholmod_factor& L, int from, int size, double* T)
+// M M^T in place of the lower triangle M of an n x n block: reversed, M is
+// upper triangular, and LAPACK's U U^T in place gives the reversed product.
+void squareInPlace(double* A, int n, int ld)
 {
-    std::vector<double> product;
-    forSeparatorSupernodes(L, from, [&](const int* row, int nrow, double* block, int c0, int c1) {
-        // Columns cs ... c1 - 1 over rows first ... nrow - 1, the separator's
-        // part of the supernode; its diagonal block is made lower triangular
-        // (the solves and the product read nothing above the diagonal).
-        const int cs = std::max(c0, from);
-        const int first = cs - c0;
-        const int width = c1 - cs;
-        const int height = nrow - first;
-        for (int jj = first; jj < c1 - c0; ++jj)
-            for (int kk = first; kk < jj; ++kk)
-                block[kk + static_cast<std::ptrdiff_t>(jj) * nrow] = 0.0;
-        const double* A = block + first + static_cast<std::ptrdiff_t>(first) * nrow;
-        bool contiguous = true;
-        for (int t = 0; t < height && contiguous; ++t)
-            contiguous = row[first + t] == cs + t;
-        const double one = 1.0;
-        if (contiguous) {
-            const std::ptrdiff_t at = (cs - from) + static_cast<std::ptrdiff_t>(cs - from) * size;
-            dsyrk_("L", "N", &height, &width, &one, A, &nrow, &one, T + at, &size);
-            return;
-        }
-        const double zero = 0.0;
-        product.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(height), 0.0);
-        dsyrk_("L", "N", &height, &width, &one, A, &nrow, &zero, product.data(), &height);
-        for (int j = 0; j < height; ++j)
-            for (int i = j; i < height; ++i) {
-                const int a = row[first + i] - from;
-                const int b = row[first + j] - from;
-                T[std::max(a, b) + static_cast<std::ptrdiff_t>(std::min(a, b)) * size] +=
-                    product[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(height)];
-            }
-    });
+    if (n <= 0)
+        return;
+    reverseBlock(A, n, ld);
+    int info = 0;
+    dlauum_("U", &n, A, &ld, &info);
+    reverseBlock(A, n, ld);
 }
 
 // Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
@@ -500,14 +516,26 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         // halves are postordered already, and the separator must stay last.
         lowerTriangle(K, localPlaces(part.equation, n), own[h] + ns, part.lowerStart, part.lowerRow,
                       part.lowerSource, [](int at) { return at; });
-        cholmod_sparse A = lowerView(part.lowerStart, part.lowerRow, {});
         cholmod_common& c = part.common;
         c.nmethods = 1;
         c.method[0].ordering = CHOLMOD_NATURAL;
         c.postorder = 0;
-        part.factor = cholmod_analyze(&A, &c);
-        if (!part.factor)
-            throw std::bad_alloc();
+        auto analyzeHere = [&part, &c] {
+            part.freeFactor();
+            cholmod_sparse A = lowerView(part.lowerStart, part.lowerRow, {});
+            part.factor = cholmod_analyze(&A, &c);
+            if (!part.factor)
+                throw std::bad_alloc();
+        };
+        analyzeHere();
+        // The separator's work needs its block whole in one supernode (see
+        // factorizeHalves). Nested dissection of a large model leaves it so;
+        // elsewhere the block is made dense, as its elimination mostly
+        // makes it anyway, and the separator becomes one supernode.
+        if (ns > 0 && separatorSupernodeRows(*part.factor, ns) == 0) {
+            makeLastColumnsDense(part.lowerStart, part.lowerRow, part.lowerSource, ns);
+            analyzeHere();
+        }
         const auto* p = static_cast<const int*>(part.factor->Perm);
         natural[h] = part.factor->is_super;
         for (int k = 0; k < own[h] + ns && natural[h]; ++k)
@@ -518,7 +546,10 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         analyzeHalf(0);
         other.wait();
     }
-    if (!natural[0] || !natural[1]) {
+    bool inPlace = true;
+    for (const Part& part : lib.parts)
+        inPlace = inPlace && (ns == 0 || separatorSupernodeRows(*part.factor, ns) > 0);
+    if (!natural[0] || !natural[1] || !inPlace) {
         lib.clear();
         return false;
     }
@@ -530,11 +561,11 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     }
     lib.partCount = 2;
     lib.separator = ns;
-    // The separator's block, its product with each half's (size^3 pairs
-    // each) and its factorization (a third of that).
+    // Beside the halves: the products of their separator blocks (a third
+    // of size^3 pairs each) and the whole factor's block (another third).
     const double size = ns;
-    factorNonZeros_ = nonZeros + size * size;
-    factorFlops_ = flops + 2.0 * size * size * size + size * size * size / 3.0;
+    factorNonZeros_ = nonZeros;
+    factorFlops_ = flops + size * size * size;
     return true;
 }
 
@@ -549,8 +580,10 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
     auto fill = [&K, &values, n](Part& part) {
         if (!part.lowerSource.empty()) {
             part.lowerValue.resize(part.lowerSource.size());
-            for (std::size_t k = 0; k < part.lowerSource.size(); ++k)
-                part.lowerValue[k] = values[static_cast<std::size_t>(part.lowerSource[k])];
+            for (std::size_t k = 0; k < part.lowerSource.size(); ++k) {
+                const int source = part.lowerSource[k];
+                part.lowerValue[k] = source >= 0 ? values[static_cast<std::size_t>(source)] : 0.0;
+            }
             std::vector<int>().swap(part.lowerSource);
             return;
         }
@@ -651,33 +684,30 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     return Outcome::Factorized;
 }
 
-// Both halves at once, each on one thread with a one-thread BLAS. The half
-// that ends first adds its separator block's product M M^T into the
-// separator's block while the other still works; the other's product and
-// the separator's factorization follow on the BLAS threads the machine has
-// free, and LSS LSS^T = M1 M1^T + M2 M2^T - KSS.
+// Both halves at once, each on one thread with a one-thread BLAS. Each
+// half's factor ends in the block M with M M^T = KSS - LS LS^T, LS its own
+// rows of the separator; the whole factor's block follows from
+// LSS LSS^T = M1 M1^T + M2 M2^T - KSS. Each half turns its M into M M^T in
+// place as soon as it is done; then the first half's block takes the sum
+// and LSS, and the second's becomes the identity: the solves then go
+// through both halves as they stand (see solveHalves). Added up only once
+// both are there, and all on one BLAS thread, the same model gives the same
+// factor to the last bit whichever half ends first and however busy the
+// machine is.
 feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 {
     Library& lib = *library_;
     const int ns = lib.separator;
-    const auto blockSize = static_cast<std::size_t>(ns) * static_cast<std::size_t>(ns);
-    try {
-        lib.separatorFactor.assign(blockSize, 0.0);
-    } catch (const std::bad_alloc&) {
-        return Outcome::OutOfMemory;
-    }
     Outcome outcomes[2] = {Outcome::Factorized, Outcome::Factorized};
-    bool added[2] = {false, false};
-    std::atomic<int> ended{0};
-    auto run = [&lib, &outcomes, &added, &ended, ns](int h) {
+    auto run = [&lib, &outcomes, ns](int h) {
         serialOpenMpHere();
         Part& part = lib.parts[h];
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
         outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
-        if (ended.fetch_add(1) == 0 && outcomes[h] == Outcome::Factorized) {
-            addSeparatorProduct(*part.factor, part.own, ns, lib.separatorFactor.data());
-            added[h] = true;
+        if (outcomes[h] == Outcome::Factorized) {
+            const SeparatorBlock block = separatorBlock(*part.factor, ns);
+            squareInPlace(block.at, ns, block.ld);
         }
     };
     {
@@ -692,28 +722,34 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
     for (const Outcome outcome : outcomes)
         if (outcome != Outcome::Factorized)
             return outcome;
+    if (ns == 0)
+        return Outcome::Factorized;
 
-    // The rest is dense work of a few seconds' fraction, worth the free cores.
-    const int threads = lib.chooseThreads ? systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample()) : 1;
-    if (threads > 1)
-        setBlasThreads(threads);
-    for (int h = 0; h < 2; ++h)
-        if (!added[h])
-            addSeparatorProduct(*lib.parts[h].factor, lib.parts[h].own, ns, lib.separatorFactor.data());
-    double* T = lib.separatorFactor.data();
+    const SeparatorBlock T = separatorBlock(*lib.parts[0].factor, ns);
+    const SeparatorBlock other = separatorBlock(*lib.parts[1].factor, ns);
+    for (int j = 0; j < ns; ++j) {
+        double* t = T.at + static_cast<std::ptrdiff_t>(j) * T.ld;
+        double* o = other.at + static_cast<std::ptrdiff_t>(j) * other.ld;
+        for (int i = j; i < ns; ++i) {
+            t[i] += o[i];
+            o[i] = i == j ? 1.0 : 0.0;
+        }
+    }
     const Part& first = lib.parts[0];
     for (int j = 0; j < ns; ++j) {
         const auto column = static_cast<std::size_t>(first.own + j);
         for (int at = first.lowerStart[column]; at < first.lowerStart[column + 1]; ++at) {
             const int i = first.lowerRow[static_cast<std::size_t>(at)] - first.own;
-            T[i + static_cast<std::ptrdiff_t>(j) * ns] -= first.lowerValue[static_cast<std::size_t>(at)];
+            T.at[i + static_cast<std::ptrdiff_t>(j) * T.ld] -= first.lowerValue[static_cast<std::size_t>(at)];
         }
     }
+    // On the one BLAS thread of the halves: the library's factorization on
+    // two threads rounds differently, and the free cores vary from run to
+    // run (a tenth of a second on the 2-million square).
     int info = 0;
-    if (ns > 0)
-        dpotrf_("L", &ns, T, &ns, &info);
-    if (threads > 1)
-        setBlasThreads(1);
+    int ld = T.ld;
+    int size = ns;
+    dpotrf_("L", &size, T.at, &ld, &info);
     return info == 0 ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
@@ -736,8 +772,9 @@ void feSparseCholesky::recordPivots()
         const Part& part = lib.parts[h];
         const cholmod_factor* L = part.factor;
         const auto* x = static_cast<const double*>(L->x);
-        // A half's pivots of the separator are not the factor's own.
-        const int columns = part.own;
+        // The separator's pivots are those of the first half's block, LSS;
+        // the second's holds the identity.
+        const int columns = h == 0 ? static_cast<int>(part.equation.size()) : part.own;
         if (L->is_super) {
             // Supernode s holds columns super[s] ... super[s + 1] - 1 as a dense
             // column-major block of pi[s + 1] - pi[s] rows starting at x[px[s]].
@@ -761,11 +798,6 @@ void feSparseCholesky::recordPivots()
                 record(part, k, L->is_ll ? d * d : d);
             }
         }
-    }
-    const int ns = lib.partCount == 2 ? lib.separator : 0;
-    for (int j = 0; j < ns; ++j) {
-        const double l = lib.separatorFactor[static_cast<std::size_t>(j) * static_cast<std::size_t>(ns + 1)];
-        record(lib.parts[0], lib.parts[0].own + j, l * l);
     }
     minPivotRatio_ = smallest;
 }
@@ -878,20 +910,20 @@ bool feSparseCholesky::solveOnce(const double* b, double* x)
     return true;
 }
 
-// L y = b and L^T x = y with the whole factor in its three blocks: each
-// half's factor solves for its own equations and gives the separator's
-// right-hand side, M1 z1 = bS - LS1 y1 and M2 z2 = -LS2 y2 (the second
-// half's separator part of b taken as 0); the separator's block solves
-// LSS yS = M1 z1 + M2 z2 and LSS^T xS = yS; then each half's transposed
-// factor, with M^T xS in place of its separator part, gives back xS and
-// its own equations of x.
+// L y = b and L^T x = y with the whole factor in its three blocks, through
+// both halves' factors at once: the first ends in LSS, the second in the
+// identity (see factorizeHalves). The first half's forward solve gives its
+// own y1 and LSS^-1 (bS - LS1 y1), the second's its own y2 and -LS2 y2 (the
+// separator's part of b taken as 0 there), and together they give
+// yS = LSS^-1 (bS - LS1 y1 - LS2 y2) and xS = LSS^-T yS. The backward solves
+// then take yS into the first half (whose LSS^-T makes it xS) and xS into
+// the second, and each gives back its own equations of x.
 bool feSparseCholesky::solveHalves(const double* b, double* x)
 {
     Library& lib = *library_;
     const int ns = lib.separator;
     try {
         std::vector<double> w[2];
-        std::vector<double> separator(static_cast<std::size_t>(ns), 0.0);
         bool solved[2] = {true, true};
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
@@ -921,36 +953,25 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
         const SerialOpenMpRegions serial;
         if (!solveBoth(CHOLMOD_L))
             return false;
-        for (int h = 0; h < 2; ++h) {
-            const int own = lib.parts[h].own;
-            const double* z = w[h].data() + own;
-            forSeparatorEntries(*lib.parts[h].factor, own, [&](int i, int j, double v) {
-                separator[static_cast<std::size_t>(i - own)] += v * z[j - own];
-            });
-        }
-        const int one = 1;
+        double* first = w[0].data() + lib.parts[0].own;
+        double* second = w[1].data() + lib.parts[1].own;
         if (ns > 0) {
-            dtrsv_("L", "N", "N", &ns, lib.separatorFactor.data(), &ns, separator.data(), &one);
-            dtrsv_("L", "T", "N", &ns, lib.separatorFactor.data(), &ns, separator.data(), &one);
-        }
-        for (int h = 0; h < 2; ++h) {
-            const int own = lib.parts[h].own;
-            double* r = w[h].data() + own;
-            std::fill(r, r + ns, 0.0);
-            forSeparatorEntries(*lib.parts[h].factor, own, [&](int i, int j, double v) {
-                r[j - own] += v * separator[static_cast<std::size_t>(i - own)];
-            });
+            const SeparatorBlock LSS = separatorBlock(*lib.parts[0].factor, ns);
+            const int one = 1;
+            dtrsv_("L", "N", "N", &ns, LSS.at, &LSS.ld, second, &one);
+            for (int k = 0; k < ns; ++k)
+                first[k] += second[k];
+            std::copy_n(first, ns, second);
+            dtrsv_("L", "T", "N", &ns, LSS.at, &LSS.ld, second, &one);
         }
         if (!solveBoth(CHOLMOD_Lt))
             return false;
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
-            for (int k = 0; k < part.own; ++k)
+            const int columns = h == 0 ? static_cast<int>(part.equation.size()) : part.own;
+            for (int k = 0; k < columns; ++k)
                 x[part.equation[static_cast<std::size_t>(k)]] = w[h][static_cast<std::size_t>(k)];
         }
-        const Part& first = lib.parts[0];
-        for (int k = 0; k < ns; ++k)
-            x[first.equation[static_cast<std::size_t>(first.own + k)]] = separator[static_cast<std::size_t>(k)];
     } catch (const std::bad_alloc&) {
         return false;
     }

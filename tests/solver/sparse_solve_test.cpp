@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -358,6 +359,28 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
             for (std::size_t i = 0; i < x.size(); ++i)
                 ASSERT_NEAR(x[i], want[i], 1e-6 * largest) << c.what << ", equation " << i;
         }
+    }
+}
+
+// Each half's separator product is made in its own block and the two are
+// added up once both are there: whichever half ends first (it varies from
+// run to run), the displacements are the same to the last bit.
+TEST(SubtreeSplit, SameDisplacementsToTheLastBitWhicheverHalfEndsFirst)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(60, 60, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    std::vector<double> first;
+    for (int run = 0; run < 8; ++run) {
+        feSparseCholesky halves;
+        halves.setOrdering(Ordering::CornerNestedDissection);
+        halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+        ASSERT_EQ(halves.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+        ASSERT_GT(halves.getSeparator(), 0);
+        std::vector<double> x(s.f.size());
+        ASSERT_TRUE(halves.solve(s.f.data(), x.data()));
+        if (run == 0)
+            first = x;
+        else
+            ASSERT_EQ(std::memcmp(x.data(), first.data(), x.size() * sizeof(double)), 0) << "run " << run;
     }
 }
 
