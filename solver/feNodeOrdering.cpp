@@ -246,6 +246,7 @@ std::vector<int> order(const feSparseStiffness& K, Method method)
         }
     }
     if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, nodeOrder)) {
+        K.awaitPattern();
         Graph graph = nodeGraph(K);
         if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)
             throw std::bad_alloc();

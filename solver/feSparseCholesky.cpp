@@ -451,8 +451,9 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         // finds the equations that go together itself), and so the same
         // results to the last digit as before the node orderings existed.
         ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
-    cholmod_sparse A = patternOf(K);
     if (ordering == Ordering::LibraryDefault) {
+        K.awaitPattern();
+        cholmod_sparse A = patternOf(K);
         c.nmethods = 0;
         whole.factor = cholmod_analyze(&A, &c);
     } else {
@@ -472,9 +473,16 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         // whose top need not split at all.
         if (halves && method == Method::Adaptive)
             method = Method::CornerNestedDissection;
+        // The corners' nested dissection needs the mesh alone, and may run
+        // while the matrix's pattern is still being built (see
+        // feSparseStiffness::PatternLater).
+        if (method != Method::CornerNestedDissection)
+            K.awaitPattern();
         std::vector<int> perm = feNodeOrdering::order(K, method);
+        K.awaitPattern();
         if (halves && analyzeHalves(K, perm))
             return Outcome::Factorized;
+        cholmod_sparse A = patternOf(K);
         // The given permutation only, followed by the elimination tree's
         // postorder, which keeps the fill and makes the supernodes contiguous.
         c.nmethods = 1;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "backgroundtask.h"
 #include "fatal.h"
@@ -29,7 +30,47 @@ void activeEquations(const feElement& element, std::vector<int>& eqs)
 
 feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations)
 {
-    const auto n = static_cast<std::size_t>(std::max(equations, 0));
+    groupByNode(model);
+    buildPattern(model);
+}
+
+feSparseStiffness::feSparseStiffness(const feModel& model, int equations, PatternLater) : equations_(equations)
+{
+    groupByNode(model);
+}
+
+void feSparseStiffness::patternDone(bool built)
+{
+    {
+        const std::lock_guard<std::mutex> lock(patternMutex_);
+        patternEnded_ = true;
+        patternBuilt_ = built;
+    }
+    patternChanged_.notify_all();
+}
+
+void feSparseStiffness::awaitPattern() const
+{
+    std::unique_lock<std::mutex> lock(patternMutex_);
+    patternChanged_.wait(lock, [this] { return patternEnded_; });
+    if (!patternBuilt_)
+        throw std::bad_alloc();
+}
+
+void feSparseStiffness::buildPattern(const feModel& model)
+{
+    try {
+        buildColumns(model);
+    } catch (const std::bad_alloc&) {
+        patternDone(false);
+        throw;
+    }
+    patternDone(true);
+}
+
+void feSparseStiffness::buildColumns(const feModel& model)
+{
+    const auto n = static_cast<std::size_t>(std::max(equations_, 0));
     std::vector<int> eqs;
 
     // Count, with repeats, the coupled rows p <= q of every column q ...
@@ -86,7 +127,6 @@ feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equa
     rows.shrink_to_fit();
     rowIndex_ = std::move(rows);
     values_.assign(rowIndex_.size(), 0.0);
-    groupByNode(model);
 }
 
 void feSparseStiffness::groupByNode(const feModel& model)

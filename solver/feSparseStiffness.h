@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 class feDof;
@@ -21,6 +23,22 @@ public:
     // exists where some element couples equations p and q. Values start at 0.
     // A pattern whose size does not fit the 32-bit indices ends the run.
     feSparseStiffness(const feModel& model, int equations);
+
+    // The equations by node and the mesh (below) alone; the pattern follows
+    // from buildPattern, while another thread may already order the nodes
+    // of the mesh and then wait for it with awaitPattern.
+    struct PatternLater {};
+    feSparseStiffness(const feModel& model, int equations, PatternLater);
+    // Builds the pattern of the model given to the constructor, as the first
+    // constructor does, and lets awaitPattern return. Throws std::bad_alloc
+    // (and lets awaitPattern throw it too) when the memory cannot be had.
+    void buildPattern(const feModel& model);
+    // Returns once the pattern is there (at once unless built later); throws
+    // std::bad_alloc when building it failed for memory.
+    void awaitPattern() const;
+
+    feSparseStiffness(const feSparseStiffness&) = delete;
+    feSparseStiffness& operator=(const feSparseStiffness&) = delete;
 
     // Adds Ke(a, b) at (p, q) for every pair of active DOFs with equations
     // p <= q, b inside a, as the dense assembly goes.
@@ -64,10 +82,12 @@ public:
     const std::vector<int>& edgeEnds() const { return edgeEnds_; }
 
 private:
+    void buildColumns(const feModel& model);
     void groupByNode(const feModel& model);
     void describeMesh(const feModel& model);
     // Position of entry (p, q), p <= q, in rowIndex and values; -1 if absent.
     long long find(int p, int q) const;
+    void patternDone(bool built);
 
     int equations_;
     std::vector<int> colStart_;
@@ -79,4 +99,9 @@ private:
     std::vector<int> elementCornerStart_;
     std::vector<int> elementCorners_;
     std::vector<int> edgeEnds_;
+
+    mutable std::mutex patternMutex_;
+    mutable std::condition_variable patternChanged_;
+    bool patternEnded_ = false;
+    bool patternBuilt_ = false;
 };

@@ -109,13 +109,26 @@ void feSystem::prepare(feModel& model)
     used_ = resolveSolverKind(kind_, equations_);
     if (used_ != feSolverKind::Sparse)
         return;
+    // The ordering of the mesh's nodes needs no more than the mesh: it starts
+    // before the matrix's pattern is built here, and waits for it before
+    // the factor's analysis.
     try {
-        sparse_ = std::make_unique<feSparseStiffness>(model, equations_);
+        sparse_ = std::make_unique<feSparseStiffness>(model, equations_, feSparseStiffness::PatternLater{});
     } catch (const std::bad_alloc&) {
         sparse_.reset();
         return;
     }
     startOrdering();
+    try {
+        sparse_->buildPattern(model);
+    } catch (const std::bad_alloc&) {
+        // The ordering ends at once for lack of memory; the analysis tries
+        // again from the start.
+        ordering_->wait();
+        ordering_.reset();
+        cholesky_.reset();
+        sparse_.reset();
+    }
 }
 
 void feSystem::number(feModel& model)

@@ -384,6 +384,46 @@ TEST(SubtreeSplit, SameDisplacementsToTheLastBitWhicheverHalfEndsFirst)
     }
 }
 
+// The run starts the ordering of the mesh's nodes before the matrix's
+// pattern is built, and the analysis waits for it: the same factor, to the
+// last bit, as when the pattern was there from the start.
+TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    const int equations = s.K->getEquations();
+    auto solver = [] {
+        auto cholesky = std::make_unique<feSparseCholesky>();
+        cholesky->setOrdering(Ordering::CornerNestedDissection);
+        cholesky->setSubtrees(feSparseCholesky::Subtrees::Always);
+        return cholesky;
+    };
+    auto whole = solver();
+    ASSERT_EQ(whole->factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    std::vector<double> want(s.f.size());
+    ASSERT_TRUE(whole->solve(s.f.data(), want.data()));
+
+    feSparseStiffness later(*s.model, equations, feSparseStiffness::PatternLater{});
+    auto early = solver();
+    feSparseCholesky::Outcome analysed = feSparseCholesky::Outcome::OutOfMemory;
+    std::thread ordering([&] { analysed = early->analyze(later); });
+    later.buildPattern(*s.model);
+    utlMatrix Ke(16, 16);
+    feDof* dofs[16];
+    for (int e = 0; e < s.model->getNumElements(); ++e) {
+        s.model->getElement(e).computeStiffness(Ke, dofs);
+        later.addElement(Ke, dofs, 16);
+    }
+    ordering.join();
+    ASSERT_EQ(analysed, feSparseCholesky::Outcome::Factorized);
+    EXPECT_EQ(later.colStart(), s.K->colStart());
+    EXPECT_EQ(later.rowIndex(), s.K->rowIndex());
+    ASSERT_EQ(early->factorize(later), feSparseCholesky::Outcome::Factorized);
+    EXPECT_EQ(early->getSeparator(), whole->getSeparator());
+    std::vector<double> x(s.f.size());
+    ASSERT_TRUE(early->solve(s.f.data(), x.data()));
+    EXPECT_EQ(std::memcmp(x.data(), want.data(), x.size() * sizeof(double)), 0);
+}
+
 // Left to itself the solver splits models of kSubtreeEquations and more,
 // never smaller ones, and never when the user chose the BLAS's threads.
 TEST(SubtreeSplit, AutomaticHalvesForLargeModelsOnThreadsOfItsOwnChoice)
