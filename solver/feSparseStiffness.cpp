@@ -119,8 +119,11 @@ void feSparseStiffness::buildColumns(const feModel& model)
         const auto count = distinct[j];
         std::copy(first, first + count, rows.begin() + kept);
         kept += count;
-        if (kept > INT_MAX)
+        if (kept > INT_MAX) {
+            // A fatal stop waits for the ordering's thread, which may wait here.
+            patternDone(false);
             fatal::fail("The stiffness matrix has too many nonzero entries for the sparse solver.");
+        }
         colStart_[j + 1] = static_cast<int>(kept);
     }
     rows.resize(static_cast<std::size_t>(kept));
