@@ -810,6 +810,18 @@ void feSparseCholesky::recordPivots()
     minPivotRatio_ = smallest;
 }
 
+void feSparseCholesky::releaseMatrix()
+{
+    Library& lib = *library_;
+    lib.loaded = false;
+    for (Part& part : lib.parts) {
+        std::vector<int>().swap(part.lowerStart);
+        std::vector<int>().swap(part.lowerRow);
+        std::vector<double>().swap(part.lowerValue);
+        std::vector<int>().swap(part.lowerSource);
+    }
+}
+
 bool feSparseCholesky::solve(const double* b, double* x)
 {
     initialResidual_ = residual_ = 0.0;

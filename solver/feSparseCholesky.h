@@ -106,6 +106,10 @@ public:
     // x is kept.
     bool solve(const double* b, double* x);
 
+    // Gives back the memory of the matrix loaded for the factorization; the
+    // factor stays for solves, which then skip the residual check.
+    void releaseMatrix();
+
     static constexpr double kResidualGoal = 1e-14;
     static constexpr int kMaxRefinements = 10;
     // |b - K x| / (|K| |x| + |b|) in the infinity norms, of the last solve's

@@ -363,7 +363,16 @@ void feSystem::solveSparse()
         failSparseMemory();
     for (int i = 0; i < equations_; ++i)
         solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
-    cholesky_.reset();
+    // The factor's memory goes back on a second thread while the run goes
+    // on (a quarter of a second on the 2-million square); the matrix's copy
+    // goes at once, which leaves room for the stresses and the results.
+    cholesky_->releaseMatrix();
+    feSparseCholesky* factor = cholesky_.release();
+    try {
+        release_ = std::make_unique<background::Task>([factor] { delete factor; });
+    } catch (const std::bad_alloc&) {
+        delete factor;
+    }
 }
 
 // The matrix and the load vector are finite and the pivots held up, so a

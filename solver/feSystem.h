@@ -86,4 +86,6 @@ private:
     int equations_ = 0;
     int bandwidth_ = 0;
     progress::Observer* progress_ = nullptr;
+    // Sparse path: the factor given back beside the rest of the run.
+    std::unique_ptr<background::Task> release_;
 };
