@@ -98,6 +98,7 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     scatterSolution(model);
     progress::phase(progress_, "stresses", model.getNumElements());
     computeStresses(model);
+    releaseFactor();
     numbered_ = false;
 }
 
@@ -363,10 +364,19 @@ void feSystem::solveSparse()
         failSparseMemory();
     for (int i = 0; i < equations_; ++i)
         solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
-    // The factor's memory goes back on a second thread while the run goes
-    // on (a quarter of a second on the 2-million square); the matrix's copy
-    // goes at once, which leaves room for the stresses and the results.
+    // The matrix's copy goes at once, which leaves room for the stresses
+    // and the results; the factor stays until the stresses are done (see
+    // releaseFactor).
     cholesky_->releaseMatrix();
+}
+
+// The factor's memory goes back on a second thread while the results are
+// recovered and written, which leave a core free most of the time (a
+// quarter of a second on the 2-million square).
+void feSystem::releaseFactor()
+{
+    if (!cholesky_)
+        return;
     feSparseCholesky* factor = cholesky_.release();
     try {
         release_ = std::make_unique<background::Task>([factor] { delete factor; });

@@ -69,6 +69,7 @@ private:
     void solve();
     void solveDense();
     void solveSparse();
+    void releaseFactor();
     void checkSolution() const;
     void scatterSolution(feModel& model) const;
     void computeStresses(feModel& model) const;
