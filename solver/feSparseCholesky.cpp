@@ -121,6 +121,10 @@ struct feSparseCholesky::Part {
     }
 };
 
+// BLAS threads for the factorization of the separator's block: the halves
+// run on machines of two cores and more.
+constexpr int kSeparatorThreads = 2;
+
 // The factorization's parts and what the solves need of them.
 struct feSparseCholesky::Library {
     // The whole stiffness in parts[0], or its two halves.
@@ -699,9 +703,9 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
 // place as soon as it is done; then the first half's block takes the sum
 // and LSS, and the second's becomes the identity: the solves then go
 // through both halves as they stand (see solveHalves). Added up only once
-// both are there, and all on one BLAS thread, the same model gives the same
-// factor to the last bit whichever half ends first and however busy the
-// machine is.
+// both are there, and each step on a fixed number of BLAS threads, the same
+// model gives the same factor to the last bit whichever half ends first and
+// however busy the machine is.
 feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 {
     Library& lib = *library_;
@@ -751,13 +755,18 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
             T.at[i + static_cast<std::ptrdiff_t>(j) * T.ld] -= first.lowerValue[static_cast<std::size_t>(at)];
         }
     }
-    // On the one BLAS thread of the halves: the library's factorization on
-    // two threads rounds differently, and the free cores vary from run to
-    // run (a tenth of a second on the 2-million square).
+    // On two BLAS threads whatever the load: the library's factorization
+    // rounds differently on one thread and on two, and the free cores vary
+    // from run to run (0.2 s on one thread on the 2-million square).
+    // (A thread count the user set stays.)
+    if (lib.chooseThreads)
+        setBlasThreads(kSeparatorThreads);
     int info = 0;
     int ld = T.ld;
     int size = ns;
     dpotrf_("L", &size, T.at, &ld, &info);
+    if (lib.chooseThreads)
+        setBlasThreads(1);
     return info == 0 ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
