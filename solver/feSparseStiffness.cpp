@@ -28,47 +28,51 @@ void activeEquations(const feElement& element, std::vector<int>& eqs)
 
 } // namespace
 
-feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations)
+feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations), model_(&model)
 {
     groupByNode(model);
-    buildPattern(model);
+    buildPattern();
 }
 
-feSparseStiffness::feSparseStiffness(const feModel& model, int equations, PatternLater) : equations_(equations)
+feSparseStiffness::feSparseStiffness(const feModel& model, int equations, PatternLater)
+    : equations_(equations), model_(&model)
 {
     groupByNode(model);
 }
 
-void feSparseStiffness::patternDone(bool built)
+feSparseStiffness::Pattern feSparseStiffness::buildOnce()
 {
-    {
-        const std::lock_guard<std::mutex> lock(patternMutex_);
-        patternEnded_ = true;
-        patternBuilt_ = built;
+    const std::lock_guard<std::mutex> lock(patternMutex_);
+    if (pattern_ == Pattern::Missing) {
+        try {
+            pattern_ = buildColumns(*model_) ? Pattern::Built : Pattern::TooLarge;
+        } catch (const std::bad_alloc&) {
+            pattern_ = Pattern::OutOfMemory;
+        }
     }
-    patternChanged_.notify_all();
+    return pattern_;
+}
+
+void feSparseStiffness::buildPattern()
+{
+    switch (buildOnce()) {
+    case Pattern::Built:
+        return;
+    case Pattern::TooLarge:
+        fatal::fail("The stiffness matrix has too many nonzero entries for the sparse solver.");
+    default:
+        throw std::bad_alloc();
+    }
 }
 
 void feSparseStiffness::awaitPattern() const
 {
-    std::unique_lock<std::mutex> lock(patternMutex_);
-    patternChanged_.wait(lock, [this] { return patternEnded_; });
-    if (!patternBuilt_)
+    // Built later, the object is not const (see PatternLater).
+    if (const_cast<feSparseStiffness*>(this)->buildOnce() != Pattern::Built)
         throw std::bad_alloc();
 }
 
-void feSparseStiffness::buildPattern(const feModel& model)
-{
-    try {
-        buildColumns(model);
-    } catch (const std::bad_alloc&) {
-        patternDone(false);
-        throw;
-    }
-    patternDone(true);
-}
-
-void feSparseStiffness::buildColumns(const feModel& model)
+bool feSparseStiffness::buildColumns(const feModel& model)
 {
     const auto n = static_cast<std::size_t>(std::max(equations_, 0));
     std::vector<int> eqs;
@@ -119,17 +123,15 @@ void feSparseStiffness::buildColumns(const feModel& model)
         const auto count = distinct[j];
         std::copy(first, first + count, rows.begin() + kept);
         kept += count;
-        if (kept > INT_MAX) {
-            // A fatal stop waits for the ordering's thread, which may wait here.
-            patternDone(false);
-            fatal::fail("The stiffness matrix has too many nonzero entries for the sparse solver.");
-        }
+        if (kept > INT_MAX)
+            return false;
         colStart_[j + 1] = static_cast<int>(kept);
     }
     rows.resize(static_cast<std::size_t>(kept));
     rows.shrink_to_fit();
     rowIndex_ = std::move(rows);
     values_.assign(rowIndex_.size(), 0.0);
+    return true;
 }
 
 void feSparseStiffness::groupByNode(const feModel& model)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -24,17 +23,19 @@ public:
     // A pattern whose size does not fit the 32-bit indices ends the run.
     feSparseStiffness(const feModel& model, int equations);
 
-    // The equations by node and the mesh (below) alone; the pattern follows
-    // from buildPattern, while another thread may already order the nodes
-    // of the mesh and then wait for it with awaitPattern.
+    // The equations by node and the mesh (below) alone; the pattern of the
+    // model, which must stay until it is built, follows from buildPattern,
+    // while another thread may already order the nodes of the mesh and then
+    // need the pattern: awaitPattern. Whichever comes first builds it, the
+    // other waits for it. Such an object must not be const.
     struct PatternLater {};
     feSparseStiffness(const feModel& model, int equations, PatternLater);
-    // Builds the pattern of the model given to the constructor, as the first
-    // constructor does, and lets awaitPattern return. Throws std::bad_alloc
-    // (and lets awaitPattern throw it too) when the memory cannot be had.
-    void buildPattern(const feModel& model);
-    // Returns once the pattern is there (at once unless built later); throws
-    // std::bad_alloc when building it failed for memory.
+    // Builds the pattern as the first constructor does, or waits until it is
+    // built. Throws std::bad_alloc when the memory cannot be had; a pattern
+    // too large ends the run.
+    void buildPattern();
+    // The same, for another thread, which may not end the run: a pattern
+    // that cannot be had, for either reason, throws std::bad_alloc.
     void awaitPattern() const;
 
     feSparseStiffness(const feSparseStiffness&) = delete;
@@ -82,12 +83,14 @@ public:
     const std::vector<int>& edgeEnds() const { return edgeEnds_; }
 
 private:
-    void buildColumns(const feModel& model);
+    enum class Pattern { Missing, Built, OutOfMemory, TooLarge };
+    Pattern buildOnce();
+    // False for a pattern too large for the 32-bit indices.
+    bool buildColumns(const feModel& model);
     void groupByNode(const feModel& model);
     void describeMesh(const feModel& model);
     // Position of entry (p, q), p <= q, in rowIndex and values; -1 if absent.
     long long find(int p, int q) const;
-    void patternDone(bool built);
 
     int equations_;
     std::vector<int> colStart_;
@@ -100,8 +103,7 @@ private:
     std::vector<int> elementCorners_;
     std::vector<int> edgeEnds_;
 
-    mutable std::mutex patternMutex_;
-    mutable std::condition_variable patternChanged_;
-    bool patternEnded_ = false;
-    bool patternBuilt_ = false;
+    const feModel* model_;
+    std::mutex patternMutex_;
+    Pattern pattern_ = Pattern::Missing;
 };

@@ -121,7 +121,7 @@ void feSystem::prepare(feModel& model)
     }
     startOrdering();
     try {
-        sparse_->buildPattern(model);
+        sparse_->buildPattern();
     } catch (const std::bad_alloc&) {
         // The ordering ends at once for lack of memory; the analysis tries
         // again from the start.

@@ -406,7 +406,7 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
     auto early = solver();
     feSparseCholesky::Outcome analysed = feSparseCholesky::Outcome::OutOfMemory;
     std::thread ordering([&] { analysed = early->analyze(later); });
-    later.buildPattern(*s.model);
+    later.buildPattern();
     utlMatrix Ke(16, 16);
     feDof* dofs[16];
     for (int e = 0; e < s.model->getNumElements(); ++e) {
@@ -422,6 +422,14 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
     std::vector<double> x(s.f.size());
     ASSERT_TRUE(early->solve(s.f.data(), x.data()));
     EXPECT_EQ(std::memcmp(x.data(), want.data(), x.size() * sizeof(double)), 0);
+
+    // Where the ordering runs on the run's own thread (no second one could
+    // be started), the analysis builds the pattern itself.
+    feSparseStiffness alone(*s.model, equations, feSparseStiffness::PatternLater{});
+    auto self = solver();
+    ASSERT_EQ(self->analyze(alone), feSparseCholesky::Outcome::Factorized);
+    EXPECT_EQ(alone.rowIndex(), s.K->rowIndex());
+    EXPECT_EQ(self->getSeparator(), whole->getSeparator());
 }
 
 // Left to itself the solver splits models of kSubtreeEquations and more,
