@@ -773,20 +773,22 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
 void feSparseCholesky::recordPivots()
 {
     const Library& lib = *library_;
-    double smallest = 1.0;
-    bool first = true;
-    // K(P_j, P_j) leads column j of a loaded lower triangle.
-    auto record = [&](const Part& part, int column, double pivot) {
-        const double original =
-            part.lowerValue[static_cast<std::size_t>(part.lowerStart[static_cast<std::size_t>(column)])];
-        const double ratio = std::isfinite(pivot) && std::isfinite(original) && original != 0.0
-                                 ? std::abs(pivot) / std::abs(original)
-                                 : 0.0;
-        smallest = first ? ratio : std::min(smallest, ratio);
-        first = false;
-    };
-    for (int h = 0; h < lib.partCount; ++h) {
+    // The smallest ratio of each part (the halves on two threads); none for
+    // a part without columns.
+    double smallest[2] = {1.0, 1.0};
+    bool any[2] = {false, false};
+    auto partPivots = [&lib, &smallest, &any](int h) {
         const Part& part = lib.parts[h];
+        // K(P_j, P_j) leads column j of a loaded lower triangle.
+        auto record = [&](int column, double pivot) {
+            const double original =
+                part.lowerValue[static_cast<std::size_t>(part.lowerStart[static_cast<std::size_t>(column)])];
+            const double ratio = std::isfinite(pivot) && std::isfinite(original) && original != 0.0
+                                     ? std::abs(pivot) / std::abs(original)
+                                     : 0.0;
+            smallest[h] = any[h] ? std::min(smallest[h], ratio) : ratio;
+            any[h] = true;
+        };
         const cholmod_factor* L = part.factor;
         const auto* x = static_cast<const double*>(L->x);
         // The separator's pivots are those of the first half's block, LSS;
@@ -803,7 +805,7 @@ void feSparseCholesky::recordPivots()
                 for (int k = super[s]; k < std::min(super[s + 1], columns); ++k) {
                     const int local = k - super[s];
                     const double l = x[px[s] + local + static_cast<std::ptrdiff_t>(local) * rows];
-                    record(part, k, l * l);
+                    record(k, l * l);
                 }
             }
         } else {
@@ -812,11 +814,25 @@ void feSparseCholesky::recordPivots()
             const auto* p = static_cast<const int*>(L->p);
             for (int k = 0; k < columns; ++k) {
                 const double d = x[p[k]];
-                record(part, k, L->is_ll ? d * d : d);
+                record(k, L->is_ll ? d * d : d);
             }
         }
+    };
+    if (lib.partCount == 2) {
+        background::Task second([&partPivots] { partPivots(1); });
+        partPivots(0);
+        second.wait();
+    } else {
+        partPivots(0);
     }
-    minPivotRatio_ = smallest;
+    double result = 1.0;
+    bool first = true;
+    for (int h = 0; h < lib.partCount; ++h)
+        if (any[h]) {
+            result = first ? smallest[h] : std::min(result, smallest[h]);
+            first = false;
+        }
+    minPivotRatio_ = result;
 }
 
 void feSparseCholesky::releaseMatrix()
@@ -874,12 +890,23 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
     const int n = lib.equations;
     // r := K x from the loaded lower triangles, whose row and column k are
     // equation equation[k]; the separator's own block counts once, from the
-    // first half.
+    // first half. The halves on two threads: each adds into its own rows,
+    // the second half's products in the separator's rows go to a vector of
+    // their own, added afterwards.
     std::fill(r, r + n, 0.0);
-    for (int h = 0; h < lib.partCount; ++h) {
+    const int ns = lib.partCount == 2 ? lib.separator : 0;
+    std::vector<double> separatorRows(static_cast<std::size_t>(ns), 0.0);
+    auto product = [&lib, &separatorRows, x, r](int h) {
         const Part& part = lib.parts[h];
         const std::vector<int>& eq = part.equation;
         const int columns = h == 0 ? static_cast<int>(eq.size()) : part.own;
+        const int own = h == 0 ? static_cast<int>(eq.size()) : part.own;
+        auto add = [&](int i, double v) {
+            if (i < own)
+                r[eq[static_cast<std::size_t>(i)]] += v;
+            else
+                separatorRows[static_cast<std::size_t>(i - own)] += v;
+        };
         for (int j = 0; j < columns; ++j) {
             const int pj = eq[static_cast<std::size_t>(j)];
             const double xj = x[pj];
@@ -891,13 +918,22 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
                 if (i == j) {
                     sum += v * xj;
                 } else {
-                    const int pi = eq[static_cast<std::size_t>(i)];
-                    r[pi] += v * xj;
-                    sum += v * x[pi];
+                    add(i, v * xj);
+                    sum += v * x[eq[static_cast<std::size_t>(i)]];
                 }
             }
             r[pj] += sum;
         }
+    };
+    if (lib.partCount == 2) {
+        background::Task second([&product] { product(1); });
+        product(0);
+        second.wait();
+        const Part& other = lib.parts[1];
+        for (int k = 0; k < ns; ++k)
+            r[other.equation[static_cast<std::size_t>(other.own + k)]] += separatorRows[static_cast<std::size_t>(k)];
+    } else {
+        product(0);
     }
     for (int i = 0; i < n; ++i)
         r[i] = b[i] - r[i];
