@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +148,13 @@ struct feSparseCholesky::Library {
     systemCores::Sample beforeAnalysis;
 
     Library() { chooseThreads = !blasThreadsAskedFor() && setBlasThreads(1); }
+
+    // The columns of part h that stand for the whole factor's: all of the
+    // first's (the separator's block there is LSS), the second half's own.
+    int factorColumns(int h) const
+    {
+        return h == 0 ? static_cast<int>(parts[0].equation.size()) : parts[1].own;
+    }
     void clear()
     {
         for (Part& part : parts)
@@ -386,6 +392,21 @@ void serialOpenMpHere()
         omp_set_max_active_levels(0);
 }
 
+// f(h) for each part h, the halves at once: the second on a thread of its
+// own. True when it ran there (not at once, for want of a thread).
+template <class F>
+bool forEachPart(int partCount, F f)
+{
+    if (partCount == 1) {
+        f(0);
+        return false;
+    }
+    background::Task second([&f] { f(1); });
+    f(0);
+    second.wait();
+    return second.ranBeside();
+}
+
 double normInf(const double* v, int n)
 {
     double largest = 0.0;
@@ -515,8 +536,8 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     const int own[2] = {split.first, split.second};
     const int offset[2] = {0, split.first};
     // Each half's analysis on a thread of its own: true when it kept the
-    // order given.
-    bool natural[2] = {false, false};
+    // order given and its separator's block whole in its last supernode.
+    bool usable[2] = {false, false};
     auto analyzeHalf = [&](int h) {
         serialOpenMpHere();
         Part& part = lib.parts[h];
@@ -549,19 +570,13 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
             analyzeHere();
         }
         const auto* p = static_cast<const int*>(part.factor->Perm);
-        natural[h] = part.factor->is_super;
-        for (int k = 0; k < own[h] + ns && natural[h]; ++k)
-            natural[h] = p[k] == k;
+        bool natural = part.factor->is_super;
+        for (int k = 0; k < own[h] + ns && natural; ++k)
+            natural = p[k] == k;
+        usable[h] = natural && (ns == 0 || separatorSupernodeRows(*part.factor, ns) > 0);
     };
-    {
-        background::Task other([&] { analyzeHalf(1); });
-        analyzeHalf(0);
-        other.wait();
-    }
-    bool inPlace = true;
-    for (const Part& part : lib.parts)
-        inPlace = inPlace && (ns == 0 || separatorSupernodeRows(*part.factor, ns) > 0);
-    if (!natural[0] || !natural[1] || !inPlace) {
+    forEachPart(2, analyzeHalf);
+    if (!usable[0] || !usable[1]) {
         lib.clear();
         return false;
     }
@@ -603,13 +618,7 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
                       part.lowerRow, part.lowerValue, [&values](int at) { return values[static_cast<std::size_t>(at)]; });
     };
     try {
-        if (lib.partCount == 1) {
-            fill(lib.parts[0]);
-        } else {
-            background::Task second([&] { fill(lib.parts[1]); });
-            fill(lib.parts[0]);
-            second.wait();
-        }
+        forEachPart(lib.partCount, [&lib, &fill](int h) { fill(lib.parts[h]); });
     } catch (const std::bad_alloc&) {
         lib.loaded = false;
         minPivotRatio_ = 0.0;
@@ -722,12 +731,7 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
             squareInPlace(block.at, ns, block.ld);
         }
     };
-    {
-        background::Task other([&] { run(1); });
-        run(0);
-        other.wait();
-        factorThreads_ = other.ranBeside() ? 2 : 1;
-    }
+    factorThreads_ = forEachPart(2, run) ? 2 : 1;
     for (const Outcome outcome : outcomes)
         if (outcome == Outcome::NotPositiveDefinite)
             return outcome;
@@ -777,7 +781,7 @@ void feSparseCholesky::recordPivots()
     // a part without columns.
     double smallest[2] = {1.0, 1.0};
     bool any[2] = {false, false};
-    auto partPivots = [&lib, &smallest, &any](int h) {
+    forEachPart(lib.partCount, [&lib, &smallest, &any](int h) {
         const Part& part = lib.parts[h];
         // K(P_j, P_j) leads column j of a loaded lower triangle.
         auto record = [&](int column, double pivot) {
@@ -793,7 +797,7 @@ void feSparseCholesky::recordPivots()
         const auto* x = static_cast<const double*>(L->x);
         // The separator's pivots are those of the first half's block, LSS;
         // the second's holds the identity.
-        const int columns = h == 0 ? static_cast<int>(part.equation.size()) : part.own;
+        const int columns = lib.factorColumns(h);
         if (L->is_super) {
             // Supernode s holds columns super[s] ... super[s + 1] - 1 as a dense
             // column-major block of pi[s + 1] - pi[s] rows starting at x[px[s]].
@@ -817,14 +821,7 @@ void feSparseCholesky::recordPivots()
                 record(k, L->is_ll ? d * d : d);
             }
         }
-    };
-    if (lib.partCount == 2) {
-        background::Task second([&partPivots] { partPivots(1); });
-        partPivots(0);
-        second.wait();
-    } else {
-        partPivots(0);
-    }
+    });
     double result = 1.0;
     bool first = true;
     for (int h = 0; h < lib.partCount; ++h)
@@ -899,13 +896,12 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
     auto product = [&lib, &separatorRows, x, r](int h) {
         const Part& part = lib.parts[h];
         const std::vector<int>& eq = part.equation;
-        const int columns = h == 0 ? static_cast<int>(eq.size()) : part.own;
-        const int own = h == 0 ? static_cast<int>(eq.size()) : part.own;
+        const int columns = lib.factorColumns(h);
         auto add = [&](int i, double v) {
-            if (i < own)
+            if (i < columns)
                 r[eq[static_cast<std::size_t>(i)]] += v;
             else
-                separatorRows[static_cast<std::size_t>(i - own)] += v;
+                separatorRows[static_cast<std::size_t>(i - columns)] += v;
         };
         for (int j = 0; j < columns; ++j) {
             const int pj = eq[static_cast<std::size_t>(j)];
@@ -925,15 +921,11 @@ double feSparseCholesky::relativeResidual(const double* b, const double* x, doub
             r[pj] += sum;
         }
     };
-    if (lib.partCount == 2) {
-        background::Task second([&product] { product(1); });
-        product(0);
-        second.wait();
+    forEachPart(lib.partCount, product);
+    if (ns > 0) {
         const Part& other = lib.parts[1];
         for (int k = 0; k < ns; ++k)
             r[other.equation[static_cast<std::size_t>(other.own + k)]] += separatorRows[static_cast<std::size_t>(k)];
-    } else {
-        product(0);
     }
     for (int i = 0; i < n; ++i)
         r[i] = b[i] - r[i];
@@ -1010,9 +1002,7 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
         };
         // Both halves at once; false when either failed.
         auto solveBoth = [&](int system) {
-            background::Task other([&] { solveHalf(1, system); });
-            solveHalf(0, system);
-            other.wait();
+            forEachPart(2, [&solveHalf, system](int h) { solveHalf(h, system); });
             return solved[0] && solved[1];
         };
         const SerialOpenMpRegions serial;
@@ -1033,7 +1023,7 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
             return false;
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
-            const int columns = h == 0 ? static_cast<int>(part.equation.size()) : part.own;
+            const int columns = lib.factorColumns(h);
             for (int k = 0; k < columns; ++k)
                 x[part.equation[static_cast<std::size_t>(k)]] = w[h][static_cast<std::size_t>(k)];
         }
