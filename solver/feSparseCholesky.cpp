@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "feNodeOrdering.h"
 #include "feSparseStiffness.h"
 #include "feSubtrees.h"
+#include "feSupernodes.h"
 #include "systemCores.h"
 #include "systemMemory.h"
 
@@ -58,6 +60,17 @@ void dlauum_(const char* uplo, const int* n, double* a, const int* lda, int* inf
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a, const int* lda,
             double* x, const int* incx);
+void dtrsm_(const char* side, const char* uplo, const char* trans, const char* diag, const int* m, const int* n,
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
+void dtrmm_(const char* side, const char* uplo, const char* trans, const char* diag, const int* m, const int* n,
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc);
+void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc);
+void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
+            const double* x, const int* incx, const double* beta, double* y, const int* incy);
 }
 
 bool feSparseCholesky::threadsPay(double flops, double factorEntries)
@@ -322,40 +335,6 @@ std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
     return local;
 }
 
-// The rows of the last supernode of a half's supernodal factor L, whose
-// last `size` columns are the separator's, when those columns end it (its
-// rows are then its own columns): the separator's block of L is the dense
-// lower triangle at its bottom right. 0 when they do not.
-int separatorSupernodeRows(const cholmod_factor& L, int size)
-{
-    if (!L.is_super || L.nsuper == 0 || size <= 0)
-        return 0;
-    const auto* super = static_cast<const int*>(L.super);
-    const auto* pi = static_cast<const int*>(L.pi);
-    const std::size_t s = L.nsuper - 1;
-    const int columns = super[s + 1] - super[s];
-    const bool ends = super[s + 1] == static_cast<int>(L.n) && columns >= size && pi[s + 1] - pi[s] == columns;
-    return ends ? columns : 0;
-}
-
-// That block of a numeric factor: column-major from `at` with leading
-// dimension `ld`.
-struct SeparatorBlock {
-    double* at = nullptr;
-    int ld = 0;
-};
-SeparatorBlock separatorBlock(const cholmod_factor& L, int size)
-{
-    SeparatorBlock block;
-    block.ld = separatorSupernodeRows(L, size);
-    if (block.ld == 0 || !L.x)
-        return block;
-    const auto* px = static_cast<const int*>(L.px);
-    const std::ptrdiff_t first = block.ld - size;
-    block.at = static_cast<double*>(L.x) + px[L.nsuper - 1] + first + first * block.ld;
-    return block;
-}
-
 // Element (i, j) of an n x n block changes places with (n-1-i, n-1-j): a
 // lower triangle becomes an upper one, and back.
 void reverseBlock(double* A, int n, int ld)
@@ -382,6 +361,195 @@ void squareInPlace(double* A, int n, int ld)
     int info = 0;
     dlauum_("U", &n, A, &ld, &info);
     reverseBlock(A, n, ld);
+}
+
+// The supernodes of a supernodal symbolic factor.
+feSupernodes supernodesOf(const cholmod_factor& L)
+{
+    feSupernodes s;
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* ls = static_cast<const int*>(L.s);
+    s.super.assign(super, super + L.nsuper + 1);
+    s.start.assign(pi, pi + L.nsuper + 1);
+    s.row.assign(ls, ls + pi[L.nsuper]);
+    return s;
+}
+
+// The symbolic factor L with its supernodes cut to at most `width` columns
+// (any width when 0) and one beginning at column `boundary` (none when -1;
+// see feSupernodes): a factor of fewer values, whose factorization needs a
+// far smaller update buffer. Left as it is unless the library's own buffer
+// sizes for L are the ones feSupernodes finds for it: the factorization
+// trusts them.
+void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
+{
+    if (!L.is_super || L.xtype != CHOLMOD_PATTERN || L.nsuper == 0)
+        return;
+    const feSupernodes wide = supernodesOf(L);
+    if (wide.largestUpdate() != L.maxcsize || static_cast<std::size_t>(wide.largestBelow()) != L.maxesize)
+        return;
+    const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
+    if (narrow.count() == wide.count())
+        return;
+    const std::vector<std::size_t> values = narrow.valueStarts();
+    const auto count = static_cast<std::size_t>(narrow.count());
+    auto* super = static_cast<int*>(cholmod_malloc(count + 1, sizeof(int), &c));
+    auto* pi = static_cast<int*>(cholmod_malloc(count + 1, sizeof(int), &c));
+    auto* px = static_cast<int*>(cholmod_malloc(count + 1, sizeof(int), &c));
+    auto* ls = static_cast<int*>(cholmod_malloc(narrow.row.size(), sizeof(int), &c));
+    if (!super || !pi || !px || !ls) {
+        cholmod_free(count + 1, sizeof(int), super, &c);
+        cholmod_free(count + 1, sizeof(int), pi, &c);
+        cholmod_free(count + 1, sizeof(int), px, &c);
+        cholmod_free(narrow.row.size(), sizeof(int), ls, &c);
+        throw std::bad_alloc();
+    }
+    std::copy(narrow.super.begin(), narrow.super.end(), super);
+    std::copy(narrow.start.begin(), narrow.start.end(), pi);
+    for (std::size_t s = 0; s <= count; ++s)
+        px[s] = static_cast<int>(values[s]);
+    std::copy(narrow.row.begin(), narrow.row.end(), ls);
+    cholmod_free(L.nsuper + 1, sizeof(int), L.super, &c);
+    cholmod_free(L.nsuper + 1, sizeof(int), L.pi, &c);
+    cholmod_free(L.nsuper + 1, sizeof(int), L.px, &c);
+    cholmod_free(L.ssize, sizeof(int), L.s, &c);
+    L.super = super;
+    L.pi = pi;
+    L.px = px;
+    L.s = ls;
+    L.nsuper = count;
+    L.ssize = narrow.row.size();
+    L.xsize = values.back();
+    L.maxcsize = narrow.largestUpdate();
+    L.maxesize = static_cast<std::size_t>(narrow.largestBelow());
+}
+
+// The separator's block of a half's factor L, its last `size` columns
+// (counted from 0 here), where supernodes hold it whole: each such supernode
+// begins at a separator column and has the rows from there to the last, so
+// that the block is a dense lower triangle. Panel p holds its columns
+// first .. first + columns - 1, column-major from entry (first, first) with
+// leading dimension size - first.
+struct SeparatorPanel {
+    double* at = nullptr;
+    int first = 0;
+    int columns = 0;
+    int ld = 0;
+};
+struct SeparatorBlock {
+    std::vector<SeparatorPanel> panels;
+    int size = 0;
+
+    // Entry (j, j), with the column's entries below it after it.
+    double* column(int j) const
+    {
+        auto p = std::upper_bound(panels.begin(), panels.end(), j,
+                                  [](int k, const SeparatorPanel& panel) { return k < panel.first; });
+        --p;
+        const int local = j - p->first;
+        return p->at + local + static_cast<std::ptrdiff_t>(local) * p->ld;
+    }
+};
+
+// The block's panels (without values when L has none yet); none when the
+// separator's supernodes are not of that form.
+SeparatorBlock separatorBlock(const cholmod_factor& L, int size)
+{
+    SeparatorBlock block;
+    const int n = static_cast<int>(L.n);
+    if (!L.is_super || L.nsuper == 0 || size <= 0 || size > n)
+        return block;
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* px = static_cast<const int*>(L.px);
+    auto* x = static_cast<double*>(L.x);
+    std::size_t s = L.nsuper;
+    while (s > 0 && super[s - 1] > n - size)
+        --s;
+    if (s == 0 || super[s - 1] != n - size)
+        return block;
+    for (--s; s < L.nsuper; ++s) {
+        if (pi[s + 1] - pi[s] != n - super[s])
+            return SeparatorBlock{};
+        SeparatorPanel panel;
+        panel.at = x ? x + px[s] : nullptr;
+        panel.first = super[s] - (n - size);
+        panel.columns = super[s + 1] - super[s];
+        panel.ld = n - super[s];
+        block.panels.push_back(panel);
+    }
+    block.size = size;
+    return block;
+}
+
+// M M^T in place of the lower triangle M of the block. Panel p's columns of
+// the product take those of M's panels before it, unchanged until then, and
+// its own: with its columns of M as [T; B], T its lower triangle on the
+// diagonal, its own part is [T T^T; B T^T].
+void squareBlock(const SeparatorBlock& M)
+{
+    const double one = 1.0;
+    for (auto p = M.panels.rbegin(); p != M.panels.rend(); ++p) {
+        const int below = p->ld - p->columns;
+        double* T = p->at;
+        double* B = p->at + p->columns;
+        dtrmm_("R", "L", "T", "N", &below, &p->columns, &one, T, &p->ld, B, &p->ld);
+        squareInPlace(T, p->columns, p->ld);
+        for (auto q = M.panels.begin(); q->first < p->first; ++q) {
+            const double* rows = q->at + (p->first - q->first);
+            dsyrk_("L", "N", &p->columns, &q->columns, &one, rows, &q->ld, &one, T, &p->ld);
+            dgemm_("N", "T", &below, &p->columns, &q->columns, &one, rows + p->columns, &q->ld, rows, &q->ld, &one,
+                   B, &p->ld);
+        }
+    }
+}
+
+// The block's Cholesky factor in place, a panel at a time; false when a
+// pivot is not positive.
+bool factorBlock(const SeparatorBlock& A)
+{
+    const double one = 1.0;
+    const double minusOne = -1.0;
+    for (auto p = A.panels.begin(); p != A.panels.end(); ++p) {
+        int info = 0;
+        dpotrf_("L", &p->columns, p->at, &p->ld, &info);
+        if (info != 0)
+            return false;
+        const int below = p->ld - p->columns;
+        dtrsm_("R", "L", "T", "N", &below, &p->columns, &one, p->at, &p->ld, p->at + p->columns, &p->ld);
+        for (auto q = p + 1; q != A.panels.end(); ++q) {
+            const double* rows = p->at + (q->first - p->first);
+            const int rest = q->ld - q->columns;
+            dsyrk_("L", "N", &q->columns, &p->columns, &minusOne, rows, &p->ld, &one, q->at, &q->ld);
+            dgemm_("N", "T", &rest, &q->columns, &p->columns, &minusOne, rows + q->columns, &p->ld, rows, &p->ld,
+                   &one, q->at + q->columns, &q->ld);
+        }
+    }
+    return true;
+}
+
+// y := L^-1 y, or L^-T y when transposed, with the block's factor L.
+void solveBlock(const SeparatorBlock& L, double* y, bool transposed)
+{
+    const int step = 1;
+    const double one = 1.0;
+    const double minusOne = -1.0;
+    if (!transposed) {
+        for (const SeparatorPanel& p : L.panels) {
+            const int below = p.ld - p.columns;
+            dtrsv_("L", "N", "N", &p.columns, p.at, &p.ld, y + p.first, &step);
+            dgemv_("N", &below, &p.columns, &minusOne, p.at + p.columns, &p.ld, y + p.first, &step, &one,
+                   y + p.first + p.columns, &step);
+        }
+        return;
+    }
+    for (auto p = L.panels.rbegin(); p != L.panels.rend(); ++p) {
+        const int below = p->ld - p->columns;
+        dgemv_("T", &below, &p->columns, &minusOne, p->at + p->columns, &p->ld, y + p->first + p->columns, &step,
+               &one, y + p->first, &step);
+        dtrsv_("L", "T", "N", &p->columns, p->at, &p->ld, y + p->first, &step);
+    }
 }
 
 // Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
@@ -517,6 +685,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
     }
     if (!whole.factor)
         return Outcome::OutOfMemory;
+    narrowFactor(*whole.factor, supernodeWidth_, -1, c);
     factorNonZeros_ = std::max(c.lnz, static_cast<double>(whole.factor->xsize));
     factorFlops_ = c.fl;
     const auto* perm = static_cast<const int*>(whole.factor->Perm);
@@ -553,19 +722,20 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         c.nmethods = 1;
         c.method[0].ordering = CHOLMOD_NATURAL;
         c.postorder = 0;
-        auto analyzeHere = [&part, &c] {
+        auto analyzeHere = [&part, &c, &own, h, width = supernodeWidth_] {
             part.freeFactor();
             cholmod_sparse A = lowerView(part.lowerStart, part.lowerRow, {});
             part.factor = cholmod_analyze(&A, &c);
             if (!part.factor)
                 throw std::bad_alloc();
+            narrowFactor(*part.factor, width, own[h], c);
         };
         analyzeHere();
-        // The separator's work needs its block whole in one supernode (see
-        // factorizeHalves). Nested dissection of a large model leaves it so;
-        // elsewhere the block is made dense, as its elimination mostly
-        // makes it anyway, and the separator becomes one supernode.
-        if (ns > 0 && separatorSupernodeRows(*part.factor, ns) == 0) {
+        // The separator's work needs its block whole in supernodes of its
+        // own (see factorizeHalves). Nested dissection of a large model
+        // leaves it so; elsewhere the block is made dense, as its
+        // elimination mostly makes it anyway.
+        if (ns > 0 && separatorBlock(*part.factor, ns).panels.empty()) {
             makeLastColumnsDense(part.lowerStart, part.lowerRow, part.lowerSource, ns);
             analyzeHere();
         }
@@ -573,7 +743,7 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         bool natural = part.factor->is_super;
         for (int k = 0; k < own[h] + ns && natural; ++k)
             natural = p[k] == k;
-        usable[h] = natural && (ns == 0 || separatorSupernodeRows(*part.factor, ns) > 0);
+        usable[h] = natural && (ns == 0 || !separatorBlock(*part.factor, ns).panels.empty());
     };
     forEachPart(2, analyzeHalf);
     if (!usable[0] || !usable[1]) {
@@ -726,10 +896,8 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
         outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
-        if (outcomes[h] == Outcome::Factorized) {
-            const SeparatorBlock block = separatorBlock(*part.factor, ns);
-            squareInPlace(block.at, ns, block.ld);
-        }
+        if (outcomes[h] == Outcome::Factorized)
+            squareBlock(separatorBlock(*part.factor, ns));
     };
     factorThreads_ = forEachPart(2, run) ? 2 : 1;
     for (const Outcome outcome : outcomes)
@@ -744,34 +912,32 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
     const SeparatorBlock T = separatorBlock(*lib.parts[0].factor, ns);
     const SeparatorBlock other = separatorBlock(*lib.parts[1].factor, ns);
     for (int j = 0; j < ns; ++j) {
-        double* t = T.at + static_cast<std::ptrdiff_t>(j) * T.ld;
-        double* o = other.at + static_cast<std::ptrdiff_t>(j) * other.ld;
-        for (int i = j; i < ns; ++i) {
+        double* t = T.column(j);
+        double* o = other.column(j);
+        for (int i = 0; i < ns - j; ++i) {
             t[i] += o[i];
-            o[i] = i == j ? 1.0 : 0.0;
+            o[i] = i == 0 ? 1.0 : 0.0;
         }
     }
     const Part& first = lib.parts[0];
     for (int j = 0; j < ns; ++j) {
         const auto column = static_cast<std::size_t>(first.own + j);
+        double* t = T.column(j);
         for (int at = first.lowerStart[column]; at < first.lowerStart[column + 1]; ++at) {
             const int i = first.lowerRow[static_cast<std::size_t>(at)] - first.own;
-            T.at[i + static_cast<std::ptrdiff_t>(j) * T.ld] -= first.lowerValue[static_cast<std::size_t>(at)];
+            t[i - j] -= first.lowerValue[static_cast<std::size_t>(at)];
         }
     }
-    // On two BLAS threads whatever the load: the library's factorization
-    // rounds differently on one thread and on two, and the free cores vary
-    // from run to run (0.2 s on one thread on the 2-million square).
+    // On two BLAS threads whatever the load: the library's kernels round
+    // differently on one thread and on two, and the free cores vary from
+    // run to run (0.2 s on one thread on the 2-million square).
     // (A thread count the user set stays.)
     if (lib.chooseThreads)
         setBlasThreads(kSeparatorThreads);
-    int info = 0;
-    int ld = T.ld;
-    int size = ns;
-    dpotrf_("L", &size, T.at, &ld, &info);
+    const bool factorized = factorBlock(T);
     if (lib.chooseThreads)
         setBlasThreads(1);
-    return info == 0 ? Outcome::Factorized : Outcome::NotPositiveDefinite;
+    return factorized ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
 void feSparseCholesky::recordPivots()
@@ -1012,12 +1178,11 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
         double* second = w[1].data() + lib.parts[1].own;
         if (ns > 0) {
             const SeparatorBlock LSS = separatorBlock(*lib.parts[0].factor, ns);
-            const int one = 1;
-            dtrsv_("L", "N", "N", &ns, LSS.at, &LSS.ld, second, &one);
+            solveBlock(LSS, second, false);
             for (int k = 0; k < ns; ++k)
                 first[k] += second[k];
             std::copy_n(first, ns, second);
-            dtrsv_("L", "T", "N", &ns, LSS.at, &LSS.ld, second, &one);
+            solveBlock(LSS, second, true);
         }
         if (!solveBoth(CHOLMOD_Lt))
             return false;

@@ -51,6 +51,13 @@ public:
     enum class Subtrees { Automatic, Never, Always };
     void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
     static constexpr int kSubtreeEquations = 100000;
+
+    // Supernodes of the factor wider than this many columns are cut into
+    // narrower ones (see feSupernodes): on the 2-million-equation square
+    // 0.28 GB less memory at the factorization's end. 0 keeps the library's
+    // widths.
+    static constexpr int kSupernodeWidth = 256;
+    void setSupernodeWidth(int width) { supernodeWidth_ = width; }
     // Equations of the separator of the last analysis's halves; 0 when it
     // kept the factorization whole.
     int getSeparator() const;
@@ -136,6 +143,7 @@ private:
     int factorThreads_ = 1;
     Ordering ordering_ = Ordering::Automatic;
     Subtrees subtrees_ = Subtrees::Automatic;
+    int supernodeWidth_ = kSupernodeWidth;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;
     int refinements_ = 0;

@@ -332,6 +332,9 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
     all.push_back({"strip 300 x 4", modelgen::toText(modelgen::cantilever(300, 4, 75.0, 1.0, 2.1e5, 0.3, 1.0))});
     for (const Case& c : all) {
         const SparseSystem s = assemble(c.text);
+        // The library's supernodes, and supernodes cut as narrow as to
+        // split the separator's block into several panels.
+        for (const int width : {0, 8, feSparseCholesky::kSupernodeWidth})
         for (Ordering ordering : {Ordering::CornerNestedDissection, Ordering::NodeMinimumDegree}) {
             feSparseCholesky whole;
             whole.setOrdering(ordering);
@@ -344,8 +347,9 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
             feSparseCholesky halves;
             halves.setOrdering(ordering);
             halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+            halves.setSupernodeWidth(width);
             ASSERT_EQ(halves.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
-            EXPECT_GT(halves.getSeparator(), 0) << c.what;
+            EXPECT_GT(halves.getSeparator(), 0) << c.what << ", width " << width;
             EXPECT_NEAR(halves.getMinPivotRatio(), whole.getMinPivotRatio(), 1e-9) << c.what;
             std::vector<double> x(s.f.size());
             ASSERT_TRUE(halves.solve(s.f.data(), x.data()));
@@ -359,6 +363,43 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
             for (std::size_t i = 0; i < x.size(); ++i)
                 ASSERT_NEAR(x[i], want[i], 1e-6 * largest) << c.what << ", equation " << i;
         }
+    }
+}
+
+// Narrower supernodes store fewer values for the same factor: every
+// solve gives the same displacements to the rounding, whole or in halves,
+// and the halves the same to the last bit from run to run.
+TEST(SubtreeSplit, NarrowSupernodesGiveTheSameDisplacementsInLessMemory)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    auto solveWith = [&s](feSparseCholesky::Subtrees subtrees, int width, double& entries) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(Ordering::CornerNestedDissection);
+        cholesky.setSubtrees(subtrees);
+        cholesky.setSupernodeWidth(width);
+        EXPECT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+        entries = cholesky.getFactorNonZeros();
+        std::vector<double> x(s.f.size());
+        EXPECT_TRUE(cholesky.solve(s.f.data(), x.data()));
+        EXPECT_LE(cholesky.getResidual(), feSparseCholesky::kResidualGoal);
+        return x;
+    };
+    double libraryEntries = 0.0;
+    const std::vector<double> want = solveWith(feSparseCholesky::Subtrees::Never, 0, libraryEntries);
+    double largest = 0.0;
+    for (double v : want)
+        largest = std::max(largest, std::abs(v));
+    for (auto subtrees : {feSparseCholesky::Subtrees::Never, feSparseCholesky::Subtrees::Always}) {
+        double wide = 0.0;
+        double narrow = 0.0;
+        solveWith(subtrees, 0, wide);
+        const std::vector<double> x = solveWith(subtrees, 8, narrow);
+        EXPECT_LT(narrow, 0.9 * wide);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(x[i], want[i], 1e-9 * largest) << "equation " << i;
+        double again = 0.0;
+        const std::vector<double> y = solveWith(subtrees, 8, again);
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(double)), 0);
     }
 }
 
