@@ -38,6 +38,9 @@ public:
 
     void Zero();
     int GetSize() const { return size; }
+    // The GetSize() entries, for kernels that take an array (null when empty).
+    double* Data() { return data; }
+    const double* Data() const { return data; }
     // "Row i  " and the entry in a 13-character exponent field, one line per entry.
     void Print(std::ostream& out) const;
 

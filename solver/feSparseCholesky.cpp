@@ -552,6 +552,50 @@ void solveBlock(const SeparatorBlock& L, double* y, bool transposed)
     }
 }
 
+// y := L^-1 y, or L^-T y when transposed, with a numeric supernodal
+// factor L in its own order, in place: a supernode at a time, its diagonal
+// block by a triangular solve and its rows below by a product, gathered
+// from or scattered to y's entries through `below`, of L.maxesize entries
+// (the library's solve makes two copies of y instead).
+void solveSupernodes(const cholmod_factor& L, double* y, bool transposed, double* below)
+{
+    const auto* super = static_cast<const int*>(L.super);
+    const auto* pi = static_cast<const int*>(L.pi);
+    const auto* px = static_cast<const int*>(L.px);
+    const auto* ls = static_cast<const int*>(L.s);
+    const auto* x = static_cast<const double*>(L.x);
+    const int step = 1;
+    const double one = 1.0;
+    const double minusOne = -1.0;
+    const double zero = 0.0;
+    const auto count = static_cast<std::ptrdiff_t>(L.nsuper);
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+        const std::ptrdiff_t s = transposed ? count - 1 - k : k;
+        const int first = super[s];
+        const int columns = super[s + 1] - first;
+        const int rows = pi[s + 1] - pi[s];
+        const int under = rows - columns;
+        const double* block = x + px[s];
+        const int* row = ls + pi[s] + columns;
+        if (!transposed) {
+            dtrsv_("L", "N", "N", &columns, block, &rows, y + first, &step);
+            if (under > 0) {
+                dgemv_("N", &under, &columns, &one, block + columns, &rows, y + first, &step, &zero, below, &step);
+                for (int i = 0; i < under; ++i)
+                    y[row[i]] -= below[i];
+            }
+        } else {
+            if (under > 0) {
+                for (int i = 0; i < under; ++i)
+                    below[i] = y[row[i]];
+                dgemv_("T", &under, &columns, &minusOne, block + columns, &rows, below, &step, &one, y + first,
+                       &step);
+            }
+            dtrsv_("L", "T", "N", &columns, block, &rows, y + first, &step);
+        }
+    }
+}
+
 // Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
 // SerialOpenMpRegions; the caller's guard restores the setting).
 void serialOpenMpHere()
@@ -1147,33 +1191,21 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
     const int ns = lib.separator;
     try {
         std::vector<double> w[2];
-        bool solved[2] = {true, true};
+        std::vector<double> below[2];
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
+            below[h].resize(part.factor->maxesize);
             w[h].resize(part.equation.size());
             for (std::size_t k = 0; k < part.equation.size(); ++k)
                 w[h][k] = h == 1 && k >= static_cast<std::size_t>(part.own) ? 0.0 : b[part.equation[k]];
         }
-        // One triangular solve of a half in place.
-        auto solveHalf = [&lib, &w, &solved](int h, int system) {
-            serialOpenMpHere();
-            Part& part = lib.parts[h];
-            cholmod_dense B = denseView(w[h].data(), static_cast<int>(w[h].size()));
-            cholmod_dense* Y = cholmod_solve(system, part.factor, &B, &part.common);
-            solved[h] = Y != nullptr;
-            if (Y) {
-                std::copy_n(static_cast<const double*>(Y->x), w[h].size(), w[h].data());
-                cholmod_free_dense(&Y, &part.common);
-            }
+        // One triangular solve of each half in place, both at once.
+        auto solveBoth = [&lib, &w, &below](bool transposed) {
+            forEachPart(2, [&lib, &w, &below, transposed](int h) {
+                solveSupernodes(*lib.parts[h].factor, w[h].data(), transposed, below[h].data());
+            });
         };
-        // Both halves at once; false when either failed.
-        auto solveBoth = [&](int system) {
-            forEachPart(2, [&solveHalf, system](int h) { solveHalf(h, system); });
-            return solved[0] && solved[1];
-        };
-        const SerialOpenMpRegions serial;
-        if (!solveBoth(CHOLMOD_L))
-            return false;
+        solveBoth(false);
         double* first = w[0].data() + lib.parts[0].own;
         double* second = w[1].data() + lib.parts[1].own;
         if (ns > 0) {
@@ -1184,8 +1216,7 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
             std::copy_n(first, ns, second);
             solveBlock(LSS, second, true);
         }
-        if (!solveBoth(CHOLMOD_Lt))
-            return false;
+        solveBoth(true);
         for (int h = 0; h < 2; ++h) {
             const Part& part = lib.parts[h];
             const int columns = lib.factorColumns(h);

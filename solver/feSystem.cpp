@@ -355,15 +355,10 @@ void feSystem::solveSparse()
     }
     if (cholesky_->getMinPivotRatio() < singularPivotRatio(equations_))
         failSingular();
-    const auto n = static_cast<std::size_t>(equations_);
-    std::vector<double> b(n);
-    std::vector<double> x(n);
-    for (int i = 0; i < equations_; ++i)
-        b[static_cast<std::size_t>(i)] = load_->GetCoeff(i);
-    if (!cholesky_->solve(b.data(), x.data()))
+    // Straight from the load vector into the solution's: no copies of
+    // either beside the factor.
+    if (!cholesky_->solve(load_->Data(), solution_->Data()))
         failSparseMemory();
-    for (int i = 0; i < equations_; ++i)
-        solution_->SetCoeff(i, x[static_cast<std::size_t>(i)]);
     // The matrix's copy goes at once, which leaves room for the stresses
     // and the results; the factor stays until the stresses are done (see
     // releaseFactor).
