@@ -219,7 +219,8 @@ BENCHMARK(Ordering)
     ->Unit(benchmark::kMillisecond);
 
 // The numeric factorization alone, as varnoki runs it (the analysis before
-// it untimed), and its rate in 10^9 operations per wall-clock second.
+// it untimed), and its rate in 10^9 operations per wall-clock second; the
+// widest supernodes it cuts the factor into (0: the library's).
 void Factorization(benchmark::State& state)
 {
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -229,6 +230,7 @@ void Factorization(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         feSparseCholesky cholesky;
+        cholesky.setSupernodeWidth(static_cast<int>(state.range(2)));
         if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized ||
             cholesky.load(*s.K) != feSparseCholesky::Outcome::Factorized)
             state.SkipWithError("the analysis failed");
@@ -244,10 +246,16 @@ void Factorization(benchmark::State& state)
     state.counters["gflop_per_s"] = seconds > 0.0 ? flops / seconds / 1e9 : 0.0;
 }
 BENCHMARK(Factorization)
-    ->Args({364, 91})
-    ->Args({365, 365})
-    ->Args({577, 577})
-    ->Args({3636, 91})
+    ->ArgNames({"nx", "ny", "width"})
+    ->Args({364, 91, feSparseCholesky::kSupernodeWidth})
+    ->Args({365, 365, 0})
+    ->Args({365, 365, feSparseCholesky::kSupernodeWidth})
+    ->Args({577, 577, 0})
+    ->Args({577, 577, 128})
+    ->Args({577, 577, feSparseCholesky::kSupernodeWidth})
+    ->Args({577, 577, 512})
+    ->Args({3636, 91, 0})
+    ->Args({3636, 91, feSparseCholesky::kSupernodeWidth})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
