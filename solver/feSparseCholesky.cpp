@@ -729,7 +729,10 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
     }
     if (!whole.factor)
         return Outcome::OutOfMemory;
-    narrowFactor(*whole.factor, supernodeWidth_, -1, c);
+    // The library's own ordering (small models) keeps its supernodes too,
+    // and so its results to the last digit.
+    if (ordering != Ordering::LibraryDefault)
+        narrowFactor(*whole.factor, supernodeWidth_, -1, c);
     factorNonZeros_ = std::max(c.lnz, static_cast<double>(whole.factor->xsize));
     factorFlops_ = c.fl;
     const auto* perm = static_cast<const int*>(whole.factor->Perm);

@@ -52,10 +52,11 @@ public:
     void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
     static constexpr int kSubtreeEquations = 100000;
 
-    // Supernodes of the factor wider than this many columns are cut into
-    // narrower ones (see feSupernodes): on the 2-million-equation square
-    // 0.28 GB less memory at the factorization's end. 0 keeps the library's
-    // widths.
+    // Supernodes of a factor ordered on the nodes wider than this many
+    // columns are cut into narrower ones (see feSupernodes): 0.19 GiB less
+    // at the peak of a run on the 2-million-equation square, in the same
+    // time. 0 keeps the library's widths, as the library's own ordering
+    // always does.
     static constexpr int kSupernodeWidth = 256;
     void setSupernodeWidth(int width) { supernodeWidth_ = width; }
     // Equations of the separator of the last analysis's halves; 0 when it
