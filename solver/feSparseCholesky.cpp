@@ -943,6 +943,9 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
         outcomes[h] = libraryOutcome(ok, part.common, *part.factor);
+        // The library's workspace (a few vectors of the half's size) goes
+        // at once: nothing of it is needed again, and the solve comes next.
+        cholmod_free_work(&part.common);
         if (outcomes[h] == Outcome::Factorized)
             squareBlock(separatorBlock(*part.factor, ns));
     };
