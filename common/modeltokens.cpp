@@ -173,12 +173,11 @@ bool ModelTokenReader::next(std::string& token)
     return true;
 }
 
-std::string ModelTokenReader::nextOrFail(const Place& place)
+const std::string& ModelTokenReader::nextOrFail(const Place& place)
 {
-    std::string token;
-    if (!next(token))
+    if (!next(token_))
         fatal::fail("Unexpected end of file in " + describe(place) + ".");
-    return token;
+    return token_;
 }
 
 bool ModelTokenReader::atEnd()
@@ -195,7 +194,7 @@ bool ModelTokenReader::atEnd()
 
 int ModelTokenReader::readInteger(const Place& place)
 {
-    const std::string token = nextOrFail(place);
+    const std::string& token = nextOrFail(place);
     int value = 0;
     if (!parseInteger(token, value))
         fatal::fail("Invalid integer " + quoted(token) + " in " + describe(place) + ".");
@@ -204,7 +203,7 @@ int ModelTokenReader::readInteger(const Place& place)
 
 double ModelTokenReader::readReal(const Place& place)
 {
-    const std::string token = nextOrFail(place);
+    const std::string& token = nextOrFail(place);
     double value = 0.0;
     if (!parseReal(token, value))
         fatal::fail("Invalid real number " + quoted(token) + " in " + describe(place) + ".");
@@ -213,7 +212,7 @@ double ModelTokenReader::readReal(const Place& place)
 
 std::string ModelTokenReader::readWord(const Place& place)
 {
-    std::string token = nextOrFail(place);
+    const std::string& token = nextOrFail(place);
     if (token.size() > kMaxWordLength)
         fatal::fail("Direction word " + quoted(token) + " is longer than three characters in " +
                     describe(place) + ".");

@@ -57,11 +57,15 @@ public:
 private:
     // Next token, or false at the end of the input.
     bool next(std::string& token);
-    std::string nextOrFail(const Place& place);
+    // The next token, held in token_ until the next read.
+    const std::string& nextOrFail(const Place& place);
     // Bytes left in the input, or -1 when the stream cannot tell.
     std::int64_t remainingBytes();
 
     std::istream& in_;
+    // Reused from token to token: a number of more than a few digits would
+    // otherwise cost an allocation (a million nodes' coordinates, two).
+    std::string token_;
 };
 
 } // namespace modelfile
