@@ -145,10 +145,45 @@ bool parseReal(const std::string& token, double& value)
     return true;
 }
 
+bool ModelTokenReader::refill()
+{
+    if (at_ < chunk_.size())
+        return true;
+    constexpr std::size_t kChunk = 1 << 16;
+    chunk_.resize(kChunk);
+    at_ = 0;
+    std::streambuf* buf = in_.rdbuf();
+    const std::streamsize got = buf ? buf->sgetn(&chunk_[0], static_cast<std::streamsize>(kChunk)) : 0;
+    chunk_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return !chunk_.empty();
+}
+
+bool ModelTokenReader::skipSpace()
+{
+    for (;;) {
+        while (at_ < chunk_.size() && isSpace(chunk_[at_]))
+            ++at_;
+        if (at_ < chunk_.size())
+            return true;
+        if (!refill())
+            return false;
+    }
+}
+
 std::string ModelTokenReader::readTitle()
 {
+    // The whole first line, as getline reads it.
     std::string title;
-    std::getline(in_, title);
+    while (refill()) {
+        const std::size_t end = chunk_.find('\n', at_);
+        if (end != std::string::npos) {
+            title.append(chunk_, at_, end - at_);
+            at_ = end + 1;
+            break;
+        }
+        title.append(chunk_, at_, std::string::npos);
+        at_ = chunk_.size();
+    }
     if (!title.empty() && title.back() == '\r')
         title.pop_back();
     return title;
@@ -156,21 +191,17 @@ std::string ModelTokenReader::readTitle()
 
 bool ModelTokenReader::next(std::string& token)
 {
-    using Traits = std::istream::traits_type;
     token.clear();
-    std::streambuf* buf = in_.rdbuf();
-    if (!buf)
+    if (!skipSpace())
         return false;
-    Traits::int_type c = buf->sgetc();
-    while (!Traits::eq_int_type(c, Traits::eof()) && isSpace(c))
-        c = buf->snextc();
-    if (Traits::eq_int_type(c, Traits::eof()))
-        return false;
-    while (!Traits::eq_int_type(c, Traits::eof()) && !isSpace(c)) {
-        token.push_back(Traits::to_char_type(c));
-        c = buf->snextc();
+    for (;;) {
+        const std::size_t first = at_;
+        while (at_ < chunk_.size() && !isSpace(chunk_[at_]))
+            ++at_;
+        token.append(chunk_, first, at_ - first);
+        if (at_ < chunk_.size() || !refill())
+            return true;
     }
-    return true;
 }
 
 const std::string& ModelTokenReader::nextOrFail(const Place& place)
@@ -182,14 +213,7 @@ const std::string& ModelTokenReader::nextOrFail(const Place& place)
 
 bool ModelTokenReader::atEnd()
 {
-    using Traits = std::istream::traits_type;
-    std::streambuf* buf = in_.rdbuf();
-    if (!buf)
-        return true;
-    Traits::int_type c = buf->sgetc();
-    while (!Traits::eq_int_type(c, Traits::eof()) && isSpace(c))
-        c = buf->snextc();
-    return Traits::eq_int_type(c, Traits::eof());
+    return !skipSpace();
 }
 
 int ModelTokenReader::readInteger(const Place& place)
@@ -231,7 +255,8 @@ std::int64_t ModelTokenReader::remainingBytes()
     buf->pubseekpos(here, std::ios::in);
     if (end == std::streampos(-1))
         return -1;
-    return static_cast<std::int64_t>(end - here);
+    // What the stream still holds, and what was taken from it but not read.
+    return static_cast<std::int64_t>(end - here) + static_cast<std::int64_t>(chunk_.size() - at_);
 }
 
 void ModelTokenReader::requireRoomFor(std::int64_t tokens, const Place& place)

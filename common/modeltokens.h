@@ -61,11 +61,21 @@ private:
     const std::string& nextOrFail(const Place& place);
     // Bytes left in the input, or -1 when the stream cannot tell.
     std::int64_t remainingBytes();
+    // Takes the next piece of the input into chunk_ once the last is used
+    // up; false at the end of the input.
+    bool refill();
+    // Skips white space; false when nothing else is left.
+    bool skipSpace();
 
     std::istream& in_;
     // Reused from token to token: a number of more than a few digits would
     // otherwise cost an allocation (a million nodes' coordinates, two).
     std::string token_;
+    // The input is taken in pieces and scanned here rather than a character
+    // at a time from the stream (a quarter of the reading time of a large
+    // model went to that); the reader owns the rest of the stream.
+    std::string chunk_;
+    std::size_t at_ = 0;
 };
 
 } // namespace modelfile
