@@ -439,7 +439,6 @@ struct SeparatorPanel {
 };
 struct SeparatorBlock {
     std::vector<SeparatorPanel> panels;
-    int size = 0;
 
     // Entry (j, j), with the column's entries below it after it.
     double* column(int j) const
@@ -479,7 +478,6 @@ SeparatorBlock separatorBlock(const cholmod_factor& L, int size)
         panel.ld = n - super[s];
         block.panels.push_back(panel);
     }
-    block.size = size;
     return block;
 }
 
