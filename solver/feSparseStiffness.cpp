@@ -208,6 +208,15 @@ long long feSparseStiffness::find(int p, int q) const
 
 void feSparseStiffness::addElement(const utlMatrixBase& Ke, feDof* const* dofs, int n)
 {
+    std::vector<double> ke(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            ke[static_cast<std::size_t>(a * n + b)] = Ke.GetCoeff(a, b);
+    addElement(ke.data(), dofs, n);
+}
+
+void feSparseStiffness::addElement(const double* ke, feDof* const* dofs, int n)
+{
     for (int a = 0; a < n; ++a) {
         if (!dofs[a]->isActive())
             continue;
@@ -223,7 +232,7 @@ void feSparseStiffness::addElement(const utlMatrixBase& Ke, feDof* const* dofs, 
             // of the program, never of the model.
             if (at < 0)
                 fatal::fail("Element DOFs outside the sparse stiffness pattern.");
-            values_[static_cast<std::size_t>(at)] += Ke.GetCoeff(a, b);
+            values_[static_cast<std::size_t>(at)] += ke[a * n + b];
         }
     }
 }

@@ -44,6 +44,8 @@ public:
     // Adds Ke(a, b) at (p, q) for every pair of active DOFs with equations
     // p <= q, b inside a, as the dense assembly goes.
     void addElement(const utlMatrixBase& Ke, feDof* const* dofs, int n);
+    // The same with Ke's entries row by row in ke (n x n).
+    void addElement(const double* ke, feDof* const* dofs, int n);
 
     int getEquations() const { return equations_; }
     long long getNonZeros() const { return static_cast<long long>(rowIndex_.size()); }

@@ -60,12 +60,11 @@ bool allFinite(const utlVector& f, int n)
     return true;
 }
 
-bool allFinite(const utlMatrix& Ke, int n)
+bool allFinite(const double* values, int count)
 {
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            if (!std::isfinite(Ke.GetCoeff(a, b)))
-                return false;
+    for (int k = 0; k < count; ++k)
+        if (!std::isfinite(values[k]))
+            return false;
     return true;
 }
 
@@ -253,13 +252,23 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
 {
     utlMatrix Ke(kMaxElementDofs, kMaxElementDofs);
     feDof* dofs[kMaxElementDofs];
+    // Ke's entries row by row, read from it once, and which DOFs are free.
+    double ke[kMaxElementDofs * kMaxElementDofs];
+    bool active[kMaxElementDofs];
     for (int e = 0; e < model.getNumElements(); ++e) {
         const feElement& element = model.getElement(e);
         element.computeStiffness(Ke, dofs);
         const int n = element.getNumDofs();
+        bool allActive = true;
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b)
+                ke[a * n + b] = Ke.GetCoeff(a, b);
+            active[a] = dofs[a]->isActive();
+            allActive = allActive && active[a];
+        }
         // Checked before the first block is printed: no inf or nan reaches
         // the report.
-        if (!allFinite(Ke, n))
+        if (!allFinite(ke, n * n))
             fatal::fail("Material " + std::to_string(element.getMaterial().getId()) +
                         " is too stiff: the stiffness matrix of element " + std::to_string(element.getId()) +
                         " overflows (its entries are too large to be finite numbers).");
@@ -267,19 +276,21 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
             report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
             Ke.Print(report);
         }
-        for (int a = 0; a < n; ++a) {
-            if (!dofs[a]->isActive())
+        // Prescribed values move to the right-hand side; the dense matrix
+        // takes the rest here, the sparse one below.
+        for (int a = 0; a < n && (stiffness_ || !allActive); ++a) {
+            if (!active[a])
                 continue;
             const int p = dofs[a]->getEquation();
             for (int b = 0; b < n; ++b) {
-                if (!dofs[b]->isActive())
-                    load_->AddCoeff(p, -dofs[b]->getValue() * Ke.GetCoeff(a, b));
+                if (!active[b])
+                    load_->AddCoeff(p, -dofs[b]->getValue() * ke[a * n + b]);
                 else if (stiffness_)
-                    stiffness_->AddCoeff(p, dofs[b]->getEquation(), Ke.GetCoeff(a, b));
+                    stiffness_->AddCoeff(p, dofs[b]->getEquation(), ke[a * n + b]);
             }
         }
         if (sparse_)
-            sparse_->addElement(Ke, dofs, n);
+            sparse_->addElement(ke, dofs, n);
         if ((e & 4095) == 4095)
             progress::advance(progress_, e + 1);
     }
