@@ -74,6 +74,13 @@ void feSparseStiffness::awaitPattern() const
 
 bool feSparseStiffness::buildColumns(const feModel& model)
 {
+    // As the system numbers them, equation k is the k-th in node order.
+    bool nodeOrder = true;
+    for (std::size_t k = 0; k < nodeEquations_.size() && nodeOrder; ++k)
+        nodeOrder = nodeEquations_[k] == static_cast<int>(k);
+    if (nodeOrder)
+        return buildColumnsByNode(model);
+
     const auto n = static_cast<std::size_t>(std::max(equations_, 0));
     std::vector<int> eqs;
 
@@ -130,6 +137,107 @@ bool feSparseStiffness::buildColumns(const feModel& model)
     rows.resize(static_cast<std::size_t>(kept));
     rows.shrink_to_fit();
     rowIndex_ = std::move(rows);
+    values_.assign(rowIndex_.size(), 0.0);
+    return true;
+}
+
+// An element couples every pair of its nodes: node column v lists the
+// nodes u <= v coupled with v (a fraction of the DOF pairs: 36 instead of
+// 136 for an element of eight nodes with two free DOFs each), and with the
+// equations numbered node by node in node order, equation q of node v has
+// the rows of every node u < v in that column and its own node's up to q.
+bool feSparseStiffness::buildColumnsByNode(const feModel& model)
+{
+    const auto nodes = static_cast<std::size_t>(getNodes());
+    std::vector<int> around;
+    auto coupledNodes = [this, &around](const feElement& element) {
+        around.clear();
+        for (int k = 0; k < element.getNumNodes(); ++k)
+            for (int d = 0; d < 2; ++d) {
+                const feDof& dof = element.getNode(k).getDof(d);
+                if (dof.isActive()) {
+                    around.push_back(equationNode_[static_cast<std::size_t>(dof.getEquation())]);
+                    break;
+                }
+            }
+    };
+
+    // Count, with repeats, the coupled nodes u <= v of every node v ...
+    std::vector<std::int64_t> start(nodes + 1, 0);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        coupledNodes(model.getElement(e));
+        for (int v : around)
+            for (int u : around)
+                if (u <= v)
+                    ++start[static_cast<std::size_t>(v) + 1];
+    }
+    for (std::size_t v = 0; v < nodes; ++v)
+        start[v + 1] += start[v];
+
+    // ... list them ...
+    std::vector<int> coupled(static_cast<std::size_t>(start[nodes]));
+    std::vector<std::int64_t> next(start.begin(), start.end() - 1);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        coupledNodes(model.getElement(e));
+        for (int v : around)
+            for (int u : around)
+                if (u <= v)
+                    coupled[static_cast<std::size_t>(next[static_cast<std::size_t>(v)]++)] = u;
+    }
+
+    // ... sort each node's list and keep each node once (the second half
+    // of the nodes on a second thread) ...
+    std::vector<int> distinct(nodes);
+    auto sortNodes = [&coupled, &start, &distinct](std::size_t from, std::size_t to) {
+        for (std::size_t v = from; v < to; ++v) {
+            const auto first = coupled.begin() + start[v];
+            const auto last = coupled.begin() + start[v + 1];
+            std::sort(first, last);
+            distinct[v] = static_cast<int>(std::unique(first, last) - first);
+        }
+    };
+    {
+        background::Task second([&sortNodes, nodes] { sortNodes(nodes / 2, nodes); });
+        sortNodes(0, nodes / 2);
+        second.wait();
+    }
+
+    // ... and give each equation of node v the rows of the nodes before it
+    // and its own node's up to itself.
+    auto freeDofs = [this](int u) {
+        return nodeStart_[static_cast<std::size_t>(u) + 1] - nodeStart_[static_cast<std::size_t>(u)];
+    };
+    const auto n = static_cast<std::size_t>(std::max(equations_, 0));
+    colStart_.assign(n + 1, 0);
+    std::int64_t total = 0;
+    for (std::size_t v = 0; v < nodes; ++v) {
+        int before = 0;
+        for (int k = 0; k < distinct[v]; ++k) {
+            const int u = coupled[static_cast<std::size_t>(start[v] + k)];
+            if (u < static_cast<int>(v))
+                before += freeDofs(u);
+        }
+        for (int q = nodeStart_[v]; q < nodeStart_[v + 1]; ++q) {
+            total += before + (q - nodeStart_[v] + 1);
+            if (total > INT_MAX)
+                return false;
+            colStart_[static_cast<std::size_t>(q) + 1] = static_cast<int>(total);
+        }
+    }
+    rowIndex_.assign(static_cast<std::size_t>(total), 0);
+    for (std::size_t v = 0; v < nodes; ++v) {
+        for (int q = nodeStart_[v]; q < nodeStart_[v + 1]; ++q) {
+            auto at = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q)]);
+            for (int k = 0; k < distinct[v]; ++k) {
+                const int u = coupled[static_cast<std::size_t>(start[v] + k)];
+                if (u < static_cast<int>(v))
+                    for (int p = nodeStart_[static_cast<std::size_t>(u)]; p < nodeStart_[static_cast<std::size_t>(u) + 1]; ++p)
+                        rowIndex_[at++] = p;
+            }
+            for (int p = nodeStart_[v]; p <= q; ++p)
+                rowIndex_[at++] = p;
+        }
+    }
     values_.assign(rowIndex_.size(), 0.0);
     return true;
 }

@@ -89,6 +89,9 @@ private:
     Pattern buildOnce();
     // False for a pattern too large for the 32-bit indices.
     bool buildColumns(const feModel& model);
+    // The same from the pairs of coupled nodes, where the equations are
+    // numbered node by node in node order.
+    bool buildColumnsByNode(const feModel& model);
     void groupByNode(const feModel& model);
     void describeMesh(const feModel& model);
     // Position of entry (p, q), p <= q, in rowIndex and values; -1 if absent.

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bit_pattern.h"
 #include "analysis_run.h"
 #include "dense_assembly.h"
+#include "feElement.h"
+#include "feModel.h"
+#include "feNode.h"
+#include "feDof.h"
 #include "feSolverKind.h"
 #include "feSparseStiffness.h"
 #include "modelgen.h"
@@ -76,6 +82,47 @@ TEST(SparseStiffness, UpperTriangleIsTheDenseAssemblyBitForBit)
         // Only the couplings: no entry beyond those an element touches.
         EXPECT_GE(sparse.getNonZeros(), coupled) << m.what;
         EXPECT_LE(sparse.getNonZeros(), coupled + coupled / 10) << m.what;
+    }
+}
+
+// The pattern holds every pair p <= q of free DOFs that an element couples,
+// each once, in increasing rows: built from the pairs of nodes where the
+// equations go node by node (as the system numbers them), from the pairs
+// of DOFs under any other numbering (here the nodes taken backwards).
+TEST(SparseStiffness, PatternIsEveryPairOfAnElementsFreeDofs)
+{
+    for (const auto& m : testModels()) {
+        for (const bool backwards : {false, true}) {
+            const solvertest::DenseSystem dense = solvertest::assembleDense(m.text);
+            feModel& model = *dense.model;
+            int equations = 0;
+            for (int k = 0; k < model.getNumNodes(); ++k) {
+                const int i = backwards ? model.getNumNodes() - 1 - k : k;
+                for (int d = 0; d < 2; ++d)
+                    equations = model.getNode(i).getDof(d).assignEquation(equations);
+            }
+            std::vector<std::set<int>> want(static_cast<std::size_t>(equations));
+            for (int e = 0; e < model.getNumElements(); ++e) {
+                const feElement& element = model.getElement(e);
+                std::vector<int> free;
+                for (int k = 0; k < element.getNumNodes(); ++k)
+                    for (int d = 0; d < 2; ++d)
+                        if (element.getNode(k).getDof(d).isActive())
+                            free.push_back(element.getNode(k).getDof(d).getEquation());
+                for (int q : free)
+                    for (int p : free)
+                        if (p <= q)
+                            want[static_cast<std::size_t>(q)].insert(p);
+            }
+            const feSparseStiffness sparse(model, equations);
+            ASSERT_EQ(sparse.colStart().size(), want.size() + 1) << m.what;
+            for (std::size_t q = 0; q < want.size(); ++q) {
+                const std::vector<int> rows(sparse.rowIndex().begin() + sparse.colStart()[q],
+                                            sparse.rowIndex().begin() + sparse.colStart()[q + 1]);
+                ASSERT_EQ(rows, std::vector<int>(want[q].begin(), want[q].end()))
+                    << m.what << (backwards ? ", nodes backwards" : "") << ", column " << q;
+            }
+        }
     }
 }
 
