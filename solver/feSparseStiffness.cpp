@@ -26,6 +26,59 @@ void activeEquations(const feElement& element, std::vector<int>& eqs)
         }
 }
 
+// For each of `keys` keys, the items coupled with it by an element: every
+// element's items (items(element, out) lists them) pair up, each item a
+// listed under each b >= a. List k is entry[start[k] ...], sorted, with
+// its first distinct[k] entries each item once (the rest left over).
+struct CoupledLists {
+    std::vector<std::int64_t> start;
+    std::vector<int> entry;
+    std::vector<int> distinct;
+};
+
+template <class Items>
+CoupledLists coupledLists(const feModel& model, std::size_t keys, Items items)
+{
+    CoupledLists lists;
+    std::vector<int> around;
+    // Count, with repeats, ...
+    lists.start.assign(keys + 1, 0);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        items(model.getElement(e), around);
+        for (int b : around)
+            for (int a : around)
+                if (a <= b)
+                    ++lists.start[static_cast<std::size_t>(b) + 1];
+    }
+    for (std::size_t k = 0; k < keys; ++k)
+        lists.start[k + 1] += lists.start[k];
+    // ... list them ...
+    lists.entry.resize(static_cast<std::size_t>(lists.start[keys]));
+    std::vector<std::int64_t> next(lists.start.begin(), lists.start.end() - 1);
+    for (int e = 0; e < model.getNumElements(); ++e) {
+        items(model.getElement(e), around);
+        for (int b : around)
+            for (int a : around)
+                if (a <= b)
+                    lists.entry[static_cast<std::size_t>(next[static_cast<std::size_t>(b)]++)] = a;
+    }
+    // ... then sort each list and keep each item once (the second half of
+    // the lists on a second thread).
+    lists.distinct.resize(keys);
+    auto sortLists = [&lists](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const auto first = lists.entry.begin() + lists.start[k];
+            const auto last = lists.entry.begin() + lists.start[k + 1];
+            std::sort(first, last);
+            lists.distinct[k] = static_cast<int>(std::unique(first, last) - first);
+        }
+    };
+    background::Task second([&sortLists, keys] { sortLists(keys / 2, keys); });
+    sortLists(0, keys / 2);
+    second.wait();
+    return lists;
+}
+
 } // namespace
 
 feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations), model_(&model)
@@ -81,48 +134,13 @@ bool feSparseStiffness::buildColumns(const feModel& model)
     if (nodeOrder)
         return buildColumnsByNode(model);
 
+    // Each column's rows from the pairs of an element's free DOFs,
+    // compacted in place.
     const auto n = static_cast<std::size_t>(std::max(equations_, 0));
-    std::vector<int> eqs;
-
-    // Count, with repeats, the coupled rows p <= q of every column q ...
-    std::vector<std::int64_t> start(n + 1, 0);
-    for (int e = 0; e < model.getNumElements(); ++e) {
-        activeEquations(model.getElement(e), eqs);
-        for (int q : eqs)
-            for (int p : eqs)
-                if (p <= q)
-                    ++start[static_cast<std::size_t>(q) + 1];
-    }
-    for (std::size_t j = 0; j < n; ++j)
-        start[j + 1] += start[j];
-
-    // ... list them ...
-    std::vector<int> rows(static_cast<std::size_t>(start[n]));
-    std::vector<std::int64_t> next(start.begin(), start.end() - 1);
-    for (int e = 0; e < model.getNumElements(); ++e) {
-        activeEquations(model.getElement(e), eqs);
-        for (int q : eqs)
-            for (int p : eqs)
-                if (p <= q)
-                    rows[static_cast<std::size_t>(next[static_cast<std::size_t>(q)]++)] = p;
-    }
-
-    // ... then sort each column and keep each row once (the columns' second
-    // half on a second thread), compacting in place.
-    std::vector<int> distinct(n);
-    auto sortColumns = [&rows, &start, &distinct](std::size_t from, std::size_t to) {
-        for (std::size_t j = from; j < to; ++j) {
-            const auto first = rows.begin() + start[j];
-            const auto last = rows.begin() + start[j + 1];
-            std::sort(first, last);
-            distinct[j] = static_cast<int>(std::unique(first, last) - first);
-        }
-    };
-    {
-        background::Task second([&sortColumns, n] { sortColumns(n / 2, n); });
-        sortColumns(0, n / 2);
-        second.wait();
-    }
+    CoupledLists columns = coupledLists(model, n, activeEquations);
+    std::vector<int>& rows = columns.entry;
+    const std::vector<std::int64_t>& start = columns.start;
+    const std::vector<int>& distinct = columns.distinct;
     colStart_.assign(n + 1, 0);
     std::int64_t kept = 0;
     for (std::size_t j = 0; j < n; ++j) {
@@ -148,9 +166,9 @@ bool feSparseStiffness::buildColumns(const feModel& model)
 // the rows of every node u < v in that column and its own node's up to q.
 bool feSparseStiffness::buildColumnsByNode(const feModel& model)
 {
+    // The nodes coupled with each node ...
     const auto nodes = static_cast<std::size_t>(getNodes());
-    std::vector<int> around;
-    auto coupledNodes = [this, &around](const feElement& element) {
+    auto coupledNodes = [this](const feElement& element, std::vector<int>& around) {
         around.clear();
         for (int k = 0; k < element.getNumNodes(); ++k)
             for (int d = 0; d < 2; ++d) {
@@ -161,46 +179,10 @@ bool feSparseStiffness::buildColumnsByNode(const feModel& model)
                 }
             }
     };
-
-    // Count, with repeats, the coupled nodes u <= v of every node v ...
-    std::vector<std::int64_t> start(nodes + 1, 0);
-    for (int e = 0; e < model.getNumElements(); ++e) {
-        coupledNodes(model.getElement(e));
-        for (int v : around)
-            for (int u : around)
-                if (u <= v)
-                    ++start[static_cast<std::size_t>(v) + 1];
-    }
-    for (std::size_t v = 0; v < nodes; ++v)
-        start[v + 1] += start[v];
-
-    // ... list them ...
-    std::vector<int> coupled(static_cast<std::size_t>(start[nodes]));
-    std::vector<std::int64_t> next(start.begin(), start.end() - 1);
-    for (int e = 0; e < model.getNumElements(); ++e) {
-        coupledNodes(model.getElement(e));
-        for (int v : around)
-            for (int u : around)
-                if (u <= v)
-                    coupled[static_cast<std::size_t>(next[static_cast<std::size_t>(v)]++)] = u;
-    }
-
-    // ... sort each node's list and keep each node once (the second half
-    // of the nodes on a second thread) ...
-    std::vector<int> distinct(nodes);
-    auto sortNodes = [&coupled, &start, &distinct](std::size_t from, std::size_t to) {
-        for (std::size_t v = from; v < to; ++v) {
-            const auto first = coupled.begin() + start[v];
-            const auto last = coupled.begin() + start[v + 1];
-            std::sort(first, last);
-            distinct[v] = static_cast<int>(std::unique(first, last) - first);
-        }
-    };
-    {
-        background::Task second([&sortNodes, nodes] { sortNodes(nodes / 2, nodes); });
-        sortNodes(0, nodes / 2);
-        second.wait();
-    }
+    const CoupledLists lists = coupledLists(model, nodes, coupledNodes);
+    const std::vector<int>& coupled = lists.entry;
+    const std::vector<std::int64_t>& start = lists.start;
+    const std::vector<int>& distinct = lists.distinct;
 
     // ... and give each equation of node v the rows of the nodes before it
     // and its own node's up to itself.
