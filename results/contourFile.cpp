@@ -1,7 +1,9 @@
 #include "contourFile.h"
 
+#include <optional>
 #include <vector>
 
+#include "backgroundtask.h"
 #include "numfmt.h"
 
 namespace results {
@@ -10,6 +12,9 @@ namespace {
 
 constexpr int kRealField = 12;
 const char* const kSeparator = "  ";
+// Meshes of at least this many nodes get their value lines formatted on a
+// second thread (a tenth of a second and more of work there).
+constexpr std::size_t kNodesBeside = 50000;
 
 void appendField(std::string& text, double value)
 {
@@ -34,6 +39,36 @@ void writeContourFile(std::ostream& out, const Mesh& mesh, const std::vector<dou
         (text += component.name) += '\n';
     put(out, text);
 
+    // An element block repeats a node's line of values for every element
+    // the node belongs to (four at an inner corner): each line is formatted
+    // once, in node order, and copied from there. On a large mesh those
+    // lines are formatted on a second thread while this one writes the node
+    // lines; the file is the same either way.
+    std::string lines;
+    std::vector<std::size_t> lineStart;
+    auto formatValueLines = [&] {
+        lineStart.assign(mesh.nodeCount() + 1, 0);
+        // Room for every line at once (fields, blanks, line end): no copies as it grows.
+        lines.reserve(mesh.nodeCount() * (components.size() * (kRealField + 2) + 1));
+        for (std::size_t node = 0; node < mesh.nodeCount(); ++node) {
+            lineStart[node] = lines.size();
+            for (std::size_t c = 0; c < components.size(); ++c) {
+                if (c > 0)
+                    lines += kSeparator;
+                appendField(lines, (*components[c].values)[node]);
+            }
+            if (layout.blanksAfterLastValue)
+                lines += kSeparator;
+            lines += '\n';
+        }
+        lineStart[mesh.nodeCount()] = lines.size();
+    };
+    std::optional<background::Task> valueLines;
+    if (mesh.nodeCount() >= kNodesBeside)
+        valueLines.emplace(formatValueLines);
+    else
+        formatValueLines();
+
     // The node lines in pieces of a few thousand, the element blocks one by one.
     constexpr std::size_t kNodesPerPiece = 4096;
     text.clear();
@@ -52,24 +87,8 @@ void writeContourFile(std::ostream& out, const Mesh& mesh, const std::vector<dou
         }
     }
     put(out, text);
-
-    // An element block repeats a node's line of values for every element
-    // the node belongs to (four at an inner corner): each line is formatted
-    // once, in node order, and copied from there.
-    std::string lines;
-    std::vector<std::size_t> lineStart(mesh.nodeCount() + 1, 0);
-    for (std::size_t node = 0; node < mesh.nodeCount(); ++node) {
-        lineStart[node] = lines.size();
-        for (std::size_t c = 0; c < components.size(); ++c) {
-            if (c > 0)
-                lines += kSeparator;
-            appendField(lines, (*components[c].values)[node]);
-        }
-        if (layout.blanksAfterLastValue)
-            lines += kSeparator;
-        lines += '\n';
-    }
-    lineStart[mesh.nodeCount()] = lines.size();
+    if (valueLines)
+        valueLines->wait();
 
     char number[numfmt::kBufferSize];
     for (std::size_t e = 0; e < mesh.elementCount(); ++e) {

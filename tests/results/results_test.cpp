@@ -13,6 +13,7 @@
 
 #include "contourFile.h"
 #include "mixed_mesh.h"
+#include "numfmt.h"
 #include "resultData.h"
 #include "vtuFile.h"
 
@@ -60,6 +61,60 @@ TEST(ContourFile, EveryElementKindInTheSameLayout)
     results::writeContourFile(mixed, m.mesh, m.ux, m.uy, {{"P", &m.pressure}});
     for (const char* line : {"\n4 1 2 3 4 \n", "\n3 2 5 3 \n", "\n8 5 6 7 3 8 9 10 11 \n", "\n6 4 3 12 13 14 15 \n"})
         EXPECT_NE(mixed.str().find(line), std::string::npos) << line;
+}
+
+// A mesh large enough that the value lines are formatted on a second
+// thread: every element block still repeats its own nodes' values, in the
+// element's order.
+TEST(ContourFile, LargeMeshRepeatsEachNodesValues)
+{
+    constexpr int columns = 300;
+    constexpr int rows = 200;
+    results::Mesh mesh;
+    std::vector<double> ux, uy, a, b;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const int i = r * columns + c;
+            mesh.addNode(c, r);
+            ux.push_back(i * 1e-6);
+            uy.push_back(-i * 1e-7);
+            a.push_back(i + 0.5);
+            b.push_back(-1e3 / (i + 1));
+        }
+    }
+    for (int r = 0; r + 1 < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const int n0 = r * columns + c;
+            const int quad[] = {n0, n0 + 1, n0 + columns + 1, n0 + columns};
+            mesh.addElement(quad, 4);
+        }
+    }
+    std::ostringstream out;
+    results::writeContourFile(out, mesh, ux, uy, {{"A", &a}, {"B", &b}});
+
+    auto valueLine = [&](int node) {
+        std::string line;
+        numfmt::appendReal(line, a[static_cast<std::size_t>(node)], 12);
+        line += "  ";
+        numfmt::appendReal(line, b[static_cast<std::size_t>(node)], 12);
+        return line;
+    };
+    std::istringstream in(out.str());
+    std::string line;
+    for (int skip = 0; skip < 4 + rows * columns; ++skip)
+        std::getline(in, line);
+    for (std::size_t e = 0; e < mesh.elementCount(); ++e) {
+        std::getline(in, line);
+        std::string expected = "4 ";
+        for (int k = 0; k < 4; ++k)
+            expected += std::to_string(mesh.nodesOf(e)[k] + 1) + " ";
+        ASSERT_EQ(line, expected);
+        for (int k = 0; k < 4; ++k) {
+            std::getline(in, line);
+            ASSERT_EQ(line, valueLine(mesh.nodesOf(e)[k])) << "element " << e + 1 << ", node " << k + 1;
+        }
+    }
+    EXPECT_FALSE(std::getline(in, line));
 }
 
 TEST(ResultData, CornerFirstOrderOfEachElementKind)
