@@ -134,6 +134,7 @@ MeshCounts readMesh(ModelTokenReader& tokens, MeshBuilder& builder)
 
     readMaterials(tokens, builder, counts.materials);
     readElements(tokens, builder, counts, nodeNamed);
+    builder.elementsRead();
     readNodes(tokens, builder, counts.nodes, nodeNamed);
     return counts;
 }

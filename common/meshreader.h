@@ -39,6 +39,9 @@ public:
     // materialPosition is 0-based; every node named has been created.
     virtual void addElement(int id, int materialPosition, const int (&nodeIds)[kNodesPerElement]) = 0;
     virtual void setNodeCoords(int id, double x, double y) = 0;
+    // Every element is read (and the nodes are next): the mesh's
+    // connectivity is complete, its coordinates are not yet there.
+    virtual void elementsRead() {}
 };
 
 // Reads from the title to the last node record. Every fault ends the run

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ public:
     // Reads a whole model file. Faults end the run with their message; an
     // unknown direction word is reported on `console` and its record dropped.
     void read(std::istream& in, std::ostream& console = std::cout);
+    // The same, calling elementsRead once the last element is read, before
+    // the nodes' coordinates and the boundary conditions are: the model's
+    // elements and their nodes exist then, for work that needs the mesh's
+    // connectivity alone (see feSystem::startMeshOrdering).
+    void read(std::istream& in, std::ostream& console, const std::function<void()>& elementsRead);
 
     // The input echo of the report.
     void printInput(std::ostream& out) const;

@@ -17,7 +17,10 @@ using modelfile::Place;
 // them.
 class feModel::MeshBuilder : public modelfile::MeshBuilder {
 public:
-    explicit MeshBuilder(feModel& model) : model_(model) {}
+    MeshBuilder(feModel& model, const std::function<void()>& elementsRead)
+        : model_(model), elementsRead_(elementsRead)
+    {
+    }
 
     void setTitle(std::string title) override { model_.title_ = std::move(title); }
     void setCounts(const modelfile::MeshCounts& counts) override { model_.fourthCount_ = counts.fourth; }
@@ -51,6 +54,12 @@ public:
         model_.nodes_[static_cast<std::size_t>(id - 1)]->setCoords(x, y);
     }
 
+    void elementsRead() override
+    {
+        if (elementsRead_)
+            elementsRead_();
+    }
+
 private:
     // The plane-stress matrix, with a = E / (1 - Nu^2), describes an elastic
     // material only for E > 0 and -1 < Nu < 1 (Nu = +-1 divides by zero).
@@ -67,6 +76,7 @@ private:
     }
 
     feModel& model_;
+    const std::function<void()>& elementsRead_;
     std::vector<std::string> materialFaults_; // by position, empty for a sound material
 };
 
@@ -139,8 +149,13 @@ feModel::~feModel() = default;
 
 void feModel::read(std::istream& in, std::ostream& console)
 {
+    read(in, console, {});
+}
+
+void feModel::read(std::istream& in, std::ostream& console, const std::function<void()>& elementsRead)
+{
     ModelTokenReader tokens(in);
-    MeshBuilder builder(*this);
+    MeshBuilder builder(*this, elementsRead);
     modelfile::readMesh(tokens, builder);
     readBoundaryConditions(tokens, console);
 }

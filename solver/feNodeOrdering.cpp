@@ -96,12 +96,13 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
     return status == METIS_OK;
 }
 
-// The graph of the corner nodes (numbered 0, 1, ... in node order):
-// corners are adjacent when they belong to one element.
-Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners)
+// The graph of the corner nodes of a mesh given element by element
+// (elementCorners[start[e] ... start[e + 1] - 1] the corners of element e):
+// corners are adjacent when they belong to one element; cornerIndex maps a
+// node to its corner number (0, 1, ... in node order), -1 for none.
+Graph cornerGraph(const std::vector<int>& start, const std::vector<int>& elementCorners,
+                  const std::vector<int>& cornerIndex, int corners)
 {
-    const std::vector<int>& start = K.elementCornerStart();
-    const std::vector<int>& elementCorners = K.elementCorners();
     const int elements = static_cast<int>(start.size()) - 1;
     // Element lists of each corner, then each corner's distinct neighbours.
     std::vector<int> byCorner(static_cast<std::size_t>(corners) + 1, 0);
@@ -136,13 +137,48 @@ Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerInde
     return graph;
 }
 
+Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners)
+{
+    return cornerGraph(K.elementCornerStart(), K.elementCorners(), cornerIndex, corners);
+}
+
+// The position of each of K's corners (by corner number) in a mesh's corner
+// order, those of the mesh's corners that have no free DOF left out; false
+// when that order does not hold every one of K's corners once.
+bool positionsFromMesh(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners,
+                       const std::vector<int>& meshCorners, std::vector<int>& position)
+{
+    const std::vector<int>& modelNode = K.modelNodes();
+    std::vector<int> cornerOfModelNode;
+    for (int a = 0; a < K.getNodes(); ++a) {
+        if (cornerIndex[a] < 0)
+            continue;
+        const auto m = static_cast<std::size_t>(modelNode[a]);
+        if (m >= cornerOfModelNode.size())
+            cornerOfModelNode.resize(m + 1, -1);
+        cornerOfModelNode[m] = cornerIndex[a];
+    }
+    position.assign(static_cast<std::size_t>(corners), -1);
+    int next = 0;
+    for (int m : meshCorners) {
+        if (m < 0 || static_cast<std::size_t>(m) >= cornerOfModelNode.size() || cornerOfModelNode[m] < 0)
+            continue;
+        int& p = position[cornerOfModelNode[m]];
+        if (p >= 0)
+            return false;
+        p = next++;
+    }
+    return next == corners;
+}
+
 // Nested dissection of the corners; every other node goes just before the
 // earlier of its edge's two ends. An edge from a part to its separator then
 // puts its node into the part, not the separator, which so stays as small as
 // the corners' (the node's elements lie in the part and the separator, so
 // its elimination fills nothing beyond them); a node without a free end goes
 // first.
-bool cornerNestedDissection(const feSparseStiffness& K, std::vector<int>& nodeOrder)
+bool cornerNestedDissection(const feSparseStiffness& K, const std::vector<int>* meshCorners,
+                            std::vector<int>& nodeOrder)
 {
     const int nodes = K.getNodes();
     const std::vector<int>& ends = K.edgeEnds();
@@ -154,15 +190,18 @@ bool cornerNestedDissection(const feSparseStiffness& K, std::vector<int>& nodeOr
             cornerNode.push_back(a);
         }
     const int corners = static_cast<int>(cornerNode.size());
-    std::vector<int> cornerOrder;
-    {
-        Graph graph = cornerGraph(K, cornerIndex, corners);
-        if (!nestedDissection(graph, cornerOrder))
-            return false;
+    std::vector<int> position;
+    if (!meshCorners || !positionsFromMesh(K, cornerIndex, corners, *meshCorners, position)) {
+        std::vector<int> cornerOrder;
+        {
+            Graph graph = cornerGraph(K, cornerIndex, corners);
+            if (!nestedDissection(graph, cornerOrder))
+                return false;
+        }
+        position.assign(static_cast<std::size_t>(corners), 0);
+        for (int k = 0; k < corners; ++k)
+            position[cornerOrder[k]] = k;
     }
-    std::vector<int> position(static_cast<std::size_t>(corners));
-    for (int k = 0; k < corners; ++k)
-        position[cornerOrder[k]] = k;
 
     // Key 2 p + 1 for the corner at position p, 2 p for a node placed just
     // before it, 0 for a node without a free end; a counting sort by key
@@ -217,7 +256,33 @@ double cornerEliminationRatio(const feSparseStiffness& K)
 
 } // namespace
 
-std::vector<int> order(const feSparseStiffness& K, Method method)
+std::vector<int> meshCornerOrder(const std::vector<int>& start, const std::vector<int>& elementCorners, int nodes)
+{
+    std::vector<int> cornerIndex(static_cast<std::size_t>(std::max(nodes, 0)), -1);
+    std::vector<int> cornerNode;
+    for (int node : elementCorners) {
+        if (node < 0 || node >= nodes)
+            return {};
+        if (cornerIndex[node] < 0)
+            cornerIndex[node] = 0;
+    }
+    for (int a = 0; a < nodes; ++a)
+        if (cornerIndex[a] >= 0) {
+            cornerIndex[a] = static_cast<int>(cornerNode.size());
+            cornerNode.push_back(a);
+        }
+    std::vector<int> cornerOrder;
+    {
+        Graph graph = cornerGraph(start, elementCorners, cornerIndex, static_cast<int>(cornerNode.size()));
+        if (!nestedDissection(graph, cornerOrder))
+            return {};
+    }
+    for (int& c : cornerOrder)
+        c = cornerNode[static_cast<std::size_t>(c)];
+    return cornerOrder;
+}
+
+std::vector<int> order(const feSparseStiffness& K, Method method, const std::vector<int>* meshCorners)
 {
     const int nodes = K.getNodes();
     std::vector<int> nodeOrder(static_cast<std::size_t>(nodes));
@@ -245,7 +310,7 @@ std::vector<int> order(const feSparseStiffness& K, Method method)
                 throw std::bad_alloc();
         }
     }
-    if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, nodeOrder)) {
+    if (nodes > 0 && method == Method::CornerNestedDissection && !cornerNestedDissection(K, meshCorners, nodeOrder)) {
         K.awaitPattern();
         Graph graph = nodeGraph(K);
         if (amd_order(nodes, graph.start.data(), graph.adjacency.data(), nodeOrder.data(), nullptr, nullptr) < 0)

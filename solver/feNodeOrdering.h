@@ -39,7 +39,21 @@ constexpr double kCostlyCornerRatio = 60.0;
 
 // The ordering as a permutation of the equations: perm[k] is the equation
 // eliminated k-th. Throws std::bad_alloc when the memory cannot be had.
-std::vector<int> order(const feSparseStiffness& K, Method method);
+//
+// The corners' nested dissection takes the order of meshCorners (from
+// meshCornerOrder, by the model's node index) where given, without its own
+// METIS run: K's corners in that order, those without free DOFs left out.
+// (Where it does not hold each of K's corners once, METIS runs as always.)
+std::vector<int> order(const feSparseStiffness& K, Method method, const std::vector<int>* meshCorners = nullptr);
+
+// The nested dissection of the corner nodes of a mesh known before its
+// equations are: elementCorners[start[e] ... start[e + 1] - 1] are the
+// corner nodes of element e, numbered 0 ... nodes - 1 (the model's node
+// index). Returns every node that is a corner of some element once, in
+// elimination order; empty where a number is out of range or METIS refused.
+// A program can so order the mesh while it still reads the rest of the
+// model file. Throws std::bad_alloc when the memory cannot be had.
+std::vector<int> meshCornerOrder(const std::vector<int>& start, const std::vector<int>& elementCorners, int nodes);
 
 // The node graph of K: nodes a and b are adjacent when an equation of one
 // couples to an equation of the other; adjacency[start[a] ... start[a + 1] - 1]

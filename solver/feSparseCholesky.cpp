@@ -674,18 +674,43 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
     return Outcome::Factorized;
 }
 
+feSparseCholesky::Ordering feSparseCholesky::chosenOrdering(int nodes) const
+{
+    if (ordering_ != Ordering::Automatic)
+        return ordering_;
+    // Small models keep the library's own choice, minimum degree on the
+    // equations there: as cheap as on the nodes and the same fill (it finds
+    // the equations that go together itself), and so the same results to
+    // the last digit as before the node orderings existed.
+    return nodes <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
+}
+
+bool feSparseCholesky::wantsHalves(int equations) const
+{
+    // Halves need two cores, and BLAS calls of one thread each: a BLAS
+    // thread count the user chose keeps the whole factorization on it.
+    return subtrees_ == Subtrees::Always ||
+           (subtrees_ == Subtrees::Automatic && equations >= kSubtreeEquations &&
+            std::thread::hardware_concurrency() >= 2 && library_->chooseThreads);
+}
+
+bool feSparseCholesky::ordersMeshCorners(int nodes) const
+{
+    // Each node with a free DOF has one equation or two.
+    const Ordering ordering = chosenOrdering(nodes);
+    return ordering == Ordering::CornerNestedDissection ||
+           (ordering == Ordering::NodeAdaptive && wantsHalves(nodes));
+}
+
 feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffness& K)
 {
     Library& lib = *library_;
     Part& whole = lib.parts[0];
     cholmod_common& c = whole.common;
-    Ordering ordering = ordering_;
-    if (ordering == Ordering::Automatic)
-        // Small models keep the library's own choice, minimum degree on the
-        // equations there: as cheap as on the nodes and the same fill (it
-        // finds the equations that go together itself), and so the same
-        // results to the last digit as before the node orderings existed.
-        ordering = K.getNodes() <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
+    const Ordering ordering = chosenOrdering(K.getNodes());
+    // A mesh corner order given beforehand serves this analysis only.
+    std::vector<int> meshCorners;
+    meshCorners.swap(meshCorners_);
     if (ordering == Ordering::LibraryDefault) {
         K.awaitPattern();
         cholmod_sparse A = patternOf(K);
@@ -697,11 +722,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
                               : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
                               : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
                                                                              : Method::Adaptive;
-        // Halves need two cores, and BLAS calls of one thread each: a BLAS
-        // thread count the user chose keeps the whole factorization on it.
-        const bool halves = subtrees_ == Subtrees::Always ||
-                            (subtrees_ == Subtrees::Automatic && K.getEquations() >= kSubtreeEquations &&
-                             std::thread::hardware_concurrency() >= 2 && lib.chooseThreads);
+        const bool halves = wantsHalves(K.getEquations());
         // Nested dissection splits every model into halves of equal work
         // under a small separator; minimum degree, which the adaptive choice
         // keeps along long strips for its fewer operations, gives a tree
@@ -713,7 +734,8 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         // feSparseStiffness::PatternLater).
         if (method != Method::CornerNestedDissection)
             K.awaitPattern();
-        std::vector<int> perm = feNodeOrdering::order(K, method);
+        std::vector<int> perm = feNodeOrdering::order(K, method, meshCorners.empty() ? nullptr : &meshCorners);
+        std::vector<int>().swap(meshCorners);
         K.awaitPattern();
         if (halves && analyzeHalves(K, perm))
             return Outcome::Factorized;

@@ -43,6 +43,15 @@ public:
 
     void setOrdering(Ordering ordering) { ordering_ = ordering; }
 
+    // Whether the next analysis of a model of up to this many nodes with
+    // free DOFs orders the corner nodes by nested dissection whatever its
+    // mesh (for a model whose mesh is known before its equations).
+    bool ordersMeshCorners(int nodes) const;
+    // The corners' nested dissection of the mesh, found beforehand (see
+    // feNodeOrdering::meshCornerOrder), for the next analysis to take
+    // instead of its own where it orders the corners.
+    void setMeshCornerOrder(std::vector<int> order) { meshCorners_ = std::move(order); }
+
     // Whether the factorization is split into two halves that run at the
     // same time (see feSubtrees): Automatic for models of at least
     // kSubtreeEquations ordered on their nodes, on a machine of two cores or
@@ -129,6 +138,8 @@ public:
 private:
     struct Library;
     struct Part;
+    Ordering chosenOrdering(int nodes) const;
+    bool wantsHalves(int equations) const;
     Outcome analyzeOrdered(const feSparseStiffness& K);
     bool analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm);
     Outcome factorizeHalves();
@@ -145,6 +156,7 @@ private:
     Ordering ordering_ = Ordering::Automatic;
     Subtrees subtrees_ = Subtrees::Automatic;
     int supernodeWidth_ = kSupernodeWidth;
+    std::vector<int> meshCorners_;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;
     int refinements_ = 0;

@@ -231,6 +231,7 @@ void feSparseStiffness::groupByNode(const feModel& model)
     nodeEquations_.clear();
     nodeEquations_.reserve(n);
     equationNode_.assign(n, -1);
+    modelNode_.clear();
     for (int i = 0; i < model.getNumNodes(); ++i) {
         const int node = static_cast<int>(nodeStart_.size()) - 1;
         for (int d = 0; d < 2; ++d) {
@@ -243,8 +244,10 @@ void feSparseStiffness::groupByNode(const feModel& model)
             equationNode_[static_cast<std::size_t>(p)] = node;
             nodeEquations_.push_back(p);
         }
-        if (static_cast<int>(nodeEquations_.size()) > nodeStart_.back())
+        if (static_cast<int>(nodeEquations_.size()) > nodeStart_.back()) {
             nodeStart_.push_back(static_cast<int>(nodeEquations_.size()));
+            modelNode_.push_back(i);
+        }
     }
     if (nodeEquations_.size() != n)
         fatal::fail("Equations without a node in the sparse stiffness pattern.");

@@ -71,6 +71,8 @@ public:
     const std::vector<int>& nodeStart() const { return nodeStart_; }
     const std::vector<int>& nodeEquations() const { return nodeEquations_; }
     const std::vector<int>& equationNode() const { return equationNode_; }
+    // The model's index (node id - 1) of each of those nodes.
+    const std::vector<int>& modelNodes() const { return modelNode_; }
 
     // The mesh in those node numbers, for orderings that work on the corner
     // nodes alone: element e's corners with free DOFs are
@@ -104,6 +106,7 @@ private:
     std::vector<int> nodeStart_;
     std::vector<int> nodeEquations_;
     std::vector<int> equationNode_;
+    std::vector<int> modelNode_;
     std::vector<int> elementCornerStart_;
     std::vector<int> elementCorners_;
     std::vector<int> edgeEnds_;

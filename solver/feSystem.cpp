@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -12,6 +13,7 @@
 #include "backgroundtask.h"
 #include "fatal.h"
 #include "feModel.h"
+#include "feNodeOrdering.h"
 #include "feQuad8.h"
 #include "feSparseCholesky.h"
 #include "feSparseStiffness.h"
@@ -204,13 +206,56 @@ void feSystem::allocateStorage(const feModel& model)
 // The sparse path orders the equations and finds the factor's pattern from
 // the matrix's pattern alone, so that work runs on a second thread while
 // this one computes and adds up the element matrices.
+void feSystem::startMeshOrdering(const feModel& model)
+{
+    if (kind_ == feSolverKind::Dense || meshOrdering_ || ordering_)
+        return;
+    try {
+        if (!cholesky_)
+            cholesky_ = std::make_unique<feSparseCholesky>();
+        // The nodes with free DOFs are not known yet: all of them count.
+        if (!cholesky_->ordersMeshCorners(model.getNumNodes()))
+            return;
+        // Each element's corner nodes by their index, copied here: the
+        // model is read on meanwhile.
+        std::vector<int> start(1, 0);
+        std::vector<int> corners;
+        start.reserve(static_cast<std::size_t>(model.getNumElements()) + 1);
+        for (int e = 0; e < model.getNumElements(); ++e) {
+            const feElement& element = model.getElement(e);
+            for (int k = 0; k < element.getNumNodes(); ++k)
+                if (element.isCornerNode(k))
+                    corners.push_back(element.getNode(k).getId() - 1);
+            start.push_back(static_cast<int>(corners.size()));
+        }
+        meshOrdering_ = std::make_unique<background::Task>(
+            [this, start = std::move(start), corners = std::move(corners), nodes = model.getNumNodes()] {
+                meshCorners_ = feNodeOrdering::meshCornerOrder(start, corners, nodes);
+            });
+    } catch (const std::bad_alloc&) {
+        // The ordering then orders the corners itself.
+        meshOrdering_.reset();
+    }
+}
+
 void feSystem::startOrdering()
 {
     if (!sparse_)
         return;
-    cholesky_ = std::make_unique<feSparseCholesky>();
-    ordering_ = std::make_unique<background::Task>(
-        [this] { orderingOutcome_ = static_cast<int>(cholesky_->analyze(*sparse_)); });
+    if (!cholesky_)
+        cholesky_ = std::make_unique<feSparseCholesky>();
+    ordering_ = std::make_unique<background::Task>([this] {
+        if (meshOrdering_) {
+            try {
+                meshOrdering_->wait();
+                cholesky_->setMeshCornerOrder(std::move(meshCorners_));
+            } catch (const std::exception&) {
+                // Lack of memory there: ordered without it.
+            }
+            meshOrdering_.reset();
+        }
+        orderingOutcome_ = static_cast<int>(cholesky_->analyze(*sparse_));
+    });
 }
 
 void feSystem::addLoads(const feModel& model)

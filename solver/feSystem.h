@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "feSolverKind.h"
 #include "progress.h"
@@ -47,6 +48,14 @@ public:
     // analyze() to build and refuse).
     void prepare(feModel& model);
 
+    // Optional, while the model is read, once its elements are (see
+    // feModel::read): where the sparse path will order a large model's
+    // corner nodes by nested dissection, that ordering of the mesh starts
+    // now on a second thread, while the caller reads the nodes and the
+    // boundary conditions; prepare() or analyze() then takes it instead of
+    // ordering the corners themselves.
+    void startMeshOrdering(const feModel& model);
+
     // Told the phases of the analysis and their progress; none by default.
     void setProgress(progress::Observer* observer) { progress_ = observer; }
 
@@ -79,6 +88,8 @@ private:
     std::unique_ptr<utlMatrix> stiffness_;         // dense path
     std::unique_ptr<feSparseStiffness> sparse_;    // sparse path
     std::unique_ptr<feSparseCholesky> cholesky_;   // sparse path
+    std::vector<int> meshCorners_;                 // sparse path, from meshOrdering_
+    std::unique_ptr<background::Task> meshOrdering_; // sparse path, beside the reading
     std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly
     int orderingOutcome_ = 0;
     bool numbered_ = false;

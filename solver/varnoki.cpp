@@ -168,7 +168,8 @@ int main(int argc, char** argv)
     {
         progress::CountingReader counted(*input.rdbuf(), &progressLine);
         std::istream countedInput(&counted);
-        model.read(countedInput);
+        // A large model's mesh is ordered beside the rest of the reading.
+        model.read(countedInput, std::cout, [&] { system.startMeshOrdering(model); });
     }
     input.close();
 

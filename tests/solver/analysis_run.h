@@ -2,6 +2,7 @@
 // Reads a model text and analyses it in-process; a fatal fault comes back as
 // its message instead of ending the test.
 
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,8 +23,11 @@ struct Analysis {
     double u(int nodeId, int direction) const { return model->getNode(nodeId - 1).getDof(direction).getValue(); }
 };
 
-// prepared: feSystem::prepare first, as varnoki calls it before the echo.
-inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto, bool prepared = false)
+// prepared: feSystem::prepare first, as varnoki calls it before the echo;
+// meshOrdered: also feSystem::startMeshOrdering once the elements are read,
+// as varnoki calls it.
+inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto, bool prepared = false,
+                        bool meshOrdered = false)
 {
     fatal::ScopedThrowingHandler throwing;
     Analysis result;
@@ -31,7 +35,10 @@ inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKin
     std::ostringstream report;
     feSystem system(kind);
     try {
-        result.model->read(in);
+        if (meshOrdered)
+            result.model->read(in, std::cout, [&] { system.startMeshOrdering(*result.model); });
+        else
+            result.model->read(in);
         if (prepared)
             system.prepare(*result.model);
         system.analyze(*result.model, report);

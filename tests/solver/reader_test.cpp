@@ -249,6 +249,27 @@ TEST(ModelReader, StoresEveryRecordWithItsReferences)
     EXPECT_EQ(edge.getPressure(), 2.5);
 }
 
+// Told once, when the elements and the nodes they name exist and the
+// nodes' coordinates and the boundary conditions are still to come.
+TEST(ModelReader, TellsWhenTheElementsAreRead)
+{
+    const ModelText text;
+    std::istringstream in(text.text());
+    std::ostringstream console;
+    feModel model;
+    int calls = 0;
+    model.read(in, console, [&] {
+        ++calls;
+        EXPECT_EQ(model.getNumElements(), 2);
+        EXPECT_EQ(&model.getElement(1).getNode(1), &model.getNode(8));
+        EXPECT_EQ(model.getNode(9).getX(), 0.0);
+        EXPECT_EQ(model.getNumEssentialBCs(), 0);
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(model.getNode(9).getX(), 2.0);
+    EXPECT_EQ(model.getNumEssentialBCs(), 3);
+}
+
 TEST(ModelReader, UnknownDirectionWordsAreReportedAndDropped)
 {
     ModelText text;

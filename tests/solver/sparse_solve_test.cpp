@@ -170,6 +170,61 @@ TEST(NodeOrdering, EveryOrderingSolvesToTheSameDisplacements)
     }
 }
 
+// The corners' nested dissection from an order of the mesh's corners found
+// before the equations were known: K's corners in that order, the corners
+// without free DOFs left out. Where no corner lost all its DOFs both graphs
+// are the same and so is the ordering; an order that misses a corner or
+// holds one twice is not used.
+TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
+{
+    auto meshCorners = [](const feModel& m) {
+        std::vector<int> start(1, 0);
+        std::vector<int> corners;
+        for (int e = 0; e < m.getNumElements(); ++e) {
+            for (int k = 0; k < m.getElement(e).getNumNodes(); ++k)
+                if (m.getElement(e).isCornerNode(k))
+                    corners.push_back(m.getElement(e).getNode(k).getId() - 1);
+            start.push_back(static_cast<int>(corners.size()));
+        }
+        return feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+    };
+    // The left end of the cantilever is clamped; the plate and the cylinder
+    // are held in one direction on their symmetry lines.
+    const std::pair<Case, bool> cornersAllFree[] = {{cases()[0], false}, {cases()[2], true}, {cases()[3], true}};
+    for (const auto& [c, allFree] : cornersAllFree) {
+        const SparseSystem s = assemble(c.text);
+        const feSparseStiffness& K = *s.K;
+        std::vector<int> order = meshCorners(*s.model);
+        ASSERT_FALSE(order.empty()) << c.what;
+        const std::vector<int> plain = feNodeOrdering::order(K, Method::CornerNestedDissection);
+        const std::vector<int> given = feNodeOrdering::order(K, Method::CornerNestedDissection, &order);
+        std::vector<int> sorted = given;
+        std::sort(sorted.begin(), sorted.end());
+        for (int p = 0; p < K.getEquations(); ++p)
+            ASSERT_EQ(sorted[static_cast<std::size_t>(p)], p) << c.what;
+        if (allFree) {
+            EXPECT_EQ(given, plain) << c.what;
+        } else {
+            EXPECT_NE(given, plain) << c.what;
+        }
+
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(Ordering::CornerNestedDissection);
+        cholesky.setMeshCornerOrder(order);
+        ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        std::vector<double> x(s.f.size());
+        ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
+        EXPECT_LT(cholesky.getResidual(), 1e-14) << c.what;
+
+        std::vector<int> missing(order.begin() + 1, order.end());
+        EXPECT_EQ(feNodeOrdering::order(K, Method::CornerNestedDissection, &missing), plain) << c.what;
+        std::vector<int> twice = order;
+        twice.push_back(order.front());
+        EXPECT_EQ(feNodeOrdering::order(K, Method::CornerNestedDissection, &twice), plain) << c.what;
+    }
+    EXPECT_TRUE(feNodeOrdering::meshCornerOrder({0, 1}, {5}, 3).empty());
+}
+
 // On a square mesh the nested dissections must come close to the library's
 // own choice (which tries more than one ordering); placing an edge's node
 // by the wrong end of the edge would double the separators and more than

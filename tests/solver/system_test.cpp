@@ -9,6 +9,7 @@
 #include "analysis_run.h"
 #include "feQuad8.h"
 #include "feResults.h"
+#include "feSparseCholesky.h"
 #include "model_text.h"
 #include "modelgen.h"
 
@@ -163,6 +164,29 @@ std::string oneElement(const std::string& bcCounts, const std::string& records)
     return "One element\n 8 1 1 1\n1 1000 0.25 0  0 0 0 0 0 0 0 0 0\n1 1 1 2 3 4 5 6 7 8\n"
            "1 0 0\n2 0.5 0\n3 1 0\n4 1 0.5\n5 1 1\n6 0.5 1\n7 0 1\n8 0 0.5\n" +
            bcCounts + "\n" + records + "\n";
+}
+
+// A model large enough for the node orderings: its mesh is ordered while
+// the nodes and boundary conditions are still being read (the clamped end's
+// corners, without free DOFs, are in that ordering and left out after), and
+// the displacements are those of the ordering made after the reading.
+TEST(GlobalSystem, MeshOrderedWhileReadingGivesTheSameDisplacements)
+{
+    const std::string text = modelgen::toText(modelgen::cantilever(200, 200, 4.0, 4.0, 2.1e5, 0.3, 1.0));
+    const auto after = analyze(text, feSolverKind::Auto, true);
+    const auto beside = analyze(text, feSolverKind::Auto, true, true);
+    ASSERT_EQ(after.fatal, "");
+    ASSERT_EQ(beside.fatal, "");
+    ASSERT_GT(after.model->getNumNodes(), feSparseCholesky::kMinimumDegreeNodes);
+    double largest = 0.0;
+    double difference = 0.0;
+    for (int i = 1; i <= after.model->getNumNodes(); ++i)
+        for (int d = 0; d < 2; ++d) {
+            largest = std::max(largest, std::abs(after.u(i, d)));
+            difference = std::max(difference, std::abs(after.u(i, d) - beside.u(i, d)));
+        }
+    EXPECT_GT(largest, 0.0);
+    EXPECT_LE(difference, 1e-10 * largest);
 }
 
 TEST(GlobalSystem, NumbersFreeDofsNodeByNodeSkippingPrescribedOnes)
