@@ -78,6 +78,10 @@ bool feSparseCholesky::threadsPay(double flops, double factorEntries)
     return flops >= kThreadedFlops && flops >= kThreadedFlopsPerEntry * factorEntries;
 }
 
+// Factors whose values take at least this many bytes give their pages
+// back piece by piece when freed.
+constexpr std::size_t kDiscardFactorBytes = std::size_t(64) << 20;
+
 // A matrix CHOLMOD factorizes, with its own workspace: the whole stiffness,
 // or one half of it bordered by the separator (see feSubtrees).
 struct feSparseCholesky::Part {
@@ -118,8 +122,14 @@ struct feSparseCholesky::Part {
 
     void freeFactor()
     {
-        if (factor)
-            cholmod_free_factor(&factor, &common);
+        if (!factor)
+            return;
+        // A large factor's values go back a piece at a time first (see
+        // systemMemory::discardPages): the factor is freed on a thread of
+        // its own while the results' arrays are made.
+        if (factor->x && factor->xsize * sizeof(double) >= kDiscardFactorBytes)
+            systemMemory::discardPages(factor->x, factor->xsize * sizeof(double));
+        cholmod_free_factor(&factor, &common);
     }
     void clear()
     {

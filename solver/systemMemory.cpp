@@ -1,8 +1,10 @@
 #include "systemMemory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -45,6 +47,24 @@ std::optional<std::uint64_t> available()
             bytes = cap;
     }
     return bytes;
+}
+
+std::size_t discardPages(void* block, std::size_t bytes)
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!block || pageSize <= 0)
+        return 0;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    std::size_t given = 0;
+    for (std::uintptr_t at = first; at < last; at += kDiscardPiece) {
+        const std::size_t length = std::min<std::uintptr_t>(kDiscardPiece, last - at);
+        if (::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED) == 0)
+            given += length;
+    }
+    return given;
 }
 
 std::uint64_t denseMatrixBytes(int n)

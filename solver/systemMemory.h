@@ -4,6 +4,7 @@
 // because with memory overcommit a too large allocation succeeds and the
 // process is killed later, while its pages are being zeroed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -16,5 +17,14 @@ std::optional<std::uint64_t> available();
 
 // Bytes of an n x n dense matrix of doubles stored as separate rows.
 std::uint64_t denseMatrixBytes(int n);
+
+// Gives the whole pages inside a block that is about to be freed back to
+// the system a piece of kDiscardPiece bytes at a time; the block must not
+// be read again before it is freed. Unmapping a block of a gigabyte at
+// once holds the process's memory map for a fifth of a second, and every
+// other thread that maps new memory meanwhile waits for it; piece by piece
+// it waits for one piece at most. Returns the bytes given back.
+constexpr std::size_t kDiscardPiece = std::size_t(32) << 20;
+std::size_t discardPages(void* block, std::size_t bytes);
 
 } // namespace systemMemory
