@@ -4,7 +4,8 @@
 // and the sparse path. A second benchmark times the two files alone, which
 // must not take longer than the solve; a third the contour file and the VTU
 // file each alone from the same results, the VTU file being meant to take no
-// longer than the contour file.
+// longer than the contour file. ElementStiffness times the element matrices
+// alone, the assembly's own arithmetic.
 //
 // Arguments: elements along, elements across, path (0 dense, 1 sparse).
 //   125 x 2    2,000 equations      357 x 4    9,996 equations
@@ -35,6 +36,7 @@
 #include "modelgen.h"
 #include "outputfile.h"
 #include "progress.h"
+#include "utlMatrix.h"
 
 namespace {
 
@@ -84,6 +86,27 @@ void WholeAnalysis(benchmark::State& state)
     state.counters["equations"] = equations;
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
+// The element matrices alone, every element of a 364 x 91 strip once per
+// iteration: the arithmetic the assembly spends most of its time in.
+void ElementStiffness(benchmark::State& state)
+{
+    std::istringstream in(modelText(364, 91));
+    feModel model;
+    model.read(in);
+    utlMatrix Ke(16, 16);
+    feDof* dofs[16];
+    for (auto _ : state) {
+        for (int e = 0; e < model.getNumElements(); ++e) {
+            model.getElement(e).computeStiffness(Ke, dofs);
+            benchmark::DoNotOptimize(Ke.GetCoeff(0, 0));
+        }
+    }
+    state.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(model.getNumElements()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(ElementStiffness)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeAnalysis)->Args({125, 2, 0})->Args({125, 2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeAnalysis)->Args({357, 4, 0})->Args({357, 4, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(WholeAnalysis)->Args({180, 45, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
