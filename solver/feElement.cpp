@@ -25,9 +25,16 @@ void feElement::getNodes(feNode** out) const
 
 std::ostream& feElement::print(std::ostream& out) const
 {
-    using numfmt::I;
-    out << I(id_, 6) << I(material_->getId(), 9);
+    std::string line;
+    appendEcho(line);
+    return out << line;
+}
+
+void feElement::appendEcho(std::string& text) const
+{
+    numfmt::appendInt(text, id_, 6);
+    numfmt::appendInt(text, material_->getId(), 9);
     for (const feNode* node : nodes_)
-        out << I(node->getId(), 6);
-    return out << '\n';
+        numfmt::appendInt(text, node->getId(), 6);
+    text += '\n';
 }

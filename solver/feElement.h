@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 class feDof;
@@ -29,6 +30,8 @@ public:
 
     // Echo line: id, material id and node ids.
     std::ostream& print(std::ostream& out) const;
+    // The same line appended to text.
+    void appendEcho(std::string& text) const;
 
     // Two displacement DOFs per node.
     virtual int getNumDofs() const = 0;

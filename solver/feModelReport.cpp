@@ -1,4 +1,6 @@
 // The report "finite.out": the input echo (and, once analysed, the results).
+#include <string>
+
 #include "feModel.h"
 #include "feResults.h"
 #include "numfmt.h"
@@ -9,6 +11,22 @@ namespace {
 void sectionHeading(std::ostream& out, const char* heading)
 {
     out << '\n' << heading << "\n\n";
+}
+
+// The echo lines of a large section (elements, nodes) formatted a few
+// thousand at a time and written as one piece each.
+template <class Entities>
+void writeEchoLines(std::ostream& out, const Entities& entities)
+{
+    constexpr std::size_t kLinesPerPiece = 4096;
+    std::string text;
+    for (std::size_t k = 0; k < entities.size(); ++k) {
+        entities[k]->appendEcho(text);
+        if ((k + 1) % kLinesPerPiece == 0 || k + 1 == entities.size()) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
 }
 
 } // namespace
@@ -32,12 +50,10 @@ void feModel::printInput(std::ostream& out) const
 
     sectionHeading(out, " ********************* Element Data *******************************");
     out << " ElemID  Material           Node Connectivity\n";
-    for (const auto& element : elements_)
-        element->print(out);
+    writeEchoLines(out, elements_);
 
     sectionHeading(out, " ********************** Nodal Data ********************************");
-    for (const auto& node : nodes_)
-        node->print(out);
+    writeEchoLines(out, nodes_);
 
     sectionHeading(out, " ********************** Essential BC Data *************************");
     for (const auto& record : essentials_)

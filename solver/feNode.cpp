@@ -5,8 +5,6 @@
 #include "fatal.h"
 #include "numfmt.h"
 
-using numfmt::I;
-using numfmt::R;
 
 feNode::feNode(int id) : id_(id)
 {
@@ -25,5 +23,18 @@ void feNode::createDof(int index)
 
 std::ostream& feNode::print(std::ostream& out) const
 {
-    return out << " ID = " << I(id_, 6) << "  X = " << R(x_, 13) << "  Y = " << R(y_, 13) << '\n';
+    std::string line;
+    appendEcho(line);
+    return out << line;
+}
+
+void feNode::appendEcho(std::string& text) const
+{
+    text += " ID = ";
+    numfmt::appendInt(text, id_, 6);
+    text += "  X = ";
+    numfmt::appendReal(text, x_, 13);
+    text += "  Y = ";
+    numfmt::appendReal(text, y_, 13);
+    text += '\n';
 }

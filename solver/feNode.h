@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "feDof.h"
 
@@ -32,6 +33,8 @@ public:
 
     // Echo line of the node section.
     std::ostream& print(std::ostream& out) const;
+    // The same line appended to text.
+    void appendEcho(std::string& text) const;
 
 protected:
     // A node born without DOFs, for talmerion, whose elements create them

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -242,7 +243,8 @@ void Phases(benchmark::State& state)
         feSystem system(feSolverKind::Sparse);
         system.setProgress(&timer);
         timer.phase("reading", 0.0);
-        model.read(in);
+        // As varnoki reads: a large model's mesh is ordered beside the reading.
+        model.read(in, std::cout, [&] { system.startMeshOrdering(model); });
         timer.phase("echo", 0.0);
         system.prepare(model);
         model.printInput(report);
