@@ -41,6 +41,9 @@ public:
     // Fills the element stiffness matrix and, in the same order (x, y of the
     // first node, x, y of the second, ...), the DOFs its rows refer to.
     virtual void computeStiffness(utlMatrix& Ke, feDof** dofs) const = 0;
+    // The same matrix into ke, row by row (getNumDofs() squared entries),
+    // for the assembly's loop over a large model's elements.
+    virtual void computeStiffnessRows(double* ke, feDof** dofs) const = 0;
     // Stresses at the integration points from the current DOF values.
     virtual void computeStresses() = 0;
     // Makes room for those stresses (computeStresses does when needed); a

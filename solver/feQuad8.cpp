@@ -151,6 +151,15 @@ int feQuad8::getBandwidth() const
 // through the terms kept, so an overflowing material is still caught.)
 void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
 {
+    double ke[kDofs * kDofs];
+    computeStiffnessRows(ke, dofs);
+    for (int a = 0; a < kDofs; ++a)
+        for (int b = 0; b < kDofs; ++b)
+            Ke.SetCoeff(a, b, ke[a * kDofs + b]);
+}
+
+void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
+{
     double D[kStrains][kStrains];
     constitutive(getMaterial(), D);
     double sum[kDofs][kDofs] = {};
@@ -185,7 +194,7 @@ void feQuad8::computeStiffness(utlMatrix& Ke, feDof** dofs) const
     }
     for (int a = 0; a < kDofs; ++a)
         for (int b = 0; b < kDofs; ++b)
-            Ke.SetCoeff(a, b, sum[a][b]);
+            ke[a * kDofs + b] = sum[a][b];
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);

@@ -32,6 +32,7 @@ public:
     int getNumDofs() const override { return kNumDofs; }
     int getBandwidth() const override;
     void computeStiffness(utlMatrix& Ke, feDof** dofs) const override;
+    void computeStiffnessRows(double* ke, feDof** dofs) const override;
     void computeStresses() override;
     void prepareStresses() override;
     // A least-squares plane through the nine Gauss-point values of each

@@ -297,17 +297,16 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
 {
     utlMatrix Ke(kMaxElementDofs, kMaxElementDofs);
     feDof* dofs[kMaxElementDofs];
-    // Ke's entries row by row, read from it once, and which DOFs are free.
+    // The element matrix row by row (and as a matrix for the first
+    // element's print), and which DOFs are free.
     double ke[kMaxElementDofs * kMaxElementDofs];
     bool active[kMaxElementDofs];
     for (int e = 0; e < model.getNumElements(); ++e) {
         const feElement& element = model.getElement(e);
-        element.computeStiffness(Ke, dofs);
+        element.computeStiffnessRows(ke, dofs);
         const int n = element.getNumDofs();
         bool allActive = true;
         for (int a = 0; a < n; ++a) {
-            for (int b = 0; b < n; ++b)
-                ke[a * n + b] = Ke.GetCoeff(a, b);
             active[a] = dofs[a]->isActive();
             allActive = allActive && active[a];
         }
@@ -318,6 +317,9 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
                         " is too stiff: the stiffness matrix of element " + std::to_string(element.getId()) +
                         " overflows (its entries are too large to be finite numbers).");
         if (e == 0) {
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    Ke.SetCoeff(a, b, ke[a * n + b]);
             report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
             Ke.Print(report);
         }

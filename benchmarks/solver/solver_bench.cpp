@@ -37,7 +37,6 @@
 #include "modelgen.h"
 #include "outputfile.h"
 #include "progress.h"
-#include "utlMatrix.h"
 
 namespace {
 
@@ -94,12 +93,12 @@ void ElementStiffness(benchmark::State& state)
     std::istringstream in(modelText(364, 91));
     feModel model;
     model.read(in);
-    utlMatrix Ke(16, 16);
+    double ke[16 * 16];
     feDof* dofs[16];
     for (auto _ : state) {
         for (int e = 0; e < model.getNumElements(); ++e) {
-            model.getElement(e).computeStiffness(Ke, dofs);
-            benchmark::DoNotOptimize(Ke.GetCoeff(0, 0));
+            model.getElement(e).computeStiffnessRows(ke, dofs);
+            benchmark::DoNotOptimize(ke[0]);
         }
     }
     state.counters["per_element"] = benchmark::Counter(
