@@ -7,6 +7,7 @@
 #include "bit_pattern.h"
 #include "analysis_run.h"
 #include "dense_assembly.h"
+#include "fatal_expect.h"
 #include "feElement.h"
 #include "feModel.h"
 #include "feNode.h"
@@ -83,6 +84,24 @@ TEST(SparseStiffness, UpperTriangleIsTheDenseAssemblyBitForBit)
         EXPECT_GE(sparse.getNonZeros(), coupled) << m.what;
         EXPECT_LE(sparse.getNonZeros(), coupled + coupled / 10) << m.what;
     }
+}
+
+// An element whose DOFs the pattern does not couple (here the first
+// element's with one DOF of the last one's) is a fault of the program: the
+// run stops with its message instead of adding anywhere else.
+TEST(SparseStiffness, AnElementOutsideThePatternStopsTheRun)
+{
+    const solvertest::DenseSystem dense =
+        solvertest::assembleDense(modelgen::toText(modelgen::cantilever(20, 2, 10.0, 1.0, 2.1e5, 0.3, 1.0)));
+    feModel& model = *dense.model;
+    feSparseStiffness sparse(model, dense.equations);
+    double ke[16 * 16];
+    feDof* dofs[16];
+    feDof* last[16];
+    model.getElement(0).computeStiffnessRows(ke, dofs);
+    model.getElement(model.getNumElements() - 1).computeStiffnessRows(ke, last);
+    dofs[3] = last[3];
+    EXPECT_FATAL_OUT(sparse.addElement(ke, dofs, 16), "Element DOFs outside the sparse stiffness pattern.");
 }
 
 // The pattern holds every pair p <= q of free DOFs that an element couples,
