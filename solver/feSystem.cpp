@@ -203,9 +203,6 @@ void feSystem::allocateStorage(const feModel& model)
     solution_ = std::make_unique<utlVector>(equations_);
 }
 
-// The sparse path orders the equations and finds the factor's pattern from
-// the matrix's pattern alone, so that work runs on a second thread while
-// this one computes and adds up the element matrices.
 void feSystem::startMeshOrdering(const feModel& model)
 {
     if (kind_ == feSolverKind::Dense || meshOrdering_ || ordering_)
@@ -238,6 +235,10 @@ void feSystem::startMeshOrdering(const feModel& model)
     }
 }
 
+// The sparse path orders the equations and finds the factor's pattern from
+// the matrix's pattern alone, so that work runs on a second thread while
+// this one computes and adds up the element matrices; it takes the mesh's
+// ordering where one was started while the model was read.
 void feSystem::startOrdering()
 {
     if (!sparse_)
