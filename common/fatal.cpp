@@ -3,12 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 namespace fatal {
 
 namespace {
 Handler g_handler = nullptr;
+
+// The list is kept by more than one thread (work on a second thread may
+// start and wait for work of its own), so it has a lock; a stop holds it
+// only to take an output off, never while the output finishes, which may
+// take others off the list itself.
+std::mutex& pendingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::vector<PendingOutput*>& pendingOutputs()
 {
@@ -19,10 +30,16 @@ std::vector<PendingOutput*>& pendingOutputs()
 // Takes each output off the list before finishing it, newest first.
 void finishPendingOutputs()
 {
-    auto& outputs = pendingOutputs();
-    while (!outputs.empty()) {
-        PendingOutput* output = outputs.back();
-        outputs.pop_back();
+    for (;;) {
+        PendingOutput* output = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(pendingMutex());
+            auto& outputs = pendingOutputs();
+            if (outputs.empty())
+                return;
+            output = outputs.back();
+            outputs.pop_back();
+        }
         output->finishOnFatal();
     }
 }
@@ -30,11 +47,13 @@ void finishPendingOutputs()
 
 void addPendingOutput(PendingOutput* output)
 {
+    const std::lock_guard<std::mutex> lock(pendingMutex());
     pendingOutputs().push_back(output);
 }
 
 void removePendingOutput(PendingOutput* output)
 {
+    const std::lock_guard<std::mutex> lock(pendingMutex());
     auto& outputs = pendingOutputs();
     for (auto it = outputs.begin(); it != outputs.end(); ++it) {
         if (*it == output) {

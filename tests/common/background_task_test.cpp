@@ -20,6 +20,24 @@ TEST(BackgroundTask, WaitGivesTheWorkDoneOrItsException)
     EXPECT_NO_THROW(failing.wait()); // told once
 }
 
+// Work on a second thread may start and wait for work of its own while
+// the first thread does the same: the list of work a fatal stop waits for
+// is kept by both at once and stays whole.
+TEST(BackgroundTask, TasksStartAndEndOnSeveralThreadsAtOnce)
+{
+    std::atomic<int> done{0};
+    auto startMany = [&done] {
+        for (int k = 0; k < 2000; ++k) {
+            background::Task inner([&done] { done.fetch_add(1); });
+            inner.wait();
+        }
+    };
+    background::Task beside(startMany);
+    startMany();
+    beside.wait();
+    EXPECT_EQ(done.load(), 4000);
+}
+
 // A fatal stop on the caller's thread while the work still runs must wait
 // for the work: the process may not end under a running thread. The
 // throwing handler shows the moment the stop reaches its handler.
