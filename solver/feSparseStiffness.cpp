@@ -310,71 +310,52 @@ void feSparseStiffness::addElement(const utlMatrixBase& Ke, feDof* const* dofs, 
 
 void feSparseStiffness::addElement(const double* ke, feDof* const* dofs, int n)
 {
-    // An element of up to kPlacedDofs DOFs (all of this program's) finds
-    // its entries' places first, each column's in one pass down the column
-    // with its rows in increasing order, and then adds its entries in the
-    // same order as below.
-    constexpr int kPlacedDofs = 16;
-    if (n <= kPlacedDofs) {
-        int equation[kPlacedDofs];
-        int byEquation[kPlacedDofs];
-        int active = 0;
-        for (int a = 0; a < n; ++a) {
-            equation[a] = dofs[a]->isActive() ? dofs[a]->getEquation() : -1;
-            if (equation[a] < 0)
-                continue;
-            int k = active++;
-            for (; k > 0 && equation[byEquation[k - 1]] > equation[a]; --k)
-                byEquation[k] = byEquation[k - 1];
-            byEquation[k] = a;
-        }
-        std::size_t place[kPlacedDofs * kPlacedDofs];
-        for (int b = 0; b < n; ++b) {
-            const int q = equation[b];
-            if (q < 0)
-                continue;
-            auto at = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q)]);
-            const auto end = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q) + 1]);
-            for (int k = 0; k < active; ++k) {
-                const int a = byEquation[k];
-                const int p = equation[a];
-                if (p > q)
-                    break;
-                while (at < end && rowIndex_[at] < p)
-                    ++at;
-                // The pattern comes from the same DOFs; a miss would be a
-                // fault of the program, never of the model.
-                if (at == end || rowIndex_[at] != p)
-                    fatal::fail("Element DOFs outside the sparse stiffness pattern.");
-                place[a * n + b] = at;
-            }
-        }
-        for (int a = 0; a < n; ++a) {
-            if (equation[a] < 0)
-                continue;
-            for (int b = 0; b < n; ++b)
-                if (equation[b] >= 0 && equation[a] <= equation[b])
-                    values_[place[a * n + b]] += ke[a * n + b];
-        }
-        return;
-    }
+    // The element's free DOFs sorted by equation, so that each column's
+    // entries are found in one pass down the column; then its entries are
+    // added row by row, as the dense assembly adds them.
+    const auto count = static_cast<std::size_t>(std::max(n, 0));
+    std::vector<int>& equation = scratchEquation_;
+    std::vector<int>& byEquation = scratchOrder_;
+    std::vector<std::size_t>& place = scratchPlace_;
+    equation.resize(count);
+    byEquation.resize(count);
+    place.resize(count * count);
+    int active = 0;
     for (int a = 0; a < n; ++a) {
-        if (!dofs[a]->isActive())
+        equation[a] = dofs[a]->isActive() ? dofs[a]->getEquation() : -1;
+        if (equation[a] < 0)
             continue;
-        const int p = dofs[a]->getEquation();
-        for (int b = 0; b < n; ++b) {
-            if (!dofs[b]->isActive())
-                continue;
-            const int q = dofs[b]->getEquation();
+        int k = active++;
+        for (; k > 0 && equation[byEquation[k - 1]] > equation[a]; --k)
+            byEquation[k] = byEquation[k - 1];
+        byEquation[k] = a;
+    }
+    for (int b = 0; b < n; ++b) {
+        const int q = equation[b];
+        if (q < 0)
+            continue;
+        auto at = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q)]);
+        const auto end = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q) + 1]);
+        for (int k = 0; k < active; ++k) {
+            const int a = byEquation[k];
+            const int p = equation[a];
             if (p > q)
-                continue;
-            const long long at = find(p, q);
+                break;
+            while (at < end && rowIndex_[at] < p)
+                ++at;
             // The pattern comes from the same DOFs; a miss would be a fault
             // of the program, never of the model.
-            if (at < 0)
+            if (at == end || rowIndex_[at] != p)
                 fatal::fail("Element DOFs outside the sparse stiffness pattern.");
-            values_[static_cast<std::size_t>(at)] += ke[a * n + b];
+            place[static_cast<std::size_t>(a * n + b)] = at;
         }
+    }
+    for (int a = 0; a < n; ++a) {
+        if (equation[a] < 0)
+            continue;
+        for (int b = 0; b < n; ++b)
+            if (equation[b] >= 0 && equation[a] <= equation[b])
+                values_[place[static_cast<std::size_t>(a * n + b)]] += ke[a * n + b];
     }
 }
 

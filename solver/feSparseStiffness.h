@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -110,6 +111,11 @@ private:
     std::vector<int> elementCornerStart_;
     std::vector<int> elementCorners_;
     std::vector<int> edgeEnds_;
+
+    // addElement's working lists, kept from element to element.
+    std::vector<int> scratchEquation_;
+    std::vector<int> scratchOrder_;
+    std::vector<std::size_t> scratchPlace_;
 
     const feModel* model_;
     std::mutex patternMutex_;
