@@ -82,6 +82,27 @@ bool feSparseCholesky::threadsPay(double flops, double factorEntries)
 // back piece by piece when freed.
 constexpr std::size_t kDiscardFactorBytes = std::size_t(64) << 20;
 
+namespace {
+
+// The library's allocation: a block of that size is the factor's values,
+// which the numeric factorization clears from end to end at once, so its
+// pages are made present in one call instead of one fault each.
+void* allocateLibraryBlock(std::size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    if (block && bytes >= kDiscardFactorBytes)
+        systemMemory::populatePages(block, bytes);
+    return block;
+}
+
+void useLibraryAllocation()
+{
+    static const bool set = (SuiteSparse_config.malloc_func = allocateLibraryBlock, true);
+    (void)set;
+}
+
+} // namespace
+
 // A matrix CHOLMOD factorizes, with its own workspace: the whole stiffness,
 // or one half of it bordered by the separator (see feSubtrees).
 struct feSparseCholesky::Part {
@@ -107,6 +128,7 @@ struct feSparseCholesky::Part {
 
     Part()
     {
+        useLibraryAllocation();
         cholmod_start(&common);
         // The program reports faults in its own words; the library stays quiet.
         common.print = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace systemMemory {
 
@@ -33,6 +34,20 @@ std::optional<std::uint64_t> freePhysicalMemory()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+// The addresses of the whole pages inside a block, [first, last); empty
+// where it holds none.
+std::pair<std::uintptr_t, std::uintptr_t> wholePages(void* block, std::size_t bytes)
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!block || pageSize <= 0)
+        return {0, 0};
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;
+    return {first, std::max(first, last)};
+}
+
 } // namespace
 
 std::optional<std::uint64_t> available()
@@ -51,13 +66,7 @@ std::optional<std::uint64_t> available()
 
 std::size_t discardPages(void* block, std::size_t bytes)
 {
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (!block || pageSize <= 0)
-        return 0;
-    const auto page = static_cast<std::uintptr_t>(pageSize);
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t last = (start + bytes) / page * page;
+    const auto [first, last] = wholePages(block, bytes);
     std::size_t given = 0;
     for (std::uintptr_t at = first; at < last; at += kDiscardPiece) {
         const std::size_t length = std::min<std::uintptr_t>(kDiscardPiece, last - at);
@@ -65,6 +74,19 @@ std::size_t discardPages(void* block, std::size_t bytes)
             given += length;
     }
     return given;
+}
+
+std::size_t populatePages(void* block, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto [first, last] = wholePages(block, bytes);
+    if (first < last && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0)
+        return last - first;
+#else
+    (void)block;
+    (void)bytes;
+#endif
+    return 0;
 }
 
 std::uint64_t denseMatrixBytes(int n)

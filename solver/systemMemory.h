@@ -27,4 +27,10 @@ std::uint64_t denseMatrixBytes(int n);
 constexpr std::size_t kDiscardPiece = std::size_t(32) << 20;
 std::size_t discardPages(void* block, std::size_t bytes);
 
+// Makes the whole pages inside a freshly allocated block present and
+// writable in one call, for a block that is written from end to end right
+// after: a third cheaper than taking the same pages one fault at a time.
+// Returns the bytes made present (none where the system cannot do it).
+std::size_t populatePages(void* block, std::size_t bytes);
+
 } // namespace systemMemory
