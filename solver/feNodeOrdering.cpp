@@ -7,6 +7,7 @@
 #include <new>
 
 #include "feSparseStiffness.h"
+#include "systemMemory.h"
 
 namespace feNodeOrdering {
 
@@ -49,7 +50,8 @@ Graph nodeGraph(const feSparseStiffness& K)
         }
     for (int a = 0; a < nodes; ++a)
         degree[a + 1] += degree[a];
-    std::vector<int> both(static_cast<std::size_t>(degree[nodes]));
+    std::vector<int> both;
+    systemMemory::assignPresent(both, static_cast<std::size_t>(degree[nodes]), 0);
     std::vector<int> next(degree.begin(), degree.end() - 1);
     for (int a = 0; a < nodes; ++a)
         for (int k = halfStart[a]; k < halfStart[a + 1]; ++k) {

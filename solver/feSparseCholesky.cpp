@@ -322,8 +322,8 @@ void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, in
     forLocalEntries(K, local, [&start](int i, int j, int) { ++start[static_cast<std::size_t>(std::min(i, j)) + 1]; });
     for (std::size_t j = 0; j < static_cast<std::size_t>(size); ++j)
         start[j + 1] += start[j];
-    row.resize(static_cast<std::size_t>(start[static_cast<std::size_t>(size)]));
-    beside.resize(row.size());
+    systemMemory::assignPresent(row, static_cast<std::size_t>(start[static_cast<std::size_t>(size)]), 0);
+    systemMemory::assignPresent(beside, row.size(), T());
     std::vector<int> next(start.begin(), start.end() - 1);
     forLocalEntries(K, local, [&](int i, int j, int at) {
         const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(std::min(i, j))]++);
@@ -875,7 +875,7 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
     const std::vector<double>& values = K.values();
     auto fill = [&K, &values, n](Part& part) {
         if (!part.lowerSource.empty()) {
-            part.lowerValue.resize(part.lowerSource.size());
+            systemMemory::assignPresent(part.lowerValue, part.lowerSource.size(), 0.0);
             for (std::size_t k = 0; k < part.lowerSource.size(); ++k) {
                 const int source = part.lowerSource[k];
                 part.lowerValue[k] = source >= 0 ? values[static_cast<std::size_t>(source)] : 0.0;

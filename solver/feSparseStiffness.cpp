@@ -9,6 +9,7 @@
 #include "backgroundtask.h"
 #include "fatal.h"
 #include "feModel.h"
+#include "systemMemory.h"
 #include "utlMatrixBase.h"
 
 namespace {
@@ -155,7 +156,7 @@ bool feSparseStiffness::buildColumns(const feModel& model)
     rows.resize(static_cast<std::size_t>(kept));
     rows.shrink_to_fit();
     rowIndex_ = std::move(rows);
-    values_.assign(rowIndex_.size(), 0.0);
+    systemMemory::assignPresent(values_, rowIndex_.size(), 0.0);
     return true;
 }
 
@@ -206,7 +207,7 @@ bool feSparseStiffness::buildColumnsByNode(const feModel& model)
             colStart_[static_cast<std::size_t>(q) + 1] = static_cast<int>(total);
         }
     }
-    rowIndex_.assign(static_cast<std::size_t>(total), 0);
+    systemMemory::assignPresent(rowIndex_, static_cast<std::size_t>(total), 0);
     for (std::size_t v = 0; v < nodes; ++v) {
         for (int q = nodeStart_[v]; q < nodeStart_[v + 1]; ++q) {
             auto at = static_cast<std::size_t>(colStart_[static_cast<std::size_t>(q)]);
@@ -220,7 +221,7 @@ bool feSparseStiffness::buildColumnsByNode(const feModel& model)
                 rowIndex_[at++] = p;
         }
     }
-    values_.assign(rowIndex_.size(), 0.0);
+    systemMemory::assignPresent(values_, rowIndex_.size(), 0.0);
     return true;
 }
 

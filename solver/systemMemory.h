@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace systemMemory {
 
@@ -32,5 +33,21 @@ std::size_t discardPages(void* block, std::size_t bytes);
 // after: a third cheaper than taking the same pages one fault at a time.
 // Returns the bytes made present (none where the system cannot do it).
 std::size_t populatePages(void* block, std::size_t bytes);
+
+// Blocks from this size on are worth making present in one call.
+constexpr std::size_t kPopulateBytes = std::size_t(4) << 20;
+
+// Sets a vector to n copies of a value; a new block of kPopulateBytes or
+// more is made present before it is filled.
+template <class T>
+void assignPresent(std::vector<T>& v, std::size_t n, const T& value)
+{
+    if (n > v.capacity() && n * sizeof(T) >= kPopulateBytes) {
+        std::vector<T>().swap(v);
+        v.reserve(n);
+        populatePages(v.data(), n * sizeof(T));
+    }
+    v.assign(n, value);
+}
 
 } // namespace systemMemory
