@@ -10,6 +10,7 @@
 // what was written up to then; a command line that cannot be understood ends
 // it with status 2.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,12 @@ namespace {
 
 const char* const kSolverVariable = "VARNOKI_SOLVER";
 const char* const kVtuVariable = "VARNOKI_VTU";
+
+// A run of a model of this many nodes and more ends without taking its
+// model, matrices and results apart object by object: once every file is
+// closed and the console flushed, the system takes the process's memory
+// back at once (0.1 to 0.2 s of a run of two million equations).
+constexpr int kNodesLeftToTheSystem = 50000;
 
 cli::CommandLine varnokiCommandLine()
 {
@@ -195,5 +202,10 @@ int main(int argc, char** argv)
         folder.commit(vtuFile, "finite.vtu");
     }
     progressLine.finish();
+    if (model.getNumNodes() >= kNodesLeftToTheSystem) {
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_run.h"
 #include "commandline.h"
 #include "modelgen.h"
 #include "printed_numbers.h"
@@ -114,6 +115,26 @@ TEST_F(CommandLineRun, LostWritesAreAFault)
     const auto result = run("", {"-o", "out", "plate.txt"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.console, "Cannot write out/finite.con.");
+}
+
+// A model of more than 50,000 nodes ends without taking itself apart: every
+// file and the console must still be complete, the prompt (which has no line
+// end) included.
+TEST_F(CommandLineRun, LargeModelEndsWithEveryFileAndTheConsoleComplete)
+{
+    const std::string text = modelgen::toText(modelgen::cantilever(320, 52, 320.0, 52.0, 2.1e5, 0.3, 1.0));
+    writeFile(path("large.txt"), text);
+    const solvertest::RunFiles expected = solvertest::runFiles(text, feSolverKind::Auto);
+    ASSERT_EQ(expected.fatal, "");
+    const auto result = run("large.txt\n", {"--vtu"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console, kPrompt);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(expected.report.find("     Nodes = 50665 "), std::string::npos);
+    EXPECT_TRUE(readFile(path("finite.out")) == expected.report);
+    EXPECT_TRUE(readFile(path("finite.con")) == expected.contour);
+    const std::string vtu = readFile(path("finite.vtu"));
+    EXPECT_EQ(vtu.substr(vtu.size() - 11), "</VTKFile>\n");
 }
 
 // finite.vtu on request, from the option or the environment, at the prompt
