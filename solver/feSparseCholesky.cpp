@@ -457,6 +457,130 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
     L.maxesize = static_cast<std::size_t>(narrow.largestBelow());
 }
 
+// The symbolic factor of a lower triangle (start, row) whose equations come
+// node by node, node b's from nodeFirst[b] to nodeFirst[b + 1] - 1, worked
+// out on the nodes: the library analyses the pattern of the node blocks (a
+// quarter of the entries, and in a quarter of the time), and each node
+// column and row of its supernodes becomes its equations'. Two nodes coupled
+// by any of their equations' entries are a full block there, so the factor
+// holds every entry the equations' own analysis would give, and more only
+// where a node has an entry in one of its equations and not in the other.
+// Then cut as narrowFactor cuts. Throws std::bad_alloc when the memory
+// cannot be had; nullptr when the library does not give a supernodal
+// factor in the order given.
+cholmod_factor* analyzeNodeBlocks(const std::vector<int>& start, const std::vector<int>& row,
+                                  const std::vector<int>& nodeFirst, int width, int boundary, cholmod_common& c)
+{
+    const int nodes = static_cast<int>(nodeFirst.size()) - 1;
+    const int n = nodeFirst.back();
+    std::vector<int> nodeOf(static_cast<std::size_t>(n));
+    for (int b = 0; b < nodes; ++b)
+        std::fill(nodeOf.begin() + nodeFirst[static_cast<std::size_t>(b)],
+                  nodeOf.begin() + nodeFirst[static_cast<std::size_t>(b) + 1], b);
+
+    // Node b's column: every node a >= b in a row of one of its equations' columns.
+    std::vector<int> nodeStart(static_cast<std::size_t>(nodes) + 1, 0);
+    std::vector<int> nodeRow;
+    nodeRow.reserve(row.size() / 3);
+    std::vector<int> seen(static_cast<std::size_t>(nodes), -1);
+    for (int b = 0; b < nodes; ++b) {
+        const auto first = nodeRow.size();
+        for (int e = nodeFirst[static_cast<std::size_t>(b)]; e < nodeFirst[static_cast<std::size_t>(b) + 1]; ++e)
+            for (int at = start[static_cast<std::size_t>(e)]; at < start[static_cast<std::size_t>(e) + 1]; ++at) {
+                const int a = nodeOf[static_cast<std::size_t>(row[static_cast<std::size_t>(at)])];
+                if (seen[static_cast<std::size_t>(a)] != b) {
+                    seen[static_cast<std::size_t>(a)] = b;
+                    nodeRow.push_back(a);
+                }
+            }
+        std::sort(nodeRow.begin() + static_cast<std::ptrdiff_t>(first), nodeRow.end());
+        nodeStart[static_cast<std::size_t>(b) + 1] = static_cast<int>(nodeRow.size());
+    }
+    std::vector<int>().swap(nodeOf);
+    std::vector<int>().swap(seen);
+
+    // The library relaxes its supernodes (takes in zeros to make them
+    // wider) up to counts of columns: here each column is a node of two
+    // equations, so half those counts.
+    cholmod_sparse A = lowerView(nodeStart, nodeRow, {});
+    const std::size_t relaxed[3] = {c.nrelax[0], c.nrelax[1], c.nrelax[2]};
+    for (int k = 0; k < 3; ++k)
+        c.nrelax[k] = std::max<std::size_t>(1, relaxed[k] / 2);
+    cholmod_factor* byNode = cholmod_analyze(&A, &c);
+    std::copy(relaxed, relaxed + 3, c.nrelax);
+    if (!byNode)
+        throw std::bad_alloc();
+    const auto* perm = static_cast<const int*>(byNode->Perm);
+    bool natural = byNode->is_super && byNode->nsuper > 0;
+    for (int k = 0; k < nodes && natural; ++k)
+        natural = perm[k] == k;
+    if (!natural) {
+        cholmod_free_factor(&byNode, &c);
+        return nullptr;
+    }
+    std::vector<int>().swap(nodeStart);
+    std::vector<int>().swap(nodeRow);
+
+    // The same supernodes on the equations.
+    feSupernodes wide;
+    {
+        const feSupernodes nodeBlocks = supernodesOf(*byNode);
+        cholmod_free_factor(&byNode, &c);
+        wide.super.reserve(nodeBlocks.super.size());
+        wide.start.reserve(nodeBlocks.start.size());
+        wide.row.reserve(2 * nodeBlocks.row.size());
+        wide.start.push_back(0);
+        for (int s = 0; s < nodeBlocks.count(); ++s) {
+            wide.super.push_back(nodeFirst[static_cast<std::size_t>(nodeBlocks.super[static_cast<std::size_t>(s)])]);
+            for (int p = nodeBlocks.start[static_cast<std::size_t>(s)]; p < nodeBlocks.start[static_cast<std::size_t>(s) + 1]; ++p) {
+                const auto a = static_cast<std::size_t>(nodeBlocks.row[static_cast<std::size_t>(p)]);
+                for (int e = nodeFirst[a]; e < nodeFirst[a + 1]; ++e)
+                    wide.row.push_back(e);
+            }
+            wide.start.push_back(static_cast<int>(wide.row.size()));
+        }
+        wide.super.push_back(n);
+    }
+    const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
+    std::vector<int>().swap(wide.row);
+    const std::vector<std::size_t> values = narrow.valueStarts();
+    const auto count = static_cast<std::size_t>(narrow.count());
+
+    cholmod_factor* L = cholmod_allocate_factor(static_cast<std::size_t>(n), &c);
+    if (!L)
+        throw std::bad_alloc();
+    L->nsuper = count;
+    L->ssize = narrow.row.size();
+    L->xsize = values.back();
+    if (!cholmod_change_factor(CHOLMOD_PATTERN, 1, 1, 1, 1, L, &c) || !L->is_super) {
+        cholmod_free_factor(&L, &c);
+        throw std::bad_alloc();
+    }
+    std::copy(narrow.super.begin(), narrow.super.end(), static_cast<int*>(L->super));
+    std::copy(narrow.start.begin(), narrow.start.end(), static_cast<int*>(L->pi));
+    auto* px = static_cast<int*>(L->px);
+    for (std::size_t s = 0; s <= count; ++s)
+        px[s] = static_cast<int>(values[s]);
+    std::copy(narrow.row.begin(), narrow.row.end(), static_cast<int*>(L->s));
+    L->maxcsize = narrow.largestUpdate();
+    L->maxesize = static_cast<std::size_t>(narrow.largestBelow());
+    // Each column's count and the operations they make, as the analysis
+    // gives them (here with the relaxed supernodes' zeros).
+    auto* colCount = static_cast<int*>(L->ColCount);
+    double lnz = 0.0;
+    double fl = 0.0;
+    for (int s = 0; s < narrow.count(); ++s)
+        for (int j = narrow.super[static_cast<std::size_t>(s)]; j < narrow.super[static_cast<std::size_t>(s) + 1]; ++j) {
+            const int below = narrow.rows(s) - (j - narrow.super[static_cast<std::size_t>(s)]);
+            colCount[j] = below;
+            lnz += below;
+            fl += static_cast<double>(below) * below;
+        }
+    c.lnz = lnz;
+    c.fl = fl;
+    return L;
+}
+
 // The separator's block of a half's factor L, its last `size` columns
 // (counted from 0 here), where supernodes hold it whole: each such supernode
 // begins at a separator column and has the rows from there to the last, so
@@ -821,23 +945,30 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         c.nmethods = 1;
         c.method[0].ordering = CHOLMOD_NATURAL;
         c.postorder = 0;
-        auto analyzeHere = [&part, &c, &own, h, width = supernodeWidth_] {
+        // The half's nodes: a node's equations are one after the other.
+        std::vector<int> nodeFirst;
+        nodeFirst.reserve(part.equation.size() / 2 + 2);
+        const std::vector<int>& equationNode = K.equationNode();
+        for (std::size_t k = 0; k < part.equation.size(); ++k)
+            if (k == 0 || equationNode[static_cast<std::size_t>(part.equation[k])] !=
+                              equationNode[static_cast<std::size_t>(part.equation[k - 1])])
+                nodeFirst.push_back(static_cast<int>(k));
+        nodeFirst.push_back(static_cast<int>(part.equation.size()));
+        auto analyzeHere = [&part, &c, &own, &nodeFirst, h, width = supernodeWidth_] {
             part.freeFactor();
-            cholmod_sparse A = lowerView(part.lowerStart, part.lowerRow, {});
-            part.factor = cholmod_analyze(&A, &c);
-            if (!part.factor)
-                throw std::bad_alloc();
-            narrowFactor(*part.factor, width, own[h], c);
+            part.factor = analyzeNodeBlocks(part.lowerStart, part.lowerRow, nodeFirst, width, own[h], c);
         };
         analyzeHere();
         // The separator's work needs its block whole in supernodes of its
         // own (see factorizeHalves). Nested dissection of a large model
         // leaves it so; elsewhere the block is made dense, as its
         // elimination mostly makes it anyway.
-        if (ns > 0 && separatorBlock(*part.factor, ns).panels.empty()) {
+        if (part.factor && ns > 0 && separatorBlock(*part.factor, ns).panels.empty()) {
             makeLastColumnsDense(part.lowerStart, part.lowerRow, part.lowerSource, ns);
             analyzeHere();
         }
+        if (!part.factor)
+            return;
         const auto* p = static_cast<const int*>(part.factor->Perm);
         bool natural = part.factor->is_super;
         for (int k = 0; k < own[h] + ns && natural; ++k)
