@@ -68,8 +68,8 @@ std::size_t discardPages(void* block, std::size_t bytes)
 {
     const auto [first, last] = wholePages(block, bytes);
     std::size_t given = 0;
-    for (std::uintptr_t at = first; at < last; at += kDiscardPiece) {
-        const std::size_t length = std::min<std::uintptr_t>(kDiscardPiece, last - at);
+    for (std::uintptr_t at = first; at < last; at += kPagePiece) {
+        const std::size_t length = std::min<std::uintptr_t>(kPagePiece, last - at);
         if (::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED) == 0)
             given += length;
     }
@@ -80,8 +80,14 @@ std::size_t populatePages(void* block, std::size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
     const auto [first, last] = wholePages(block, bytes);
-    if (first < last && ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0)
-        return last - first;
+    std::size_t made = 0;
+    for (std::uintptr_t at = first; at < last; at += kPagePiece) {
+        const std::size_t length = std::min<std::uintptr_t>(kPagePiece, last - at);
+        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0)
+            break;
+        made += length;
+    }
+    return made;
 #else
     (void)block;
     (void)bytes;

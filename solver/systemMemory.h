@@ -19,19 +19,22 @@ std::optional<std::uint64_t> available();
 // Bytes of an n x n dense matrix of doubles stored as separate rows.
 std::uint64_t denseMatrixBytes(int n);
 
+// The whole pages inside a block go back to the system, or are made
+// present, a piece of kPagePiece bytes at a time: either holds the
+// process's memory map, a gigabyte at once for a fifth of a second and more,
+// and every other thread that maps memory or takes a page fault meanwhile
+// waits for it; piece by piece it waits for one piece at most.
+constexpr std::size_t kPagePiece = std::size_t(32) << 20;
+
 // Gives the whole pages inside a block that is about to be freed back to
-// the system a piece of kDiscardPiece bytes at a time; the block must not
-// be read again before it is freed. Unmapping a block of a gigabyte at
-// once holds the process's memory map for a fifth of a second, and every
-// other thread that maps new memory meanwhile waits for it; piece by piece
-// it waits for one piece at most. Returns the bytes given back.
-constexpr std::size_t kDiscardPiece = std::size_t(32) << 20;
+// the system; the block must not be read again before it is freed. Returns
+// the bytes given back.
 std::size_t discardPages(void* block, std::size_t bytes);
 
 // Makes the whole pages inside a freshly allocated block present and
-// writable in one call, for a block that is written from end to end right
-// after: a third cheaper than taking the same pages one fault at a time.
-// Returns the bytes made present (none where the system cannot do it).
+// writable, for a block that is written from end to end right after: a
+// third cheaper than taking the same pages one fault at a time. Returns the
+// bytes made present (none where the system cannot do it).
 std::size_t populatePages(void* block, std::size_t bytes);
 
 // Blocks from this size on are worth making present in one call.

@@ -20,7 +20,7 @@ namespace {
 TEST(SystemMemory, DiscardsTheWholePagesInsideABlockOnly)
 {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t size = 2 * systemMemory::kDiscardPiece + 5 * page;
+    const std::size_t size = 2 * systemMemory::kPagePiece + 5 * page;
     void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapped, MAP_FAILED);
     auto* bytes = static_cast<unsigned char*>(mapped);
@@ -33,7 +33,7 @@ TEST(SystemMemory, DiscardsTheWholePagesInsideABlockOnly)
     EXPECT_EQ(given, size - 2 * page);
     for (std::size_t at : {std::size_t(0), offset, page - 1, size - page, size - offset - 1, size - 1})
         EXPECT_EQ(bytes[at], 0xA5) << "byte " << at;
-    for (std::size_t at : {page, page + 1, systemMemory::kDiscardPiece, 2 * systemMemory::kDiscardPiece + page,
+    for (std::size_t at : {page, page + 1, systemMemory::kPagePiece, 2 * systemMemory::kPagePiece + page,
                            size - page - 1})
         EXPECT_EQ(bytes[at], 0) << "byte " << at;
 
