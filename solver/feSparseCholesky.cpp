@@ -815,6 +815,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
     } catch (const std::bad_alloc&) {
         outcome = Outcome::OutOfMemory;
     }
+    nodeGraph_.reset();
     // With overcommitted memory a factor too large for the machine would be
     // granted and the process killed while filling it: refuse it up front.
     const auto available = systemMemory::available();
@@ -856,6 +857,15 @@ bool feSparseCholesky::ordersMeshCorners(int nodes) const
     const Ordering ordering = chosenOrdering(nodes);
     return ordering == Ordering::CornerNestedDissection ||
            (ordering == Ordering::NodeAdaptive && wantsHalves(nodes));
+}
+
+void feSparseCholesky::prepareNodeGraph(const feSparseStiffness& K)
+{
+    nodeGraph_.reset();
+    if (chosenOrdering(K.getNodes()) == Ordering::LibraryDefault || !wantsHalves(K.getEquations()))
+        return;
+    K.awaitPattern();
+    nodeGraph_ = std::make_unique<feNodeOrdering::Graph>(feNodeOrdering::nodeGraph(K));
 }
 
 feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffness& K)
@@ -920,7 +930,11 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
 bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm)
 {
     feSubtrees::Split split;
-    if (!feSubtrees::split(K, perm, split))
+    // A node graph worked out beforehand serves this split only.
+    std::unique_ptr<feNodeOrdering::Graph> graph = std::move(nodeGraph_);
+    const bool found = feSubtrees::split(K, perm, split, graph.get());
+    graph.reset();
+    if (!found)
         return false;
     Library& lib = *library_;
     const int n = K.getEquations();

@@ -5,6 +5,9 @@
 #include <vector>
 
 class feSparseStiffness;
+namespace feNodeOrdering {
+struct Graph;
+}
 
 // Sparse direct solve of K u = f for a symmetric positive definite K given by
 // its upper triangle: K = L L^T by supernodal Cholesky factorization (CHOLMOD)
@@ -51,6 +54,11 @@ public:
     // feNodeOrdering::meshCornerOrder), for the next analysis to take
     // instead of its own where it orders the corners.
     void setMeshCornerOrder(std::vector<int> order) { meshCorners_ = std::move(order); }
+    // Works out K's node graph, which the split of the next analysis into
+    // halves needs, where that analysis will split (for a thread that would
+    // otherwise wait for the mesh's order). Waits for K's pattern. Throws
+    // std::bad_alloc when the memory cannot be had.
+    void prepareNodeGraph(const feSparseStiffness& K);
 
     // Whether the factorization is split into two halves that run at the
     // same time (see feSubtrees): Automatic for models of at least
@@ -157,6 +165,7 @@ private:
     Subtrees subtrees_ = Subtrees::Automatic;
     int supernodeWidth_ = kSupernodeWidth;
     std::vector<int> meshCorners_;
+    std::unique_ptr<feNodeOrdering::Graph> nodeGraph_;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;
     int refinements_ = 0;

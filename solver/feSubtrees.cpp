@@ -139,7 +139,8 @@ bool splitTree(const std::vector<int>& parent, const std::vector<int>& weight, d
     return true;
 }
 
-bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result)
+bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result,
+           const feNodeOrdering::Graph* nodeGraph)
 {
     const int nodes = K.getNodes();
     const std::vector<int>& equationNode = K.equationNode();
@@ -164,7 +165,10 @@ bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& resu
         return false;
     firstEquation.push_back(static_cast<int>(perm.size()));
 
-    const feNodeOrdering::Graph graph = feNodeOrdering::nodeGraph(K);
+    feNodeOrdering::Graph ownGraph;
+    if (!nodeGraph)
+        ownGraph = feNodeOrdering::nodeGraph(K);
+    const feNodeOrdering::Graph& graph = nodeGraph ? *nodeGraph : ownGraph;
     const std::vector<int> parent = eliminationTree(graph.start, graph.adjacency, position);
     std::vector<int> weight(static_cast<std::size_t>(nodes));
     for (int k = 0; k < nodes; ++k)

@@ -3,6 +3,9 @@
 #include <vector>
 
 class feSparseStiffness;
+namespace feNodeOrdering {
+struct Graph;
+}
 
 // Two halves of a Cholesky factorization that can run at the same time.
 //
@@ -70,7 +73,10 @@ constexpr int kMaxSeparator = 4000;
 // eliminated k-th), worked out on the node graph: a node's equations are
 // one after the other in perm, as the node orderings give them. False when
 // they are not, or when the tree has no split within the limits above.
-// Throws std::bad_alloc when the memory cannot be had.
-bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result);
+// nodeGraph: K's node graph (feNodeOrdering::nodeGraph) when it is already
+// there, nullptr to have it worked out here. Throws std::bad_alloc when the
+// memory cannot be had.
+bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result,
+           const feNodeOrdering::Graph* nodeGraph = nullptr);
 
 } // namespace feSubtrees

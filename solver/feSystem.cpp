@@ -248,6 +248,13 @@ void feSystem::startOrdering()
     ordering_ = std::make_unique<background::Task>([this] {
         if (meshOrdering_) {
             try {
+                // The node graph that the split into halves needs, while
+                // the mesh's order is still being worked out.
+                cholesky_->prepareNodeGraph(*sparse_);
+            } catch (const std::bad_alloc&) {
+                // Worked out where it is needed instead.
+            }
+            try {
                 meshOrdering_->wait();
                 cholesky_->setMeshCornerOrder(std::move(meshCorners_));
             } catch (const std::exception&) {
