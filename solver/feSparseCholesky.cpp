@@ -1010,11 +1010,11 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     return true;
 }
 
-feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
+feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K, double stiffnessNorm)
 {
     Library& lib = *library_;
     if (K.getEquations() != lib.equations || (lib.analyzed != &K && !lib.loaded))
-        return analyze(K) == Outcome::Factorized ? load(K) : Outcome::OutOfMemory;
+        return analyze(K) == Outcome::Factorized ? load(K, stiffnessNorm) : Outcome::OutOfMemory;
     lib.analyzed = nullptr;
     const int n = K.getEquations();
     const std::vector<double>& values = K.values();
@@ -1039,7 +1039,7 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K)
         return Outcome::OutOfMemory;
     }
     lib.loaded = true;
-    lib.stiffnessNorm = K.normInf();
+    lib.stiffnessNorm = stiffnessNorm >= 0.0 ? stiffnessNorm : K.normInf();
     return Outcome::Factorized;
 }
 

@@ -90,8 +90,8 @@ public:
     // itself may be freed afterwards, and the library makes no copy of its
     // own. Loading a matrix of the same pattern again without factorizing
     // keeps the old factor, whose solves are then refined against the new
-    // matrix.
-    Outcome load(const feSparseStiffness& K);
+    // matrix. stiffnessNorm: K.normInf() where the caller has it already.
+    Outcome load(const feSparseStiffness& K, double stiffnessNorm = -1.0);
     // Factorizes the loaded entries.
     Outcome factorize();
     // Analyses (unless analyze(K) just did), loads and factorizes K.

@@ -394,13 +394,16 @@ void feSystem::solveDense()
 void feSystem::solveSparse()
 {
     progress::phase(progress_, "ordering");
+    // The matrix's norm, which the solves' residuals need, while the
+    // ordering's thread may still be at work.
+    const double stiffnessNorm = sparse_->normInf();
     ordering_->wait();
     ordering_.reset();
     auto outcome = static_cast<feSparseCholesky::Outcome>(orderingOutcome_);
     if (outcome == feSparseCholesky::Outcome::Factorized) {
         // The factorization works on its own copy of the matrix in its own
         // order; the assembled one is not needed again.
-        outcome = cholesky_->load(*sparse_);
+        outcome = cholesky_->load(*sparse_, stiffnessNorm);
         sparse_.reset();
         // What the assembly, the ordering's thread and the copy freed goes
         // back to the system before the factor, the largest block of the
