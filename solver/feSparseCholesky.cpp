@@ -121,10 +121,6 @@ struct feSparseCholesky::Part {
     std::vector<int> lowerStart;
     std::vector<int> lowerRow;
     std::vector<double> lowerValue;
-    // Where each entry of that triangle is in the stiffness's arrays: a
-    // half's analysis keeps its pattern so, and the load then only fetches
-    // the values. Empty otherwise.
-    std::vector<int> lowerSource;
 
     Part()
     {
@@ -160,7 +156,6 @@ struct feSparseCholesky::Part {
         std::vector<int>().swap(lowerStart);
         std::vector<int>().swap(lowerRow);
         std::vector<double>().swap(lowerValue);
-        std::vector<int>().swap(lowerSource);
         own = 0;
     }
 };
@@ -333,31 +328,6 @@ void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, in
     sortColumns(start, row, beside);
 }
 
-// Makes the block of the last `size` columns of a lower triangle (pattern
-// and source places, as lowerTriangle gives them) dense: the entries it
-// lacks come in with source -1, for the value 0.
-void makeLastColumnsDense(std::vector<int>& start, std::vector<int>& row, std::vector<int>& source, int size)
-{
-    const int n = static_cast<int>(start.size()) - 1;
-    const int first = n - size;
-    const auto from = static_cast<std::size_t>(start[static_cast<std::size_t>(first)]);
-    const std::vector<int> oldStart(start.begin() + first, start.end());
-    const std::vector<int> oldRow(row.begin() + static_cast<std::ptrdiff_t>(from), row.end());
-    const std::vector<int> oldSource(source.begin() + static_cast<std::ptrdiff_t>(from), source.end());
-    row.resize(from);
-    source.resize(from);
-    for (int j = 0; j < size; ++j) {
-        auto at = static_cast<std::size_t>(oldStart[static_cast<std::size_t>(j)]) - from;
-        const auto end = static_cast<std::size_t>(oldStart[static_cast<std::size_t>(j) + 1]) - from;
-        for (int i = first + j; i < n; ++i) {
-            const bool there = at < end && oldRow[at] == i;
-            row.push_back(i);
-            source.push_back(there ? oldSource[at++] : -1);
-        }
-        start[static_cast<std::size_t>(first + j) + 1] = static_cast<int>(row.size());
-    }
-}
-
 // The place of each equation in a part's order; -1 for one not in it.
 std::vector<int> localPlaces(const std::vector<int>& equation, int equations)
 {
@@ -457,47 +427,54 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
     L.maxesize = static_cast<std::size_t>(narrow.largestBelow());
 }
 
-// The symbolic factor of a lower triangle (start, row) whose equations come
-// node by node, node b's from nodeFirst[b] to nodeFirst[b + 1] - 1, worked
-// out on the nodes: the library analyses the pattern of the node blocks (a
-// quarter of the entries, and in a quarter of the time), and each node
-// column and row of its supernodes becomes its equations'. Two nodes coupled
-// by any of their equations' entries are a full block there, so the factor
-// holds every entry the equations' own analysis would give, and more only
-// where a node has an entry in one of its equations and not in the other.
-// Then cut as narrowFactor cuts. Throws std::bad_alloc when the memory
-// cannot be had; nullptr when the library does not give a supernodal
-// factor in the order given.
-cholmod_factor* analyzeNodeBlocks(const std::vector<int>& start, const std::vector<int>& row,
+// The lower triangle of the node blocks of a half: its nodes in elimination
+// order, halfNodes[b] the stiffness's node at place b, and node b's column
+// holding b and every coupled node after it (from K's node graph); the block
+// of the nodes from place denseFrom on is dense.
+void nodeBlockPattern(const feNodeOrdering::Graph& graph, const std::vector<int>& halfNodes, int denseFrom,
+                      std::vector<int>& nodeStart, std::vector<int>& nodeRow)
+{
+    const int nodes = static_cast<int>(halfNodes.size());
+    std::vector<int> place(graph.start.size() - 1, -1);
+    for (int b = 0; b < nodes; ++b)
+        place[static_cast<std::size_t>(halfNodes[static_cast<std::size_t>(b)])] = b;
+    nodeStart.assign(static_cast<std::size_t>(nodes) + 1, 0);
+    nodeRow.clear();
+    nodeRow.reserve(graph.adjacency.size() / 2 + static_cast<std::size_t>(nodes));
+    for (int b = 0; b < nodes; ++b) {
+        const auto first = nodeRow.size();
+        nodeRow.push_back(b);
+        if (b >= denseFrom) {
+            for (int a = b + 1; a < nodes; ++a)
+                nodeRow.push_back(a);
+        } else {
+            const auto u = static_cast<std::size_t>(halfNodes[static_cast<std::size_t>(b)]);
+            for (int e = graph.start[u]; e < graph.start[u + 1]; ++e) {
+                const int a = place[static_cast<std::size_t>(graph.adjacency[static_cast<std::size_t>(e)])];
+                if (a > b)
+                    nodeRow.push_back(a);
+            }
+            std::sort(nodeRow.begin() + static_cast<std::ptrdiff_t>(first) + 1, nodeRow.end());
+        }
+        nodeStart[static_cast<std::size_t>(b) + 1] = static_cast<int>(nodeRow.size());
+    }
+}
+
+// The symbolic factor of a half whose equations come node by node, node b's
+// from nodeFirst[b] to nodeFirst[b + 1] - 1, worked out on the nodes: the
+// library analyses the lower triangle of the node blocks (nodeStart,
+// nodeRow: a quarter of the equations' entries, in a quarter of the time),
+// and each node column and row of its supernodes becomes its equations'.
+// Two coupled nodes are a full block in the stiffness, so the factor holds
+// every entry the equations' own analysis would give. Then cut as
+// narrowFactor cuts. Throws std::bad_alloc when the memory cannot be had;
+// nullptr when the library does not give a supernodal factor in the order
+// given.
+cholmod_factor* analyzeNodeBlocks(const std::vector<int>& nodeStart, const std::vector<int>& nodeRow,
                                   const std::vector<int>& nodeFirst, int width, int boundary, cholmod_common& c)
 {
     const int nodes = static_cast<int>(nodeFirst.size()) - 1;
     const int n = nodeFirst.back();
-    std::vector<int> nodeOf(static_cast<std::size_t>(n));
-    for (int b = 0; b < nodes; ++b)
-        std::fill(nodeOf.begin() + nodeFirst[static_cast<std::size_t>(b)],
-                  nodeOf.begin() + nodeFirst[static_cast<std::size_t>(b) + 1], b);
-
-    // Node b's column: every node a >= b in a row of one of its equations' columns.
-    std::vector<int> nodeStart(static_cast<std::size_t>(nodes) + 1, 0);
-    std::vector<int> nodeRow;
-    nodeRow.reserve(row.size() / 3);
-    std::vector<int> seen(static_cast<std::size_t>(nodes), -1);
-    for (int b = 0; b < nodes; ++b) {
-        const auto first = nodeRow.size();
-        for (int e = nodeFirst[static_cast<std::size_t>(b)]; e < nodeFirst[static_cast<std::size_t>(b) + 1]; ++e)
-            for (int at = start[static_cast<std::size_t>(e)]; at < start[static_cast<std::size_t>(e) + 1]; ++at) {
-                const int a = nodeOf[static_cast<std::size_t>(row[static_cast<std::size_t>(at)])];
-                if (seen[static_cast<std::size_t>(a)] != b) {
-                    seen[static_cast<std::size_t>(a)] = b;
-                    nodeRow.push_back(a);
-                }
-            }
-        std::sort(nodeRow.begin() + static_cast<std::ptrdiff_t>(first), nodeRow.end());
-        nodeStart[static_cast<std::size_t>(b) + 1] = static_cast<int>(nodeRow.size());
-    }
-    std::vector<int>().swap(nodeOf);
-    std::vector<int>().swap(seen);
 
     // The library relaxes its supernodes (takes in zeros to make them
     // wider) up to counts of columns: here each column is a node of two
@@ -518,9 +495,6 @@ cholmod_factor* analyzeNodeBlocks(const std::vector<int>& start, const std::vect
         cholmod_free_factor(&byNode, &c);
         return nullptr;
     }
-    std::vector<int>().swap(nodeStart);
-    std::vector<int>().swap(nodeRow);
-
     // The same supernodes on the equations.
     feSupernodes wide;
     {
@@ -930,14 +904,14 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
 bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm)
 {
     feSubtrees::Split split;
-    // A node graph worked out beforehand serves this split only.
+    // The split and the halves' analyses work on the node graph; one
+    // worked out beforehand serves this analysis only.
     std::unique_ptr<feNodeOrdering::Graph> graph = std::move(nodeGraph_);
-    const bool found = feSubtrees::split(K, perm, split, graph.get());
-    graph.reset();
-    if (!found)
+    if (!graph)
+        graph = std::make_unique<feNodeOrdering::Graph>(feNodeOrdering::nodeGraph(K));
+    if (!feSubtrees::split(K, perm, split, graph.get()))
         return false;
     Library& lib = *library_;
-    const int n = K.getEquations();
     const int ns = split.separator;
     const int own[2] = {split.first, split.second};
     const int offset[2] = {0, split.first};
@@ -953,34 +927,41 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         part.equation.insert(part.equation.end(), split.order.end() - ns, split.order.end());
         // Analysed in the order given, without a postorder of its own: the
         // halves are postordered already, and the separator must stay last.
-        lowerTriangle(K, localPlaces(part.equation, n), own[h] + ns, part.lowerStart, part.lowerRow,
-                      part.lowerSource, [](int at) { return at; });
         cholmod_common& c = part.common;
         c.nmethods = 1;
         c.method[0].ordering = CHOLMOD_NATURAL;
         c.postorder = 0;
         // The half's nodes: a node's equations are one after the other.
         std::vector<int> nodeFirst;
+        std::vector<int> halfNodes;
         nodeFirst.reserve(part.equation.size() / 2 + 2);
+        halfNodes.reserve(part.equation.size() / 2 + 1);
         const std::vector<int>& equationNode = K.equationNode();
-        for (std::size_t k = 0; k < part.equation.size(); ++k)
-            if (k == 0 || equationNode[static_cast<std::size_t>(part.equation[k])] !=
-                              equationNode[static_cast<std::size_t>(part.equation[k - 1])])
-                nodeFirst.push_back(static_cast<int>(k));
+        int ownNodes = 0;
+        for (std::size_t k = 0; k < part.equation.size(); ++k) {
+            const int node = equationNode[static_cast<std::size_t>(part.equation[k])];
+            if (k > 0 && node == halfNodes.back())
+                continue;
+            if (static_cast<int>(k) < own[h])
+                ++ownNodes;
+            nodeFirst.push_back(static_cast<int>(k));
+            halfNodes.push_back(node);
+        }
         nodeFirst.push_back(static_cast<int>(part.equation.size()));
-        auto analyzeHere = [&part, &c, &own, &nodeFirst, h, width = supernodeWidth_] {
+        std::vector<int> nodeStart;
+        std::vector<int> nodeRow;
+        auto analyzeHere = [&](int denseFrom) {
+            nodeBlockPattern(*graph, halfNodes, denseFrom, nodeStart, nodeRow);
             part.freeFactor();
-            part.factor = analyzeNodeBlocks(part.lowerStart, part.lowerRow, nodeFirst, width, own[h], c);
+            part.factor = analyzeNodeBlocks(nodeStart, nodeRow, nodeFirst, supernodeWidth_, own[h], c);
         };
-        analyzeHere();
+        analyzeHere(static_cast<int>(halfNodes.size()));
         // The separator's work needs its block whole in supernodes of its
         // own (see factorizeHalves). Nested dissection of a large model
-        // leaves it so; elsewhere the block is made dense, as its
-        // elimination mostly makes it anyway.
-        if (part.factor && ns > 0 && separatorBlock(*part.factor, ns).panels.empty()) {
-            makeLastColumnsDense(part.lowerStart, part.lowerRow, part.lowerSource, ns);
-            analyzeHere();
-        }
+        // leaves it so; elsewhere the block is analysed as dense (the
+        // factor holds its zeros), as its elimination mostly makes it anyway.
+        if (part.factor && ns > 0 && separatorBlock(*part.factor, ns).panels.empty())
+            analyzeHere(ownNodes);
         if (!part.factor)
             return;
         const auto* p = static_cast<const int*>(part.factor->Perm);
@@ -1019,15 +1000,6 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K, dou
     const int n = K.getEquations();
     const std::vector<double>& values = K.values();
     auto fill = [&K, &values, n](Part& part) {
-        if (!part.lowerSource.empty()) {
-            systemMemory::assignPresent(part.lowerValue, part.lowerSource.size(), 0.0);
-            for (std::size_t k = 0; k < part.lowerSource.size(); ++k) {
-                const int source = part.lowerSource[k];
-                part.lowerValue[k] = source >= 0 ? values[static_cast<std::size_t>(source)] : 0.0;
-            }
-            std::vector<int>().swap(part.lowerSource);
-            return;
-        }
         lowerTriangle(K, localPlaces(part.equation, n), static_cast<int>(part.equation.size()), part.lowerStart,
                       part.lowerRow, part.lowerValue, [&values](int at) { return values[static_cast<std::size_t>(at)]; });
     };
@@ -1253,7 +1225,6 @@ void feSparseCholesky::releaseMatrix()
         std::vector<int>().swap(part.lowerStart);
         std::vector<int>().swap(part.lowerRow);
         std::vector<double>().swap(part.lowerValue);
-        std::vector<int>().swap(part.lowerSource);
     }
 }
 
