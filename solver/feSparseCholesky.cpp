@@ -378,6 +378,22 @@ feSupernodes supernodesOf(const cholmod_factor& L)
     return s;
 }
 
+// Writes the supernodes into a symbolic factor whose arrays hold as many
+// (L.nsuper, L.ssize), with the values' places and sizes that follow.
+void writeSupernodes(cholmod_factor& L, const feSupernodes& supernodes)
+{
+    const std::vector<std::size_t> values = supernodes.valueStarts();
+    std::copy(supernodes.super.begin(), supernodes.super.end(), static_cast<int*>(L.super));
+    std::copy(supernodes.start.begin(), supernodes.start.end(), static_cast<int*>(L.pi));
+    auto* px = static_cast<int*>(L.px);
+    for (std::size_t s = 0; s < values.size(); ++s)
+        px[s] = static_cast<int>(values[s]);
+    std::copy(supernodes.row.begin(), supernodes.row.end(), static_cast<int*>(L.s));
+    L.xsize = values.back();
+    L.maxcsize = supernodes.largestUpdate();
+    L.maxesize = static_cast<std::size_t>(supernodes.largestBelow());
+}
+
 // The symbolic factor L with its supernodes cut to at most `width` columns
 // (any width when 0) and one beginning at column `boundary` (none when -1;
 // see feSupernodes): a factor of fewer values, whose factorization needs a
@@ -394,7 +410,6 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
     const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
     if (narrow.count() == wide.count())
         return;
-    const std::vector<std::size_t> values = narrow.valueStarts();
     const auto count = static_cast<std::size_t>(narrow.count());
     auto* super = static_cast<int*>(cholmod_malloc(count + 1, sizeof(int), &c));
     auto* pi = static_cast<int*>(cholmod_malloc(count + 1, sizeof(int), &c));
@@ -407,11 +422,6 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
         cholmod_free(narrow.row.size(), sizeof(int), ls, &c);
         throw std::bad_alloc();
     }
-    std::copy(narrow.super.begin(), narrow.super.end(), super);
-    std::copy(narrow.start.begin(), narrow.start.end(), pi);
-    for (std::size_t s = 0; s <= count; ++s)
-        px[s] = static_cast<int>(values[s]);
-    std::copy(narrow.row.begin(), narrow.row.end(), ls);
     cholmod_free(L.nsuper + 1, sizeof(int), L.super, &c);
     cholmod_free(L.nsuper + 1, sizeof(int), L.pi, &c);
     cholmod_free(L.nsuper + 1, sizeof(int), L.px, &c);
@@ -422,9 +432,7 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
     L.s = ls;
     L.nsuper = count;
     L.ssize = narrow.row.size();
-    L.xsize = values.back();
-    L.maxcsize = narrow.largestUpdate();
-    L.maxesize = static_cast<std::size_t>(narrow.largestBelow());
+    writeSupernodes(L, narrow);
 }
 
 // The lower triangle of the node blocks of a half: its nodes in elimination
@@ -517,27 +525,20 @@ cholmod_factor* analyzeNodeBlocks(const std::vector<int>& nodeStart, const std::
     }
     const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
     std::vector<int>().swap(wide.row);
-    const std::vector<std::size_t> values = narrow.valueStarts();
-    const auto count = static_cast<std::size_t>(narrow.count());
 
+    // A symbolic factor of the equations made supernodal with room for
+    // these supernodes, as the library's own analysis makes it.
     cholmod_factor* L = cholmod_allocate_factor(static_cast<std::size_t>(n), &c);
     if (!L)
         throw std::bad_alloc();
-    L->nsuper = count;
+    L->nsuper = static_cast<std::size_t>(narrow.count());
     L->ssize = narrow.row.size();
-    L->xsize = values.back();
+    L->xsize = narrow.valueStarts().back();
     if (!cholmod_change_factor(CHOLMOD_PATTERN, 1, 1, 1, 1, L, &c) || !L->is_super) {
         cholmod_free_factor(&L, &c);
         throw std::bad_alloc();
     }
-    std::copy(narrow.super.begin(), narrow.super.end(), static_cast<int*>(L->super));
-    std::copy(narrow.start.begin(), narrow.start.end(), static_cast<int*>(L->pi));
-    auto* px = static_cast<int*>(L->px);
-    for (std::size_t s = 0; s <= count; ++s)
-        px[s] = static_cast<int>(values[s]);
-    std::copy(narrow.row.begin(), narrow.row.end(), static_cast<int*>(L->s));
-    L->maxcsize = narrow.largestUpdate();
-    L->maxesize = static_cast<std::size_t>(narrow.largestBelow());
+    writeSupernodes(*L, narrow);
     // Each column's count and the operations they make, as the analysis
     // gives them (here with the relaxed supernodes' zeros).
     auto* colCount = static_cast<int*>(L->ColCount);
