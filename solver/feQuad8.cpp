@@ -162,7 +162,7 @@ void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
 {
     double D[kStrains][kStrains];
     constitutive(getMaterial(), D);
-    double sum[kDofs][kDofs] = {};
+    std::fill(ke, ke + kDofs * kDofs, 0.0);
     const feGaussRule rule;
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
@@ -187,14 +187,11 @@ void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
                     double v = 0.0;
                     v += DB[k][b] * B[k][a];
                     v += DB[3][b] * B[3][a];
-                    sum[a][b] += v * factor;
+                    ke[a * kDofs + b] += v * factor;
                 }
             }
         }
     }
-    for (int a = 0; a < kDofs; ++a)
-        for (int b = 0; b < kDofs; ++b)
-            ke[a * kDofs + b] = sum[a][b];
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);

@@ -305,8 +305,8 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
 {
     utlMatrix Ke(kMaxElementDofs, kMaxElementDofs);
     feDof* dofs[kMaxElementDofs];
-    // The element matrix row by row (and as a matrix for the first
-    // element's print), and which DOFs are free.
+    // The element matrix row by row (the first element's also as a matrix,
+    // for its print), and which DOFs are free.
     double ke[kMaxElementDofs * kMaxElementDofs];
     bool active[kMaxElementDofs];
     for (int e = 0; e < model.getNumElements(); ++e) {
@@ -325,9 +325,7 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
                         " is too stiff: the stiffness matrix of element " + std::to_string(element.getId()) +
                         " overflows (its entries are too large to be finite numbers).");
         if (e == 0) {
-            for (int a = 0; a < n; ++a)
-                for (int b = 0; b < n; ++b)
-                    Ke.SetCoeff(a, b, ke[a * n + b]);
+            element.computeStiffness(Ke, dofs);
             report << " ***** Stiffness Matrix for Element " << element.getId() << '\n';
             Ke.Print(report);
         }
