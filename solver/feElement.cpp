@@ -1,26 +1,23 @@
 #include "feElement.h"
 
-#include <new>
+#include <algorithm>
+#include <stdexcept>
 
-#include "fatal.h"
 #include "feMaterial.h"
 #include "feNode.h"
 #include "numfmt.h"
 
 feElement::feElement(int id, const feMaterial& material, int nodeCount, feNode* const* nodes)
-    : id_(id), material_(&material)
+    : id_(id), nodeCount_(nodeCount), material_(&material)
 {
-    try {
-        nodes_.assign(nodes, nodes + nodeCount);
-    } catch (const std::bad_alloc&) {
-        fatal::fail("Memory error in element construction.");
-    }
+    if (nodeCount < 0 || nodeCount > kMaxNodes)
+        throw std::invalid_argument("feElement: more nodes than an element holds");
+    std::copy(nodes, nodes + nodeCount, nodes_);
 }
 
 void feElement::getNodes(feNode** out) const
 {
-    for (std::size_t k = 0; k < nodes_.size(); ++k)
-        out[k] = nodes_[k];
+    std::copy(nodes_, nodes_ + nodeCount_, out);
 }
 
 std::ostream& feElement::print(std::ostream& out) const
@@ -34,7 +31,7 @@ void feElement::appendEcho(std::string& text) const
 {
     numfmt::appendInt(text, id_, 6);
     numfmt::appendInt(text, material_->getId(), 9);
-    for (const feNode* node : nodes_)
-        numfmt::appendInt(text, node->getId(), 6);
+    for (int k = 0; k < nodeCount_; ++k)
+        numfmt::appendInt(text, nodes_[k]->getId(), 6);
     text += '\n';
 }

@@ -2,7 +2,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 class feDof;
 class feMaterial;
@@ -13,8 +12,15 @@ class utlMatrix;
 // An element: its id, its material and its nodes in local order. The nodes
 // and the material belong to the model and are shared with other elements;
 // the element keeps references only.
+// The fault that ends a run when a new element cannot be allocated.
+inline constexpr const char* kElementAllocationFault = "Memory error in element construction.";
+
 class feElement {
 public:
+    // The most nodes an element has; the references are held in the element.
+    static constexpr int kMaxNodes = 8;
+
+    // nodeCount is at most kMaxNodes (std::invalid_argument otherwise).
     feElement(int id, const feMaterial& material, int nodeCount, feNode* const* nodes);
     virtual ~feElement() = default;
     feElement(const feElement&) = delete;
@@ -22,7 +28,7 @@ public:
 
     int getId() const { return id_; }
     const feMaterial& getMaterial() const { return *material_; }
-    int getNumNodes() const { return static_cast<int>(nodes_.size()); }
+    int getNumNodes() const { return nodeCount_; }
     feNode& getNode(int k) const { return *nodes_[k]; }
     // Copies the node references, in local order, into `out` (room for
     // getNumNodes entries).
@@ -63,6 +69,7 @@ public:
 
 private:
     int id_;
+    int nodeCount_;
     const feMaterial* material_;
-    std::vector<feNode*> nodes_;
+    feNode* nodes_[kMaxNodes] = {};
 };

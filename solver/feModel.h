@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -79,7 +80,11 @@ private:
     // Destroyed in reverse order: records and elements before the nodes and
     // materials they refer to.
     std::vector<std::unique_ptr<feMaterial>> materials_;
-    std::vector<std::unique_ptr<feNode>> nodes_; // slot k: node id k + 1
+    // The nodes one after the other in blocks (millions of them in a large
+    // model), in the order they are created; slot k of nodes_ holds node
+    // id k + 1.
+    std::deque<feNode> nodeStore_;
+    std::vector<feNode*> nodes_;
     std::vector<std::unique_ptr<feElement>> elements_;
     std::vector<std::unique_ptr<feEssentialBC>> essentials_;
     std::vector<std::unique_ptr<fePointBC>> points_;

@@ -11,6 +11,8 @@
 #include "numfmt.h"
 
 using modelfile::ModelTokenReader;
+
+static_assert(modelfile::kNodesPerElement <= feElement::kMaxNodes, "an element holds its nodes' references");
 using modelfile::Place;
 
 // Creates the model's materials, nodes and elements as the mesh reader finds
@@ -34,7 +36,14 @@ public:
         materialFaults_.push_back(materialFault(id, e, nu));
     }
 
-    void createNode(int id) override { model_.nodes_[static_cast<std::size_t>(id - 1)] = std::make_unique<feNode>(id); }
+    void createNode(int id) override
+    {
+        try {
+            model_.nodes_[static_cast<std::size_t>(id - 1)] = &model_.nodeStore_.emplace_back(id);
+        } catch (const std::bad_alloc&) {
+            fatal::fail(kDofAllocationFault, fatal::Stream::Err);
+        }
+    }
 
     void addElement(int id, int materialPosition,
                     const int (&nodeIds)[modelfile::kNodesPerElement]) override
@@ -44,9 +53,13 @@ public:
             fatal::fail(fault);
         feNode* nodes[modelfile::kNodesPerElement];
         for (int k = 0; k < modelfile::kNodesPerElement; ++k)
-            nodes[k] = model_.nodes_[static_cast<std::size_t>(nodeIds[k] - 1)].get();
-        model_.elements_.push_back(std::make_unique<feQuad8>(
-            id, *model_.materials_[static_cast<std::size_t>(materialPosition)], modelfile::kNodesPerElement, nodes));
+            nodes[k] = model_.nodes_[static_cast<std::size_t>(nodeIds[k] - 1)];
+        try {
+            model_.elements_.push_back(std::make_unique<feQuad8>(
+                id, *model_.materials_[static_cast<std::size_t>(materialPosition)], modelfile::kNodesPerElement, nodes));
+        } catch (const std::bad_alloc&) {
+            fatal::fail(kElementAllocationFault);
+        }
     }
 
     void setNodeCoords(int id, double x, double y) override
@@ -123,7 +136,7 @@ const DirectionalSection kPointSection{
 // the console and dropped, so the array only holds real records.
 template <typename Record>
 void readDirectionalRecords(ModelTokenReader& tokens, const DirectionalSection& section, int count,
-                            const std::vector<std::unique_ptr<feNode>>& nodes,
+                            const std::vector<feNode*>& nodes,
                             std::vector<std::unique_ptr<Record>>& records, std::ostream& console)
 {
     for (int j = 0; j < count; ++j) {

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <memory>
 #include <ostream>
 #include <string>
 
 #include "feDof.h"
+
+// The fault that ends a run when a new node, and with it its DOFs, cannot be
+// allocated (written to standard error).
+inline constexpr const char* kDofAllocationFault = "createDof: Unable to allocate memory.";
 
 // A mesh node: its coordinates and its two degrees of freedom, DOF 0 the x
 // displacement and DOF 1 the y displacement, which it owns.
@@ -26,10 +29,11 @@ public:
     }
 
     // Creates DOF `index` (0 or 1) unless it exists already.
-    void createDof(int index);
-    bool hasDof(int index) const { return dofs_[index] != nullptr; }
-    feDof& getDof(int index) { return *dofs_[index]; }
-    const feDof& getDof(int index) const { return *dofs_[index]; }
+    // Gives the node DOF `index` unless it has it already.
+    void createDof(int index) { hasDof_[index] = true; }
+    bool hasDof(int index) const { return hasDof_[index]; }
+    feDof& getDof(int index) { return dofs_[index]; }
+    const feDof& getDof(int index) const { return dofs_[index]; }
 
     // Echo line of the node section.
     std::ostream& print(std::ostream& out) const;
@@ -44,7 +48,11 @@ protected:
 
 private:
     int id_;
+    bool hasDof_[2] = {false, false};
     double x_ = 0.0;
     double y_ = 0.0;
-    std::unique_ptr<feDof> dofs_[2];
+    // Inside the node rather than each on its own: a large model has
+    // millions of nodes, and their DOFs then cost neither allocations nor
+    // memory of their own.
+    feDof dofs_[2];
 };

@@ -1,4 +1,6 @@
 // talmerion::feModel::read: the mesh through the shared model-file reader.
+#include <new>
+
 #include "fatal.h"
 #include "meshreader.h"
 #include "modeltokens.h"
@@ -23,7 +25,14 @@ public:
         model_.materials_.push_back(std::make_unique<feElasticMaterial>(id, e, nu));
     }
 
-    void createNode(int id) override { slot(id) = std::make_unique<feNode>(id); }
+    void createNode(int id) override
+    {
+        try {
+            slot(id) = std::make_unique<feNode>(id);
+        } catch (const std::bad_alloc&) {
+            fatal::fail(kDofAllocationFault, fatal::Stream::Err);
+        }
+    }
 
     void addElement(int id, int materialPosition, const int (&nodeIds)[modelfile::kNodesPerElement]) override
     {
@@ -31,7 +40,11 @@ public:
         for (int k = 0; k < modelfile::kNodesPerElement; ++k)
             nodes[k] = slot(nodeIds[k]).get();
         const auto& material = *model_.materials_[static_cast<std::size_t>(materialPosition)];
-        model_.elements_.push_back(std::make_unique<feQuad8>(id, material, modelfile::kNodesPerElement, nodes));
+        try {
+            model_.elements_.push_back(std::make_unique<feQuad8>(id, material, modelfile::kNodesPerElement, nodes));
+        } catch (const std::bad_alloc&) {
+            fatal::fail(kElementAllocationFault);
+        }
     }
 
     void setNodeCoords(int id, double x, double y) override { slot(id)->setCoords(x, y); }

@@ -1,0 +1,65 @@
+// Running out of memory while the mesh is built: this executable's operator
+// new can be told to fail for one size of block, that of the entity under
+// test, so that exactly its allocation fails.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include "fatal_expect.h"
+#include "feModel.h"
+#include "feQuad8.h"
+#include "model_text.h"
+
+namespace {
+
+std::size_t g_failingSize = 0;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (size == g_failingSize)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace {
+
+// The bytes of one block of the model's nodes: libstdc++'s deque keeps
+// 512 bytes' worth of elements in a block, at least one.
+constexpr std::size_t kNodeBlockBytes = sizeof(feNode) < 512 ? 512 / sizeof(feNode) * sizeof(feNode) : sizeof(feNode);
+
+void readModel(std::size_t failing)
+{
+    const std::string text = solvertest::ModelText().text();
+    std::istringstream in(text);
+    std::ostringstream console;
+    feModel model;
+    g_failingSize = failing;
+    model.read(in, console);
+}
+
+TEST(AllocationDeathTest, NodesAndElementsThatCannotBeMadeEndTheRunWithTheirMessage)
+{
+    // The model's first element names eight new nodes: the seventh needs a
+    // new block of nodes.
+    EXPECT_FATAL_ERR(readModel(kNodeBlockBytes), "createDof: Unable to allocate memory.");
+    EXPECT_FATAL_OUT(readModel(sizeof(feQuad8)), "Memory error in element construction.");
+}
+
+} // namespace
