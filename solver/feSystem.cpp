@@ -411,6 +411,10 @@ void feSystem::solveSparse()
     if (outcome == feSparseCholesky::Outcome::Factorized) {
         progress::phase(progress_, "factorization");
         outcome = cholesky_->factorize();
+        // The factorization's workspace, freed on the threads that used it,
+        // goes back too: the solves' vectors come from the main thread's
+        // memory and would otherwise add to the run's peak.
+        malloc_trim(0);
     }
     switch (outcome) {
     case feSparseCholesky::Outcome::Factorized:
