@@ -970,6 +970,9 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         for (int k = 0; k < own[h] + ns && natural; ++k)
             natural = p[k] == k;
         usable[h] = natural && (ns == 0 || !separatorBlock(*part.factor, ns).panels.empty());
+        // The analysis's workspace: the factorization makes its own, of
+        // another size.
+        cholmod_free_work(&c);
     };
     forEachPart(2, analyzeHalf);
     if (!usable[0] || !usable[1]) {
