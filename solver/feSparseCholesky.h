@@ -70,11 +70,12 @@ public:
     static constexpr int kSubtreeEquations = 100000;
 
     // Supernodes of a factor ordered on the nodes wider than this many
-    // columns are cut into narrower ones (see feSupernodes): 0.19 GiB less
-    // at the peak of a run on the 2-million-equation square, in the same
-    // time. 0 keeps the library's widths, as the library's own ordering
-    // always does.
-    static constexpr int kSupernodeWidth = 256;
+    // columns are cut into narrower ones (see feSupernodes): 0.2 GiB less
+    // at the peak of a run on the 2-million-equation square than the
+    // library's widths, in the same time (256 columns: 14 MiB more, no
+    // faster; 128: 23 MiB less, slower). 0 keeps the library's widths, as
+    // the library's own ordering always does.
+    static constexpr int kSupernodeWidth = 192;
     void setSupernodeWidth(int width) { supernodeWidth_ = width; }
     // Equations of the separator of the last analysis's halves; 0 when it
     // kept the factorization whole.
