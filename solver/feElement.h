@@ -9,12 +9,12 @@ class feNode;
 class feStress;
 class utlMatrix;
 
-// An element: its id, its material and its nodes in local order. The nodes
-// and the material belong to the model and are shared with other elements;
-// the element keeps references only.
 // The fault that ends a run when a new element cannot be allocated.
 inline constexpr const char* kElementAllocationFault = "Memory error in element construction.";
 
+// An element: its id, its material and its nodes in local order. The nodes
+// and the material belong to the model and are shared with other elements;
+// the element keeps references only.
 class feElement {
 public:
     // The most nodes an element has; the references are held in the element.

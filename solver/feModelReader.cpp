@@ -11,9 +11,9 @@
 #include "numfmt.h"
 
 using modelfile::ModelTokenReader;
+using modelfile::Place;
 
 static_assert(modelfile::kNodesPerElement <= feElement::kMaxNodes, "an element holds its nodes' references");
-using modelfile::Place;
 
 // Creates the model's materials, nodes and elements as the mesh reader finds
 // them.

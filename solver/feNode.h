@@ -29,7 +29,6 @@ public:
     }
 
     // Creates DOF `index` (0 or 1) unless it exists already.
-    // Gives the node DOF `index` unless it has it already.
     void createDof(int index) { hasDof_[index] = true; }
     bool hasDof(int index) const { return hasDof_[index]; }
     feDof& getDof(int index) { return dofs_[index]; }

@@ -15,13 +15,14 @@
 
 namespace {
 
+// 0: none fails.
 std::size_t g_failingSize = 0;
 
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (size == g_failingSize)
+    if (g_failingSize != 0 && size == g_failingSize)
         throw std::bad_alloc();
     if (void* block = std::malloc(size == 0 ? 1 : size))
         return block;
