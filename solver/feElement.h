@@ -11,6 +11,8 @@ class utlMatrix;
 
 // The fault that ends a run when a new element cannot be allocated.
 inline constexpr const char* kElementAllocationFault = "Memory error in element construction.";
+// The fault that ends a run when an element's stresses have no room.
+inline constexpr const char* kStressAllocationFault = "Unable to allocate memory for results storage.";
 
 // An element: its id, its material and its nodes in local order. The nodes
 // and the material belong to the model and are shared with other elements;
@@ -50,12 +52,13 @@ public:
     // The same matrix into ke, row by row (getNumDofs() squared entries),
     // for the assembly's loop over a large model's elements.
     virtual void computeStiffnessRows(double* ke, feDof** dofs) const = 0;
-    // Stresses at the integration points from the current DOF values.
+    // Stresses at the integration points from the current DOF values; a
+    // lack of memory for them ends the run.
     virtual void computeStresses() = 0;
-    // Makes room for those stresses (computeStresses does when needed); a
-    // lack of memory ends the run. Afterwards computeStresses allocates
-    // nothing and may run on any thread.
-    virtual void prepareStresses() = 0;
+    // Makes room for those stresses (computeStresses does when needed);
+    // false when the memory cannot be had. Afterwards computeStresses
+    // allocates nothing and may run on any thread.
+    virtual bool prepareStresses() noexcept = 0;
     // Stresses at the nodes, one record per node in local order.
     virtual void getNodalStresses(feStress* out) const = 0;
     // Stresses at the element's centre, from the last computeStresses.

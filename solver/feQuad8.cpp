@@ -204,18 +204,17 @@ const feStress& feQuad8::getGaussStress(int i, int j) const
     return gaussStress_ ? gaussStress_[static_cast<std::size_t>(3 * i + j)] : zero;
 }
 
-void feQuad8::prepareStresses()
+bool feQuad8::prepareStresses() noexcept
 {
-    if (!gaussStress_) {
+    if (!gaussStress_)
         gaussStress_.reset(new (std::nothrow) feStress[9]);
-        if (!gaussStress_)
-            fatal::fail("Unable to allocate memory for results storage.");
-    }
+    return gaussStress_ != nullptr;
 }
 
 void feQuad8::computeStresses()
 {
-    prepareStresses();
+    if (!prepareStresses())
+        fatal::fail(kStressAllocationFault);
     double u[kDofs];
     for (int n = 0; n < getNumNodes(); ++n) {
         u[2 * n] = getNode(n).getDof(0).getValue();

@@ -34,7 +34,7 @@ public:
     void computeStiffness(utlMatrix& Ke, feDof** dofs) const override;
     void computeStiffnessRows(double* ke, feDof** dofs) const override;
     void computeStresses() override;
-    void prepareStresses() override;
+    bool prepareStresses() noexcept override;
     // A least-squares plane through the nine Gauss-point values of each
     // component, evaluated at the nodes.
     void getNodalStresses(feStress* out) const override;

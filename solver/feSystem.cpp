@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -474,21 +475,36 @@ void feSystem::scatterSolution(feModel& model) const
 void feSystem::computeStresses(feModel& model) const
 {
     // Each element's stresses depend on its own nodes' displacements alone:
-    // the second half of the elements goes to a second thread, once the
-    // room for all of them is made here (where a lack of memory may end the
-    // run). The progress counts this thread's half twice.
+    // the second half of the elements goes to a second thread. Each thread
+    // makes room for its elements' stresses as it goes; a lack of memory on
+    // either stops both and ends the run here, on this thread. The progress
+    // counts this thread's half twice.
     const int elements = model.getNumElements();
-    for (int i = 0; i < elements; ++i)
-        model.getElement(i).prepareStresses();
     const int half = elements / 2;
-    background::Task second([&model, half, elements] {
-        for (int i = half; i < elements; ++i)
-            model.getElement(i).computeStresses();
-    });
-    for (int i = 0; i < half; ++i) {
-        model.getElement(i).computeStresses();
-        if ((i & 4095) == 4095)
-            progress::advance(progress_, 2 * (i + 1));
+    std::atomic<bool> lacking{false};
+    auto compute = [&model, &lacking](int i) {
+        feElement& element = model.getElement(i);
+        if (!element.prepareStresses()) {
+            lacking = true;
+            return false;
+        }
+        element.computeStresses();
+        return !lacking;
+    };
+    {
+        background::Task second([&compute, half, elements] {
+            for (int i = half; i < elements; ++i)
+                if (!compute(i))
+                    return;
+        });
+        for (int i = 0; i < half; ++i) {
+            if (!compute(i))
+                break;
+            if ((i & 4095) == 4095)
+                progress::advance(progress_, 2 * (i + 1));
+        }
+        second.wait();
     }
-    second.wait();
+    if (lacking)
+        fatal::fail(kStressAllocationFault);
 }

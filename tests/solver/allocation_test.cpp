@@ -8,10 +8,13 @@
 #include <new>
 #include <sstream>
 
+#include "analysis_run.h"
 #include "fatal_expect.h"
 #include "feModel.h"
 #include "feQuad8.h"
+#include "feStress.h"
 #include "model_text.h"
+#include "modelgen.h"
 
 namespace {
 
@@ -102,6 +105,22 @@ TEST(AllocationDeathTest, NodesAndElementsThatCannotBeMadeEndTheRunWithTheirMess
     // new block of nodes.
     EXPECT_FATAL_ERR(readModel(kNodeBlockBytes), "createDof: Unable to allocate memory.");
     EXPECT_FATAL_OUT(readModel(sizeof(feQuad8)), "Memory error in element construction.");
+}
+
+// Room for an element's stresses is made on the thread that computes them,
+// either of two: a lack of it on either ends the run with its message.
+TEST(AllocationFault, StressesWithoutRoomEndTheRunWithTheirMessage)
+{
+    // The nine Gauss points' records, with the array's count before them.
+    const std::size_t stressBlock = 9 * sizeof(feStress) + sizeof(std::size_t);
+    const std::string text = modelgen::toText(modelgen::cantilever(40, 4, 10.0, 1.0, 2.1e5, 0.3, -1.0));
+    g_failingSize = stressBlock;
+    const solvertest::Analysis failed = solvertest::analyze(text);
+    g_failingSize = 0;
+    EXPECT_EQ(failed.fatal, "Unable to allocate memory for results storage.");
+
+    const solvertest::Analysis analysed = solvertest::analyze(text);
+    EXPECT_EQ(analysed.fatal, "");
 }
 
 } // namespace
