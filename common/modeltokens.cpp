@@ -218,6 +218,25 @@ bool ModelTokenReader::atEnd()
 
 int ModelTokenReader::readInteger(const Place& place)
 {
+    // Most integers are plain decimal numbers of up to nine digits without a
+    // leading zero (as parseInteger's quick case), followed by white space
+    // in the piece of input at hand: read in place, without a copy.
+    if (skipSpace()) {
+        const std::size_t n = chunk_.size();
+        std::size_t i = at_;
+        const bool negative = chunk_[i] == '-';
+        if (negative || chunk_[i] == '+')
+            ++i;
+        const std::size_t first = i;
+        int v = 0;
+        for (; i < n && i - first < 9 && isDigit(chunk_[i]); ++i)
+            v = 10 * v + (chunk_[i] - '0');
+        const std::size_t digits = i - first;
+        if (digits >= 1 && i < n && isSpace(chunk_[i]) && (chunk_[first] != '0' || digits == 1)) {
+            at_ = i;
+            return negative ? -v : v;
+        }
+    }
     const std::string& token = nextOrFail(place);
     int value = 0;
     if (!parseInteger(token, value))

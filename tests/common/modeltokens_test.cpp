@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "modeltokens.h"
 
@@ -38,6 +40,39 @@ TEST(ModelTokens, IntegersAsTheGeneralConversionReadsThem)
             EXPECT_EQ(value, row.value) << row.token;
         }
     }
+}
+
+// The reader takes most integers in place from its piece of the input;
+// those tokens, and the ones it leaves to the general path (other bases,
+// ten digits, the last token of the input, one cut by the end of a piece),
+// read as parseInteger reads them.
+TEST(ModelTokens, ReaderReadsIntegersAsParseIntegerDoes)
+{
+    const char* tokens[] = {"0", "7", "-0", "+12", "-345", "999999999", "1000000000", "2147483647",
+                            "-2147483648", "010", "0x1F", "-0x10", "00", "65536", "-7"};
+    const char* separators[] = {" ", "\t", "\n", "\r\n", "  \n "};
+    std::string text;
+    std::vector<int> expected;
+    for (std::size_t k = 0; k < sizeof tokens / sizeof *tokens; ++k) {
+        text += tokens[k];
+        text += separators[k % (sizeof separators / sizeof *separators)];
+        int value = 0;
+        ASSERT_TRUE(modelfile::parseInteger(tokens[k], value)) << tokens[k];
+        expected.push_back(value);
+    }
+    // A token across the end of the reader's first piece of 64 KiB, and one
+    // at the very end of the input.
+    text += std::string((std::size_t{1} << 16) - text.size() - 3, ' ');
+    text += "123456 -98";
+    expected.push_back(123456);
+    expected.push_back(-98);
+
+    std::istringstream in(text);
+    modelfile::ModelTokenReader reader(in);
+    const modelfile::Place place{"test", 0, "token"};
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(reader.readInteger(place), expected[k]) << k;
+    EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(ModelTokens, RealsToTheLastBitOfStrtod)
