@@ -12,6 +12,7 @@
 #include "feEssentialBC.h"
 #include "feNaturalBC.h"
 #include "feNode.h"
+#include "feQuad8.h"
 #include "fePointBC.h"
 
 namespace modelfile {
@@ -85,7 +86,9 @@ private:
     // id k + 1.
     std::deque<feNode> nodeStore_;
     std::vector<feNode*> nodes_;
-    std::vector<std::unique_ptr<feElement>> elements_;
+    // The elements likewise, in file order.
+    std::deque<feQuad8> elementStore_;
+    std::vector<feElement*> elements_;
     std::vector<std::unique_ptr<feEssentialBC>> essentials_;
     std::vector<std::unique_ptr<fePointBC>> points_;
     std::vector<std::unique_ptr<feNaturalBC>> naturals_;

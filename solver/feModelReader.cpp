@@ -55,7 +55,7 @@ public:
         for (int k = 0; k < modelfile::kNodesPerElement; ++k)
             nodes[k] = model_.nodes_[static_cast<std::size_t>(nodeIds[k] - 1)];
         try {
-            model_.elements_.push_back(std::make_unique<feQuad8>(
+            model_.elements_.push_back(&model_.elementStore_.emplace_back(
                 id, *model_.materials_[static_cast<std::size_t>(materialPosition)], modelfile::kNodesPerElement, nodes));
         } catch (const std::bad_alloc&) {
             fatal::fail(kElementAllocationFault);

@@ -216,11 +216,14 @@ void feSystem::startMeshOrdering(const feModel& model)
             return;
         // Each element's corner nodes by their index, copied here: the
         // model is read on meanwhile.
+        const auto elements = static_cast<std::size_t>(model.getNumElements());
         std::vector<int> start(1, 0);
         std::vector<int> corners;
-        start.reserve(static_cast<std::size_t>(model.getNumElements()) + 1);
-        for (int e = 0; e < model.getNumElements(); ++e) {
-            const feElement& element = model.getElement(e);
+        start.reserve(elements + 1);
+        // Four corners an element as a rule: no copies as the list grows.
+        corners.reserve(4 * elements);
+        for (std::size_t e = 0; e < elements; ++e) {
+            const feElement& element = model.getElement(static_cast<int>(e));
             for (int k = 0; k < element.getNumNodes(); ++k)
                 if (element.isCornerNode(k))
                     corners.push_back(element.getNode(k).getId() - 1);

@@ -1,6 +1,6 @@
 // Running out of memory while the mesh is built: this executable's operator
-// new can be told to fail for one size of block, that of the entity under
-// test, so that exactly its allocation fails.
+// new can be told to fail the n-th request for one size of block, that of
+// the entity under test, so that exactly its allocation fails.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,8 @@ namespace {
 
 // 0: none fails.
 std::size_t g_failingSize = 0;
+// Requests of that size still to be served before the one that fails.
+int g_servedBeforeFailing = 0;
 
 } // namespace
 
@@ -27,7 +29,7 @@ std::size_t g_failingSize = 0;
 // a block is always freed by the allocator that made it.
 void* operator new(std::size_t size)
 {
-    if (g_failingSize != 0 && size == g_failingSize)
+    if (g_failingSize != 0 && size == g_failingSize && g_servedBeforeFailing-- == 0)
         throw std::bad_alloc();
     if (void* block = std::malloc(size == 0 ? 1 : size))
         return block;
@@ -85,26 +87,45 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept
 
 namespace {
 
-// The bytes of one block of the model's nodes: libstdc++'s deque keeps
-// 512 bytes' worth of elements in a block, at least one.
-constexpr std::size_t kNodeBlockBytes = sizeof(feNode) < 512 ? 512 / sizeof(feNode) * sizeof(feNode) : sizeof(feNode);
-
-void readModel(std::size_t failing)
+// The bytes of one block of a deque of T: libstdc++ keeps 512 bytes' worth
+// of elements in a block, at least one. The model keeps its nodes and its
+// elements so, each deque with its first block from the start.
+template <typename T>
+constexpr std::size_t blockBytes()
 {
-    const std::string text = solvertest::ModelText().text();
+    return sizeof(T) < 512 ? 512 / sizeof(T) * sizeof(T) : sizeof(T);
+}
+
+void readModel(const std::string& text, std::size_t failing, int served)
+{
     std::istringstream in(text);
     std::ostringstream console;
     feModel model;
     g_failingSize = failing;
+    g_servedBeforeFailing = served;
     model.read(in, console);
 }
 
 TEST(AllocationDeathTest, NodesAndElementsThatCannotBeMadeEndTheRunWithTheirMessage)
 {
-    // The model's first element names eight new nodes: the seventh needs a
+    // The first element names eight new nodes: the seventh needs the first
     // new block of nodes.
-    EXPECT_FATAL_ERR(readModel(kNodeBlockBytes), "createDof: Unable to allocate memory.");
-    EXPECT_FATAL_OUT(readModel(sizeof(feQuad8)), "Memory error in element construction.");
+    const std::string twoElements = solvertest::ModelText().text();
+    EXPECT_FATAL_ERR(readModel(twoElements, blockBytes<feNode>(), 0), "createDof: Unable to allocate memory.");
+
+    // Six elements on the same eight nodes: the seventh node's block comes
+    // first, then the sixth element needs a new block of elements.
+    solvertest::ModelText sixElements;
+    sixElements.counts = " 8 6 1 1";
+    sixElements.elements.clear();
+    for (int e = 1; e <= 6; ++e)
+        sixElements.elements += std::to_string(e) + " 1  1 2 3 4 5 6 7 8\n";
+    sixElements.nodes = "1 0.0 0.0\n2 0.5 0.0\n3 1.0 0.0\n4 1.0 0.5\n5 1.0 1.0\n6 0.5 1.0\n7 0.0 1.0\n8 0.0 0.5";
+    sixElements.points = "1 5 FY -10.0\n2 3 FX 5.0";
+    sixElements.naturals = "1 3 4 5 2.5";
+    const int nodeBlocksFirst = blockBytes<feQuad8>() == blockBytes<feNode>() ? 1 : 0;
+    EXPECT_FATAL_OUT(readModel(sixElements.text(), blockBytes<feQuad8>(), nodeBlocksFirst),
+                     "Memory error in element construction.");
 }
 
 // Room for an element's stresses is made on the thread that computes them,
