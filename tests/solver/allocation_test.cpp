@@ -1,11 +1,9 @@
-// Running out of memory while the mesh is built: this executable's operator
-// new can be told to fail the n-th request for one size of block, that of
-// the entity under test, so that exactly its allocation fails.
+// Running out of memory while the mesh is built and the stresses are
+// computed: the n-th request of one size of block, that of the entity under
+// test, fails (see replaced_allocation.h).
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <sstream>
 
 #include "analysis_run.h"
@@ -15,75 +13,7 @@
 #include "feStress.h"
 #include "model_text.h"
 #include "modelgen.h"
-
-namespace {
-
-// 0: none fails.
-std::size_t g_failingSize = 0;
-// Requests of that size still to be served before the one that fails.
-int g_servedBeforeFailing = 0;
-
-} // namespace
-
-// Every plain form of new and delete goes through malloc and free, so that
-// a block is always freed by the allocator that made it.
-void* operator new(std::size_t size)
-{
-    if (g_failingSize != 0 && size == g_failingSize && g_servedBeforeFailing-- == 0)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return ::operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return ::operator new(size, tag);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
+#include "replaced_allocation.h"
 
 namespace {
 
@@ -101,8 +31,7 @@ void readModel(const std::string& text, std::size_t failing, int served)
     std::istringstream in(text);
     std::ostringstream console;
     feModel model;
-    g_failingSize = failing;
-    g_servedBeforeFailing = served;
+    testsupport::failAllocation(failing, served);
     model.read(in, console);
 }
 
@@ -135,9 +64,9 @@ TEST(AllocationFault, StressesWithoutRoomEndTheRunWithTheirMessage)
     // The nine Gauss points' records, with the array's count before them.
     const std::size_t stressBlock = 9 * sizeof(feStress) + sizeof(std::size_t);
     const std::string text = modelgen::toText(modelgen::cantilever(40, 4, 10.0, 1.0, 2.1e5, 0.3, -1.0));
-    g_failingSize = stressBlock;
+    testsupport::failAllocation(stressBlock);
     const solvertest::Analysis failed = solvertest::analyze(text);
-    g_failingSize = 0;
+    testsupport::failAllocation(0);
     EXPECT_EQ(failed.fatal, "Unable to allocate memory for results storage.");
 
     const solvertest::Analysis analysed = solvertest::analyze(text);

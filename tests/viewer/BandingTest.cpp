@@ -4,7 +4,7 @@
 
 #include "ViewerTestMain.h"
 
-#include "AllocationCounter.h"
+#include "replaced_allocation.h"
 #include "ContourBanding.h"
 
 #include <QTest>
@@ -225,14 +225,14 @@ private slots:
         bander.ContourPolygon(8, walk8, x, y, values, 10, levels.data(), ignore, nullptr);
         const int vertexCapacity = bander.vertexCapacity();
 
-        const long before = viewertest::allocationCount();
+        const long before = testsupport::allocationCount();
         for (int round = 0; round < 1000; ++round) {
             values[round % 8] = (round * 37 % 110) / 10.0;
             bander.ContourPolygon(8, walk8, x, y, values, 10, levels.data(), ignore, nullptr);
             bander.ContourPolygon(3, walk3, x, y, values, 10, levels.data(), ignore, nullptr);
             bander.ContourPolygon(8, walk8, x, y, values, 4, levels.data(), ignore, nullptr);
         }
-        QCOMPARE(viewertest::allocationCount() - before, 0L);
+        QCOMPARE(testsupport::allocationCount() - before, 0L);
         QCOMPARE(bander.vertexCapacity(), vertexCapacity);
 
         // A larger polygon grows the buffers once.

@@ -4,7 +4,7 @@
 
 #include "ViewerTestMain.h"
 
-#include "AllocationCounter.h"
+#include "replaced_allocation.h"
 #include "BandColors.h"
 #include "PlotRecorder.h"
 #include "ContourPainter.h"
@@ -301,10 +301,10 @@ private slots:
         painter.paint(doc.data(), options, warmUp);
         CGraDCPlotter plotter(false); // no device: only the painter's own work
         painter.paint(doc.data(), options, plotter);
-        const long before = viewertest::allocationCount();
+        const long before = testsupport::allocationCount();
         for (int i = 0; i < 100; ++i)
             painter.paint(doc.data(), options, plotter);
-        QCOMPARE(viewertest::allocationCount() - before, 0L);
+        QCOMPARE(testsupport::allocationCount() - before, 0L);
     }
 };
 
