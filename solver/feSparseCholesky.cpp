@@ -963,13 +963,9 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
         // factor holds its zeros), as its elimination mostly makes it anyway.
         if (part.factor && ns > 0 && separatorBlock(*part.factor, ns).panels.empty())
             analyzeHere(ownNodes);
-        if (!part.factor)
-            return;
-        const auto* p = static_cast<const int*>(part.factor->Perm);
-        bool natural = part.factor->is_super;
-        for (int k = 0; k < own[h] + ns && natural; ++k)
-            natural = p[k] == k;
-        usable[h] = natural && (ns == 0 || !separatorBlock(*part.factor, ns).panels.empty());
+        // analyzeNodeBlocks gives a supernodal factor in the order given, or
+        // none.
+        usable[h] = part.factor && (ns == 0 || !separatorBlock(*part.factor, ns).panels.empty());
         // The analysis's workspace: the factorization makes its own, of
         // another size.
         cholmod_free_work(&c);

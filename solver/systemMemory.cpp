@@ -91,8 +91,8 @@ std::size_t populatePages(void* block, std::size_t bytes)
 #else
     (void)block;
     (void)bytes;
-#endif
     return 0;
+#endif
 }
 
 std::uint64_t denseMatrixBytes(int n)
