@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -47,23 +48,66 @@ void shapeDerivatives(double r, double s, double dNr[kNodes], double dNs[kNodes]
     }
 }
 
+// The element's node coordinates, gathered once for all its Gauss points.
+void coordinates(const feElement& element, double x[kNodes], double y[kNodes])
+{
+    for (int k = 0; k < kNodes; ++k) {
+        const feNode& node = element.getNode(k);
+        x[k] = node.getX();
+        y[k] = node.getY();
+    }
+}
+
 // Jacobian of (r, s) -> (x, y): J11 = dx/dr, J12 = dy/dr, J21 = dx/ds, J22 = dy/ds.
 struct Jacobian {
     double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
     double det() const { return j11 * j22 - j21 * j12; }
 };
 
-Jacobian jacobian(const feElement& element, const double dNr[kNodes], const double dNs[kNodes])
+Jacobian jacobian(const double x[kNodes], const double y[kNodes], const double dNr[kNodes], const double dNs[kNodes])
 {
     Jacobian J;
     for (int k = 0; k < kNodes; ++k) {
-        const feNode& node = element.getNode(k);
-        J.j11 += node.getX() * dNr[k];
-        J.j12 += node.getY() * dNr[k];
-        J.j21 += node.getX() * dNs[k];
-        J.j22 += node.getY() * dNs[k];
+        J.j11 += x[k] * dNr[k];
+        J.j12 += y[k] * dNr[k];
+        J.j21 += x[k] * dNs[k];
+        J.j22 += y[k] * dNs[k];
     }
     return J;
+}
+
+// The derivatives of each shape function with respect to x and y at a
+// point; returns det J.
+double cartesianDerivatives(const double x[kNodes], const double y[kNodes], const double dNr[kNodes],
+                            const double dNs[kNodes], double dNx[kNodes], double dNy[kNodes])
+{
+    const Jacobian J = jacobian(x, y, dNr, dNs);
+    const double detJ = J.det();
+    for (int k = 0; k < kNodes; ++k) {
+        dNx[k] = (J.j22 * dNr[k] - J.j12 * dNs[k]) / detJ;
+        dNy[k] = (-J.j21 * dNr[k] + J.j11 * dNs[k]) / detJ;
+    }
+    return detJ;
+}
+
+// The shape functions' derivatives at the nine Gauss points, [3 i + j] with
+// i along r and j along s: the same for every element, worked out once.
+struct GaussDerivatives {
+    double dNr[9][kNodes];
+    double dNs[9][kNodes];
+};
+
+const GaussDerivatives& gaussDerivatives()
+{
+    static const GaussDerivatives table = [] {
+        GaussDerivatives t{};
+        const feGaussRule rule;
+        for (int i = 0; i < rule.getNumPoints(); ++i)
+            for (int j = 0; j < rule.getNumPoints(); ++j)
+                shapeDerivatives(rule.getPoint(i), rule.getPoint(j), t.dNr[3 * i + j], t.dNs[3 * i + j]);
+        return t;
+    }();
+    return table;
 }
 
 // The 4 x 4 constitutive matrix of the element's material as plain numbers.
@@ -76,6 +120,95 @@ void constitutive(const feMaterial& material, double D[kStrains][kStrains])
             D[i][k] = m.GetCoeff(i, k);
 }
 
+// B's two non-zeros in each column b at a point: own[b] in row b % 2 (xx
+// for an x DOF, yy for a y one) and shear[b] in row 3 (xy); returns det J.
+double strainColumns(const double x[kNodes], const double y[kNodes], const double dNr[kNodes],
+                     const double dNs[kNodes], double own[kDofs], double shear[kDofs])
+{
+    double dNx[kNodes];
+    double dNy[kNodes];
+    const double detJ = cartesianDerivatives(x, y, dNr, dNs, dNx, dNy);
+    for (int k = 0; k < kNodes; ++k) {
+        own[2 * k] = dNx[k];
+        own[2 * k + 1] = dNy[k];
+        shear[2 * k] = dNy[k];
+        shear[2 * k + 1] = dNx[k];
+    }
+    return detJ;
+}
+
+// The whole 4 x 16 matrix B at a point; returns det J.
+double strainMatrix(const double x[kNodes], const double y[kNodes], const double dNr[kNodes], const double dNs[kNodes],
+                    double B[kStrains][kDofs])
+{
+    double own[kDofs];
+    double shear[kDofs];
+    const double detJ = strainColumns(x, y, dNr, dNs, own, shear);
+    for (int i = 0; i < kStrains; ++i)
+        for (int a = 0; a < kDofs; ++a)
+            B[i][a] = 0.0;
+    for (int a = 0; a < kDofs; ++a) {
+        B[a % 2][a] = own[a];
+        B[3][a] = shear[a];
+    }
+    return detJ;
+}
+
+// Two doubles that the compiler adds and multiplies lane by lane, each lane
+// exactly as a plain double (one instruction on any x86-64).
+constexpr int kWidth = 2;
+typedef double Lanes __attribute__((vector_size(kWidth * sizeof(double))));
+constexpr int kLanes = kDofs / kWidth;
+
+// The sum of B^T D B detJ w_i w_j over the Gauss points into ke, row by row.
+// Column b of B has non-zeros in row b % 2 (xx or yy), its own strain, and
+// row 3 (xy) only; row 2 of D B is never used, B's zz row being zero.
+void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], const double y[kNodes],
+                  const GaussDerivatives& g, double* ke)
+{
+    // D's entries for rows 0, 1 and 3 (r = 0, 1, 2): in column b % 2 by
+    // DOF b, and in column 3.
+    constexpr int kRows[3] = {0, 1, 3};
+    Lanes Dk[3][kLanes];
+    double D3[3];
+    for (int r = 0; r < 3; ++r) {
+        for (int b = 0; b < kDofs; ++b)
+            Dk[r][b / kWidth][b % kWidth] = D[kRows[r]][b % 2];
+        D3[r] = D[kRows[r]][3];
+    }
+    const Lanes zero = {};
+    Lanes sum[kDofs][kLanes];
+    for (auto& row : sum)
+        for (Lanes& v : row)
+            v = zero;
+    const feGaussRule rule;
+    for (int i = 0; i < rule.getNumPoints(); ++i) {
+        for (int j = 0; j < rule.getNumPoints(); ++j) {
+            double ownAt[kDofs];
+            double shearAt[kDofs];
+            const double detJ = strainColumns(x, y, g.dNr[3 * i + j], g.dNs[3 * i + j], ownAt, shearAt);
+            Lanes own[kLanes];
+            Lanes shear[kLanes];
+            std::memcpy(own, ownAt, sizeof own);
+            std::memcpy(shear, shearAt, sizeof shear);
+            // D B, each entry summed from 0.0 one term at a time.
+            Lanes DB[3][kLanes];
+            for (int r = 0; r < 3; ++r)
+                for (int q = 0; q < kLanes; ++q)
+                    DB[r][q] = (zero + own[q] * Dk[r][q]) + shear[q] * D3[r];
+            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
+            for (int a = 0; a < kDofs; ++a) {
+                const Lanes* ownRow = DB[a % 2];
+                const double oa = ownAt[a];
+                const double sa = shearAt[a];
+                for (int q = 0; q < kLanes; ++q)
+                    sum[a][q] += ((zero + ownRow[q] * oa) + DB[2][q] * sa) * factor;
+            }
+        }
+    }
+    std::memcpy(ke, sum, sizeof sum);
+}
+
 } // namespace
 
 void feQuad8::strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const
@@ -83,20 +216,10 @@ void feQuad8::strainDisplacement(double r, double s, double B[4][kNumDofs], doub
     double dNr[kNodes];
     double dNs[kNodes];
     shapeDerivatives(r, s, dNr, dNs);
-    const Jacobian J = jacobian(*this, dNr, dNs);
-    detJ = J.det();
-
-    for (int i = 0; i < kStrains; ++i)
-        for (int a = 0; a < kDofs; ++a)
-            B[i][a] = 0.0;
-    for (int k = 0; k < kNodes; ++k) {
-        const double dNx = (J.j22 * dNr[k] - J.j12 * dNs[k]) / detJ;
-        const double dNy = (-J.j21 * dNr[k] + J.j11 * dNs[k]) / detJ;
-        B[0][2 * k] = dNx;
-        B[1][2 * k + 1] = dNy;
-        B[3][2 * k] = dNy;
-        B[3][2 * k + 1] = dNx;
-    }
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    detJ = strainMatrix(x, y, dNr, dNs, B);
 }
 
 void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const
@@ -110,18 +233,16 @@ void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) con
 
 double feQuad8::getMinJacobian() const
 {
-    const feGaussRule rule;
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    const GaussDerivatives& g = gaussDerivatives();
     double smallest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < rule.getNumPoints(); ++i) {
-        for (int j = 0; j < rule.getNumPoints(); ++j) {
-            double dNr[kNodes];
-            double dNs[kNodes];
-            shapeDerivatives(rule.getPoint(i), rule.getPoint(j), dNr, dNs);
-            const double det = jacobian(*this, dNr, dNs).det();
-            if (std::isnan(det))
-                return det;
-            smallest = std::min(smallest, det);
-        }
+    for (int p = 0; p < 9; ++p) {
+        const double det = jacobian(x, y, g.dNr[p], g.dNs[p]).det();
+        if (std::isnan(det))
+            return det;
+        smallest = std::min(smallest, det);
     }
     return smallest;
 }
@@ -143,7 +264,8 @@ int feQuad8::getBandwidth() const
 // Every sum below runs in the order of the matrix library's products, from
 // 0.0 and one term at a time, D B as D.Mult(B), B^T (D B) as Bt.Mult(DB),
 // so the element matrix is the one those products give, to the last bit;
-// plain arrays only spare the per-entry virtual calls. The terms left out
+// plain arrays spare the per-entry virtual calls, and two entries of a row
+// are computed side by side, each exactly as alone. The terms left out
 // are those with a factor of B that is zero by its form (the zz row, and
 // the yy row of an x DOF's column, the xx row of a y DOF's): each is a
 // product with an exact zero, and a sum that starts from +0.0 never changes
@@ -162,36 +284,10 @@ void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
 {
     double D[kStrains][kStrains];
     constitutive(getMaterial(), D);
-    std::fill(ke, ke + kDofs * kDofs, 0.0);
-    const feGaussRule rule;
-    for (int i = 0; i < rule.getNumPoints(); ++i) {
-        for (int j = 0; j < rule.getNumPoints(); ++j) {
-            double B[kStrains][kDofs];
-            double detJ = 0.0;
-            strainDisplacement(rule.getPoint(i), rule.getPoint(j), B, detJ);
-            // Column b of B has non-zeros in row b % 2 (xx or yy) and row 3
-            // (xy) only; row 2 of D B is never used, B's zz row being zero.
-            double DB[kStrains][kDofs];
-            for (int m : {0, 1, 3})
-                for (int b = 0; b < kDofs; ++b) {
-                    const int k = b % 2;
-                    double v = 0.0;
-                    v += B[k][b] * D[m][k];
-                    v += B[3][b] * D[m][3];
-                    DB[m][b] = v;
-                }
-            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
-            for (int a = 0; a < kDofs; ++a) {
-                const int k = a % 2;
-                for (int b = 0; b < kDofs; ++b) {
-                    double v = 0.0;
-                    v += DB[k][b] * B[k][a];
-                    v += DB[3][b] * B[3][a];
-                    ke[a * kDofs + b] += v * factor;
-                }
-            }
-        }
-    }
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    stiffnessSum(D, x, y, gaussDerivatives(), ke);
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);
@@ -222,12 +318,15 @@ void feQuad8::computeStresses()
     }
     double D[kStrains][kStrains];
     constitutive(getMaterial(), D);
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    const GaussDerivatives& g = gaussDerivatives();
     const feGaussRule rule;
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
             double B[kStrains][kDofs];
-            double detJ = 0.0;
-            strainDisplacement(rule.getPoint(i), rule.getPoint(j), B, detJ);
+            strainMatrix(x, y, g.dNr[3 * i + j], g.dNs[3 * i + j], B);
             // strain = B u and stress = D strain, as B.Mult(u) and D.Mult(strain).
             double strain[kStrains];
             for (int m = 0; m < kStrains; ++m) {
