@@ -4,10 +4,87 @@
 #include <metis.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <thread>
 
+#include "backgroundtask.h"
 #include "feSparseStiffness.h"
 #include "systemMemory.h"
+
+// METIS draws its random numbers from the C library's rand(), seeded by
+// srand() at the start of every call, and the C library keeps one state
+// for the whole process: two orderings at the same time would draw from
+// each other's sequence and give orders that change from run to run. The
+// program therefore defines rand and srand itself (the dynamic linker
+// gives METIS these), with the C library's own generator, the additive
+// feedback generator x[k] = x[k - 31] + x[k - 3] (mod 2^32) seeded as the C
+// library seeds it, and a state for each thread: every call draws the
+// sequence it would draw alone, the same as the C library's.
+namespace {
+
+struct RandomState {
+    static constexpr int kDegree = 31;
+    static constexpr int kSeparation = 3;
+    std::int32_t word[kDegree];
+    int front = 0;
+    int rear = 0;
+    bool seeded = false;
+
+    void seed(unsigned int seed)
+    {
+        if (seed == 0)
+            seed = 1;
+        // The seed as a signed 32-bit word, then 16807 w mod (2^31 - 1)
+        // without overflowing 31 bits.
+        std::int32_t w = static_cast<std::int32_t>(seed);
+        word[0] = w;
+        for (int i = 1; i < kDegree; ++i) {
+            const long long hi = w / 127773;
+            const long long lo = w % 127773;
+            w = static_cast<std::int32_t>(16807 * lo - 2836 * hi);
+            if (w < 0)
+                w += 2147483647;
+            word[i] = w;
+        }
+        front = kSeparation;
+        rear = 0;
+        seeded = true;
+        for (int i = 0; i < 10 * kDegree; ++i)
+            next();
+    }
+
+    int next()
+    {
+        if (!seeded)
+            seed(1);
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(word[front]) + static_cast<std::uint32_t>(word[rear]);
+        word[front] = static_cast<std::int32_t>(value);
+        front = front + 1 == kDegree ? 0 : front + 1;
+        rear = rear + 1 == kDegree ? 0 : rear + 1;
+        return static_cast<int>(value >> 1);
+    }
+};
+
+thread_local RandomState randomState;
+
+} // namespace
+
+extern "C" {
+
+int rand() noexcept
+{
+    return randomState.next();
+}
+
+void srand(unsigned int seed) noexcept
+{
+    randomState.seed(seed);
+}
+
+} // extern "C"
 
 namespace feNodeOrdering {
 
@@ -78,9 +155,10 @@ Graph nodeGraph(const feSparseStiffness& K)
 
 namespace {
 
-// METIS nested dissection of a graph: order[k] is the vertex eliminated
-// k-th. False when METIS refused (never expected of a valid graph).
-bool nestedDissection(Graph& graph, std::vector<int>& order)
+// METIS nested dissection of a graph in one run: order[k] is the vertex
+// eliminated k-th. False when METIS refused (never expected of a valid
+// graph).
+bool wholeDissection(Graph& graph, std::vector<int>& order)
 {
     static_assert(sizeof(idx_t) == sizeof(int), "METIS with 32-bit indices");
     idx_t n = static_cast<idx_t>(graph.start.size()) - 1;
@@ -96,6 +174,88 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
     if (status == METIS_ERROR_MEMORY)
         throw std::bad_alloc();
     return status == METIS_OK;
+}
+
+// The subgraph of graph on the vertices given, numbered as they are listed.
+Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::vector<int>& local)
+{
+    Graph sub;
+    sub.start.reserve(vertices.size() + 1);
+    sub.start.push_back(0);
+    for (std::size_t k = 0; k < vertices.size(); ++k)
+        local[static_cast<std::size_t>(vertices[k])] = static_cast<int>(k);
+    for (int v : vertices) {
+        for (int e = graph.start[static_cast<std::size_t>(v)]; e < graph.start[static_cast<std::size_t>(v) + 1]; ++e) {
+            const int w = local[static_cast<std::size_t>(graph.adjacency[static_cast<std::size_t>(e)])];
+            if (w >= 0)
+                sub.adjacency.push_back(w);
+        }
+        sub.start.push_back(static_cast<int>(sub.adjacency.size()));
+    }
+    for (int v : vertices)
+        local[static_cast<std::size_t>(v)] = -1;
+    return sub;
+}
+
+// Nested dissection of a graph: order[k] is the vertex eliminated k-th.
+// From kSidesApartVertices vertices on, with a second core, METIS's vertex
+// separator of the whole graph comes first, and then the two sides, which
+// do not touch, are dissected at the same time, each on a thread of its
+// own, before the separator: the level that METIS's own run would find
+// first, and as good an order (as many operations on long strips, a few
+// per cent fewer on squares), in little more than half the time. False
+// when METIS refused (never expected of a valid graph).
+bool nestedDissection(Graph& graph, std::vector<int>& order)
+{
+    const int n = static_cast<int>(graph.start.size()) - 1;
+    if (n < kSidesApartVertices || std::thread::hardware_concurrency() < 2)
+        return wholeDissection(graph, order);
+    std::vector<idx_t> part(static_cast<std::size_t>(n));
+    {
+        idx_t options[METIS_NOPTIONS];
+        METIS_SetDefaultOptions(options);
+        options[METIS_OPTION_NUMBERING] = 0;
+        idx_t vertices = n;
+        idx_t separatorSize = 0;
+        const int status = METIS_ComputeVertexSeparator(&vertices, graph.start.data(), graph.adjacency.data(),
+                                                        nullptr, options, &separatorSize, part.data());
+        if (status == METIS_ERROR_MEMORY)
+            throw std::bad_alloc();
+        if (status != METIS_OK)
+            return wholeDissection(graph, order);
+    }
+    // Sides 0 and 1, and the separator (2).
+    std::vector<int> side[3];
+    for (int v = 0; v < n; ++v) {
+        const idx_t p = part[static_cast<std::size_t>(v)];
+        if (p < 0 || p > 2)
+            return wholeDissection(graph, order);
+        side[p].push_back(v);
+    }
+    if (side[0].empty() || side[1].empty())
+        return wholeDissection(graph, order);
+    Graph sub[2];
+    {
+        std::vector<int> local(static_cast<std::size_t>(n), -1);
+        for (int h = 0; h < 2; ++h)
+            sub[h] = inducedGraph(graph, side[h], local);
+    }
+    std::vector<int> subOrder[2];
+    bool done[2] = {false, false};
+    {
+        background::Task second([&] { done[1] = wholeDissection(sub[1], subOrder[1]); });
+        done[0] = wholeDissection(sub[0], subOrder[0]);
+        second.wait();
+    }
+    if (!done[0] || !done[1])
+        return wholeDissection(graph, order);
+    order.clear();
+    order.reserve(static_cast<std::size_t>(n));
+    for (int h = 0; h < 2; ++h)
+        for (int k : subOrder[h])
+            order.push_back(side[h][static_cast<std::size_t>(k)]);
+    order.insert(order.end(), side[2].begin(), side[2].end());
+    return true;
 }
 
 // The graph of the corner nodes of a mesh given element by element

@@ -37,6 +37,11 @@ constexpr double kCheapEliminationRatio = 110.0;
 // 577 x 577) against 38 to 44 on the strips.
 constexpr double kCostlyCornerRatio = 60.0;
 
+// Nested dissection of a graph of at least this many vertices is split at
+// its top separator first, and its two sides are dissected at the same time
+// where the machine has a second core.
+constexpr int kSidesApartVertices = 20000;
+
 // The ordering as a permutation of the equations: perm[k] is the equation
 // eliminated k-th. Throws std::bad_alloc when the memory cannot be had.
 //

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -243,6 +244,94 @@ TEST(NodeOrdering, NestedDissectionsGiveTheLibrarysFill)
     EXPECT_LT(flops(Ordering::CornerNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::NodeMinimumDegree), 1.25 * library);
     EXPECT_LT(flops(Ordering::NodeAdaptive), 1.25 * library);
+}
+
+// A mesh of more than 20,000 corners is split at its top separator and its
+// sides dissected at the same time: the order holds every corner once,
+// comes out the same in every run, and keeps the library's fill.
+TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
+{
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(150, 150, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
+    const feModel& m = *s.model;
+    std::vector<int> start(1, 0);
+    std::vector<int> corners;
+    for (int e = 0; e < m.getNumElements(); ++e) {
+        for (int k = 0; k < m.getElement(e).getNumNodes(); ++k)
+            if (m.getElement(e).isCornerNode(k))
+                corners.push_back(m.getElement(e).getNode(k).getId() - 1);
+        start.push_back(static_cast<int>(corners.size()));
+    }
+    const std::vector<int> order = feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+    ASSERT_EQ(order.size(), 151u * 151u);
+    ASSERT_GE(order.size(), static_cast<std::size_t>(feNodeOrdering::kSidesApartVertices));
+    std::vector<int> sorted = corners;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<int> held = order;
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, sorted);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
+
+    auto flops = [&](Ordering ordering, const std::vector<int>* meshOrder) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(ordering);
+        if (meshOrder)
+            cholesky.setMeshCornerOrder(*meshOrder);
+        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+        return cholesky.getFactorFlops();
+    };
+    EXPECT_LT(flops(Ordering::CornerNestedDissection, &order), 1.25 * flops(Ordering::LibraryDefault, nullptr));
+}
+
+// METIS draws from rand(), which the program gives a state per thread: the
+// sequence after srand is the C library's own (its reentrant generator of
+// the same degree is the reference), an unseeded thread starts as after
+// srand(1), and threads drawing at once each get their own sequence.
+TEST(NodeOrdering, RandomNumbersPerThreadAsTheCLibrarysGenerator)
+{
+    auto reference = [](unsigned int seed, int count) {
+        random_data data{};
+        char state[128] = {};
+        initstate_r(seed, state, sizeof state, &data);
+        std::vector<int> values;
+        for (int k = 0; k < count; ++k) {
+            std::int32_t v = 0;
+            random_r(&data, &v);
+            values.push_back(v);
+        }
+        return values;
+    };
+    auto drawn = [](int count) {
+        std::vector<int> values;
+        for (int k = 0; k < count; ++k)
+            values.push_back(std::rand());
+        return values;
+    };
+    for (unsigned int seed : {0u, 1u, 4321u, 2147483647u, 4294967295u}) {
+        std::srand(seed);
+        EXPECT_EQ(drawn(1000), reference(seed, 1000)) << seed;
+    }
+    std::vector<int> unseeded;
+    std::thread([&] { unseeded = drawn(100); }).join();
+    EXPECT_EQ(unseeded, reference(1, 100));
+
+    std::vector<int> first;
+    std::vector<int> second;
+    std::thread a([&] {
+        std::srand(4321);
+        for (int k = 0; k < 20000; ++k)
+            first.push_back(std::rand());
+    });
+    std::thread b([&] {
+        std::srand(7);
+        for (int k = 0; k < 20000; ++k)
+            second.push_back(std::rand());
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, reference(4321, 20000));
+    EXPECT_EQ(second, reference(7, 20000));
 }
 
 // Along a long thin strip minimum degree is cheap per factor entry, and the
