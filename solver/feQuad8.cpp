@@ -155,7 +155,8 @@ double strainMatrix(const double x[kNodes], const double y[kNodes], const double
 }
 
 // Two doubles that the compiler adds and multiplies lane by lane, each lane
-// exactly as a plain double (one instruction on any x86-64).
+// exactly as a plain double (one instruction on machines with two-double
+// vectors, as every x86-64 and 64-bit ARM).
 constexpr int kWidth = 2;
 typedef double Lanes __attribute__((vector_size(kWidth * sizeof(double))));
 constexpr int kLanes = kDofs / kWidth;

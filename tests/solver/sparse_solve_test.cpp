@@ -176,18 +176,31 @@ TEST(NodeOrdering, EveryOrderingSolvesToTheSameDisplacements)
 // without free DOFs left out. Where no corner lost all its DOFs both graphs
 // are the same and so is the ordering; an order that misses a corner or
 // holds one twice is not used.
+// Each element's corner nodes by their index, element by element: corners
+// [start[e] ... start[e + 1] - 1] are element e's, as the solver lists them
+// for the mesh's ordering.
+struct CornerLists {
+    std::vector<int> start{0};
+    std::vector<int> corners;
+};
+
+CornerLists cornerLists(const feModel& m)
+{
+    CornerLists lists;
+    for (int e = 0; e < m.getNumElements(); ++e) {
+        for (int k = 0; k < m.getElement(e).getNumNodes(); ++k)
+            if (m.getElement(e).isCornerNode(k))
+                lists.corners.push_back(m.getElement(e).getNode(k).getId() - 1);
+        lists.start.push_back(static_cast<int>(lists.corners.size()));
+    }
+    return lists;
+}
+
 TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
 {
     auto meshCorners = [](const feModel& m) {
-        std::vector<int> start(1, 0);
-        std::vector<int> corners;
-        for (int e = 0; e < m.getNumElements(); ++e) {
-            for (int k = 0; k < m.getElement(e).getNumNodes(); ++k)
-                if (m.getElement(e).isCornerNode(k))
-                    corners.push_back(m.getElement(e).getNode(k).getId() - 1);
-            start.push_back(static_cast<int>(corners.size()));
-        }
-        return feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+        const CornerLists lists = cornerLists(m);
+        return feNodeOrdering::meshCornerOrder(lists.start, lists.corners, m.getNumNodes());
     };
     // The left end of the cantilever is clamped; the plate and the cylinder
     // are held in one direction on their symmetry lines.
@@ -253,14 +266,7 @@ TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(150, 150, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
     const feModel& m = *s.model;
-    std::vector<int> start(1, 0);
-    std::vector<int> corners;
-    for (int e = 0; e < m.getNumElements(); ++e) {
-        for (int k = 0; k < m.getElement(e).getNumNodes(); ++k)
-            if (m.getElement(e).isCornerNode(k))
-                corners.push_back(m.getElement(e).getNode(k).getId() - 1);
-        start.push_back(static_cast<int>(corners.size()));
-    }
+    const auto [start, corners] = cornerLists(m);
     const std::vector<int> order = feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
     ASSERT_EQ(order.size(), 151u * 151u);
     ASSERT_GE(order.size(), static_cast<std::size_t>(feNodeOrdering::kSidesApartVertices));
