@@ -65,9 +65,12 @@ bool splitTree(const std::vector<int>& parent, const std::vector<int>& weight, d
 
 // The largest share of the work one half may carry, and the largest
 // separator in equations (its dense block has the square of this many
-// entries, and each half adds its product once more).
+// entries, and each half adds its product once more: 290 MB each at 6,000).
+// Squares of up to about 1,500 elements a side split (a 1225 x 1225
+// square's separator has 4,902 equations), beyond what this machine's
+// 20 GB factorize.
 constexpr double kMaxShare = 0.65;
-constexpr int kMaxSeparator = 4000;
+constexpr int kMaxSeparator = 6000;
 
 // The split of K's equations ordered by perm (perm[k] the equation
 // eliminated k-th), worked out on the node graph: a node's equations are
