@@ -181,6 +181,12 @@ Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::ve
 {
     Graph sub;
     sub.start.reserve(vertices.size() + 1);
+    // At most the vertices' own degrees: no copies as the list grows.
+    std::size_t degrees = 0;
+    for (int v : vertices)
+        degrees += static_cast<std::size_t>(graph.start[static_cast<std::size_t>(v) + 1] -
+                                            graph.start[static_cast<std::size_t>(v)]);
+    sub.adjacency.reserve(degrees);
     sub.start.push_back(0);
     for (std::size_t k = 0; k < vertices.size(); ++k)
         local[static_cast<std::size_t>(vertices[k])] = static_cast<int>(k);

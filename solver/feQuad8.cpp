@@ -212,7 +212,7 @@ void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], co
 
 } // namespace
 
-void feQuad8::strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const
+void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const
 {
     double dNr[kNodes];
     double dNs[kNodes];
@@ -220,13 +220,8 @@ void feQuad8::strainDisplacement(double r, double s, double B[4][kNumDofs], doub
     double x[kNodes];
     double y[kNodes];
     coordinates(*this, x, y);
-    detJ = strainMatrix(x, y, dNr, dNs, B);
-}
-
-void feQuad8::computeBMatrix(double r, double s, utlMatrix& B, double& detJ) const
-{
     double b[kStrains][kDofs];
-    strainDisplacement(r, s, b, detJ);
+    detJ = strainMatrix(x, y, dNr, dNs, b);
     for (int i = 0; i < kStrains; ++i)
         for (int a = 0; a < kDofs; ++a)
             B.SetCoeff(i, a, b[i][a]);

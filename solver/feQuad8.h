@@ -50,9 +50,6 @@ public:
     const feStress& getGaussStress(int i, int j) const;
 
 private:
-    // computeBMatrix into a plain array, for the element's own loops.
-    void strainDisplacement(double r, double s, double B[4][kNumDofs], double& detJ) const;
-
     // Stresses at the 3 x 3 Gauss points, [3 i + j] with i along r and j
     // along s, [4] the centre; held from computeStresses() on only, so that
     // a large model's elements do not carry them through the factorization,
