@@ -53,6 +53,30 @@ bool setBlasThreads(int threads)
 
 } // namespace
 
+// A parallel region that gets one thread (every loop of CHOLMOD's inside
+// SerialOpenMpRegions below, or one whose `if` clause is false) is still a
+// team to the OpenMP runtime: starting it allocates one and ending it wakes
+// the team's other threads by a system call although there are none. The
+// supernodal factorization opens such a region for every update of a
+// supernode by a descendant, 1.35 million system calls on a strip of 2
+// million equations (5 % of its run). The runtime's entry point defined here
+// comes before the runtime's own for every caller in the process (the
+// library included): it calls a one-thread region's body at once on the
+// calling thread, where the body's thread number (0) and team size (1) are
+// the same as in a team of one, and hands every other region on.
+extern "C" void GOMP_parallel(void (*body)(void*), void* data, unsigned threads, unsigned flags)
+{
+    using Parallel = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    static const auto runtime = reinterpret_cast<Parallel>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+    const bool oneThread = threads == 1 || (threads == 0 && omp_get_max_threads() == 1) ||
+                           omp_get_active_level() >= omp_get_max_active_levels();
+    if (oneThread || !runtime) {
+        body(data);
+        return;
+    }
+    runtime(body, data, threads, flags);
+}
+
 // The dense kernels for the separator's block, from the BLAS and LAPACK that
 // CHOLMOD runs on.
 extern "C" {

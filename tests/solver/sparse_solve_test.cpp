@@ -4,6 +4,7 @@
 // library's own best choice) and the residual check with its refinement.
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -338,6 +339,64 @@ TEST(NodeOrdering, RandomNumbersPerThreadAsTheCLibrarysGenerator)
     b.join();
     EXPECT_EQ(first, reference(4321, 20000));
     EXPECT_EQ(second, reference(7, 20000));
+}
+
+// A parallel region of one thread runs at once on the calling thread, with
+// no team (the nesting level stays 0) but the thread number and team size a
+// team of one has; a loop in it covers its whole range. Regions of more
+// threads still get them from the runtime.
+TEST(OpenMpRegions, OneThreadRegionsRunOnTheCallerOthersGetTheirThreads)
+{
+    struct Seen {
+        int runs = 0;
+        int level = -1;
+        int size = 0;
+        std::vector<int> numbers;
+        bool onCaller = true;
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    auto region = [caller](int threads) {
+        Seen seen;
+#pragma omp parallel num_threads(threads)
+        {
+#pragma omp critical
+            {
+                ++seen.runs;
+                seen.level = omp_get_level();
+                seen.size = omp_get_num_threads();
+                seen.numbers.push_back(omp_get_thread_num());
+                seen.onCaller = seen.onCaller && std::this_thread::get_id() == caller;
+            }
+        }
+        std::sort(seen.numbers.begin(), seen.numbers.end());
+        return seen;
+    };
+    auto expectAtOnce = [](const Seen& seen, const char* what) {
+        EXPECT_EQ(seen.runs, 1) << what;
+        EXPECT_EQ(seen.level, 0) << what;
+        EXPECT_EQ(seen.size, 1) << what;
+        EXPECT_EQ(seen.numbers, std::vector<int>{0}) << what;
+        EXPECT_TRUE(seen.onCaller) << what;
+    };
+
+    expectAtOnce(region(1), "one thread asked for");
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(0);
+    expectAtOnce(region(2), "no active level allowed");
+    std::vector<long long> squares(1000, 0);
+    const int n = static_cast<int>(squares.size());
+#pragma omp parallel for num_threads(2) schedule(static)
+    for (int i = 0; i < n; ++i)
+        squares[static_cast<std::size_t>(i)] = static_cast<long long>(i) * i;
+    omp_set_max_active_levels(levels);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(squares[static_cast<std::size_t>(i)], static_cast<long long>(i) * i) << i;
+
+    const Seen two = region(2);
+    EXPECT_EQ(two.runs, 2);
+    EXPECT_EQ(two.level, 1);
+    EXPECT_EQ(two.size, 2);
+    EXPECT_EQ(two.numbers, (std::vector<int>{0, 1}));
 }
 
 // Along a long thin strip minimum degree is cheap per factor entry, and the
