@@ -13,6 +13,7 @@
 
 #include "backgroundtask.h"
 #include "fatal.h"
+#include "feEcho.h"
 #include "feModel.h"
 #include "feNodeOrdering.h"
 #include "feQuad8.h"
@@ -102,6 +103,33 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     computeStresses(model);
     releaseFactor();
     numbered_ = false;
+}
+
+void feSystem::analyze(feModel& model, feEcho& echo)
+{
+    echo_ = &echo;
+    try {
+        analyze(model, echo.held());
+    } catch (...) {
+        echo_ = nullptr;
+        throw;
+    }
+    echo_ = nullptr;
+    echo.finish();
+}
+
+// The echo takes a core the ordering has left free while the assembly goes
+// on here.
+void feSystem::offerEchoACore()
+{
+    if (echo_ && !echo_->started() && orderingEnded_.load(std::memory_order_acquire))
+        echo_->start();
+}
+
+void feSystem::finishEcho()
+{
+    if (echo_)
+        echo_->finish();
 }
 
 void feSystem::prepare(feModel& model)
@@ -249,6 +277,7 @@ void feSystem::startOrdering()
         return;
     if (!cholesky_)
         cholesky_ = std::make_unique<feSparseCholesky>();
+    orderingEnded_ = false;
     ordering_ = std::make_unique<background::Task>([this] {
         if (meshOrdering_) {
             try {
@@ -267,6 +296,7 @@ void feSystem::startOrdering()
             meshOrdering_.reset();
         }
         orderingOutcome_ = static_cast<int>(cholesky_->analyze(*sparse_));
+        orderingEnded_.store(true, std::memory_order_release);
     });
 }
 
@@ -348,8 +378,10 @@ void feSystem::assemble(const feModel& model, std::ostream& report)
         }
         if (sparse_)
             sparse_->addElement(ke, dofs, n);
-        if ((e & 4095) == 4095)
+        if ((e & 4095) == 4095) {
             progress::advance(progress_, e + 1);
+            offerEchoACore();
+        }
     }
 }
 
@@ -377,6 +409,7 @@ void feSystem::checkAssembly() const
 void feSystem::solve()
 {
     if (used_ == feSolverKind::Dense) {
+        finishEcho();
         progress::phase(progress_, "solving");
         solveDense();
     } else {
@@ -399,6 +432,11 @@ void feSystem::solveSparse()
     // The matrix's norm, which the solves' residuals need, while the
     // ordering's thread may still be at work.
     const double stiffnessNorm = sparse_->normInf();
+    // An echo not yet begun: on a second thread if the ordering has
+    // ended, else here while it goes on.
+    offerEchoACore();
+    if (echo_ && !echo_->started())
+        finishEcho();
     ordering_->wait();
     ordering_.reset();
     auto outcome = static_cast<feSparseCholesky::Outcome>(orderingOutcome_);
@@ -412,6 +450,7 @@ void feSystem::solveSparse()
         // run, is filled: the allocator would otherwise keep some of it.
         malloc_trim(0);
     }
+    finishEcho();
     if (outcome == feSparseCholesky::Outcome::Factorized) {
         progress::phase(progress_, "factorization");
         outcome = cholesky_->factorize();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -11,6 +12,7 @@ namespace background {
 class Task;
 }
 
+class feEcho;
 class feModel;
 class feSparseCholesky;
 class feSparseStiffness;
@@ -38,11 +40,17 @@ public:
     // singular system, a matrix beyond the machine's memory) ends the run
     // with its message before any result exists.
     void analyze(feModel& model, std::ostream& report);
+    // The same, with the report opened by the echo of the model: the echo
+    // is formatted on a core of its own when the ordering leaves one free
+    // during the assembly, else here after the assembly; it is in the
+    // report, followed by what the analysis printed, before the
+    // factorization.
+    void analyze(feModel& model, feEcho& echo);
 
     // Optional, between reading the model and analyze(): numbers the
     // equations and, on the sparse path, builds K's pattern and starts its
     // ordering on a second thread, so that the ordering runs while the
-    // caller writes the model's echo. It writes and ends nothing: a model
+    // analysis assembles the matrix. It writes and ends nothing: a model
     // that cannot be solved still stops in analyze(), where it would
     // without it (a pattern that does not fit the memory is left to
     // analyze() to build and refuse).
@@ -74,6 +82,8 @@ private:
     void startOrdering();
     void addLoads(const feModel& model);
     void assemble(const feModel& model, std::ostream& report);
+    void offerEchoACore();
+    void finishEcho();
     void checkAssembly() const;
     void solve();
     void solveDense();
@@ -92,6 +102,8 @@ private:
     std::unique_ptr<background::Task> meshOrdering_; // sparse path, beside the reading
     std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly
     int orderingOutcome_ = 0;
+    std::atomic<bool> orderingEnded_{false};
+    feEcho* echo_ = nullptr;                       // in analyze(model, echo)
     bool numbered_ = false;
     std::unique_ptr<utlVector> load_;
     std::unique_ptr<utlVector> solution_;

@@ -22,6 +22,7 @@
 #include "commandline.h"
 #include "consolerun.h"
 #include "fatal.h"
+#include "feEcho.h"
 #include "feModel.h"
 #include "feResults.h"
 #include "feSolverKind.h"
@@ -180,10 +181,13 @@ int main(int argc, char** argv)
     }
     input.close();
 
-    // The ordering of a large model starts now, beside the echo.
+    // The ordering of a large model starts now, beside the assembly; the
+    // echo of the model takes a core the ordering leaves free.
     system.prepare(model);
-    model.printInput(report);
-    system.analyze(model, report);
+    {
+        feEcho echo(model, report);
+        system.analyze(model, echo);
+    }
     progressLine.phase("writing", 0.0);
     const results::AnalysisResults results = recoverResults(model);
     {

@@ -23,7 +23,7 @@ struct Analysis {
     double u(int nodeId, int direction) const { return model->getNode(nodeId - 1).getDof(direction).getValue(); }
 };
 
-// prepared: feSystem::prepare first, as varnoki calls it before the echo;
+// prepared: feSystem::prepare first, as varnoki calls it after the reading;
 // meshOrdered: also feSystem::startMeshOrdering once the elements are read,
 // as varnoki calls it.
 inline Analysis analyze(const std::string& text, feSolverKind kind = feSolverKind::Auto, bool prepared = false,
