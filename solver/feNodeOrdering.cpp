@@ -155,10 +155,127 @@ Graph nodeGraph(const feSparseStiffness& K)
 
 namespace {
 
-// METIS nested dissection of a graph in one run: order[k] is the vertex
-// eliminated k-th. False when METIS refused (never expected of a valid
-// graph).
+// Distances from a vertex by breadth-first search: the vertices level by
+// level (level d is vertices[start[d] ... start[d + 1] - 1]), each level's
+// neighbours in the levels beside it only. Reaches the vertex's component
+// alone.
+struct Levels {
+    std::vector<int> vertices;
+    std::vector<int> start;
+};
+
+Levels levelsFrom(const Graph& graph, int root, std::vector<int>& level)
+{
+    Levels levels;
+    std::fill(level.begin(), level.end(), -1);
+    levels.vertices.push_back(root);
+    levels.start = {0, 1};
+    level[static_cast<std::size_t>(root)] = 0;
+    for (int d = 0; levels.start[static_cast<std::size_t>(d) + 1] > levels.start[static_cast<std::size_t>(d)]; ++d) {
+        for (int k = levels.start[static_cast<std::size_t>(d)]; k < levels.start[static_cast<std::size_t>(d) + 1]; ++k) {
+            const auto v = static_cast<std::size_t>(levels.vertices[static_cast<std::size_t>(k)]);
+            for (int e = graph.start[v]; e < graph.start[v + 1]; ++e) {
+                const int w = graph.adjacency[static_cast<std::size_t>(e)];
+                if (level[static_cast<std::size_t>(w)] < 0) {
+                    level[static_cast<std::size_t>(w)] = d + 1;
+                    levels.vertices.push_back(w);
+                }
+            }
+        }
+        levels.start.push_back(static_cast<int>(levels.vertices.size()));
+    }
+    levels.start.pop_back();
+    return levels;
+}
+
+// A cut across a long mesh (a strip): the level of vertices at one distance
+// from an end separates the nearer levels from the farther ones, and in
+// the middle of a strip it is a straight cross-section, the separator that
+// METIS also finds there, for almost nothing. The end is found as the far
+// end of the breadth-first search from a vertex, taken again from there
+// while that lengthens the levels. A graph counts as long when it has at
+// least kLongMeshRatio times as many levels as its smallest level in the
+// middle third has vertices: the smallest there is the separator, side 0
+// the levels before it, side 1 those after. False, and no cut, for a graph
+// that is not long or not connected (METIS dissects it whole).
+constexpr double kLongMeshRatio = 3.0;
+
+bool crossCut(const Graph& graph, std::vector<int> (&side)[3])
+{
+    const int n = static_cast<int>(graph.start.size()) - 1;
+    if (n < kSidesApartVertices / 4)
+        return false;
+    std::vector<int> level(static_cast<std::size_t>(n), -1);
+    Levels levels = levelsFrom(graph, 0, level);
+    for (int tries = 0; tries < 4; ++tries) {
+        Levels fromEnd = levelsFrom(graph, levels.vertices.back(), level);
+        const bool longer = fromEnd.start.size() > levels.start.size();
+        levels = std::move(fromEnd);
+        if (!longer)
+            break;
+    }
+    // The last search's levels stand in `level` as well.
+    if (static_cast<int>(levels.vertices.size()) != n)
+        return false;
+    const int depth = static_cast<int>(levels.start.size()) - 1;
+    auto size = [&levels](int d) {
+        return levels.start[static_cast<std::size_t>(d) + 1] - levels.start[static_cast<std::size_t>(d)];
+    };
+    int cut = depth / 2;
+    for (int d = depth / 3; d < depth - depth / 3; ++d)
+        if (size(d) < size(cut) || (size(d) == size(cut) && std::abs(2 * d - depth) < std::abs(2 * cut - depth)))
+            cut = d;
+    if (cut <= 0 || cut >= depth - 1 || depth < kLongMeshRatio * size(cut))
+        return false;
+    for (auto& part : side)
+        part.clear();
+    for (int v = 0; v < n; ++v) {
+        const int d = level[static_cast<std::size_t>(v)];
+        side[d < cut ? 0 : d == cut ? 2 : 1].push_back(v);
+    }
+    return true;
+}
+
+Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::vector<int>& local);
+
+// The sides' orders (by their own numbering) and then the separator, as
+// one order of the graph's vertices.
+void joinOrders(const std::vector<int> (&side)[3], const std::vector<int> (&subOrder)[2], std::vector<int>& order)
+{
+    order.clear();
+    order.reserve(side[0].size() + side[1].size() + side[2].size());
+    for (int h = 0; h < 2; ++h)
+        for (int k : subOrder[h])
+            order.push_back(side[h][static_cast<std::size_t>(k)]);
+    order.insert(order.end(), side[2].begin(), side[2].end());
+}
+
+bool metisDissection(Graph& graph, std::vector<int>& order);
+
+// Nested dissection of a graph in one thread: a long graph is cut across
+// (see crossCut) and its sides dissected the same way, the separator last;
+// any other graph by METIS in one run. order[k] is the vertex eliminated
+// k-th. False when METIS refused (never expected of a valid graph).
 bool wholeDissection(Graph& graph, std::vector<int>& order)
+{
+    std::vector<int> side[3];
+    if (!crossCut(graph, side))
+        return metisDissection(graph, order);
+    std::vector<int> subOrder[2];
+    {
+        std::vector<int> local(graph.start.size() - 1, -1);
+        for (int h = 0; h < 2; ++h) {
+            Graph sub = inducedGraph(graph, side[h], local);
+            if (!wholeDissection(sub, subOrder[h]))
+                return false;
+        }
+    }
+    joinOrders(side, subOrder, order);
+    return true;
+}
+
+// METIS nested dissection of a graph in one run.
+bool metisDissection(Graph& graph, std::vector<int>& order)
 {
     static_assert(sizeof(idx_t) == sizeof(int), "METIS with 32-bit indices");
     idx_t n = static_cast<idx_t>(graph.start.size()) - 1;
@@ -216,8 +333,11 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
     const int n = static_cast<int>(graph.start.size()) - 1;
     if (n < kSidesApartVertices || std::thread::hardware_concurrency() < 2)
         return wholeDissection(graph, order);
-    std::vector<idx_t> part(static_cast<std::size_t>(n));
-    {
+    // Sides 0 and 1, and the separator (2): across a long graph, else
+    // METIS's.
+    std::vector<int> side[3];
+    if (!crossCut(graph, side)) {
+        std::vector<idx_t> part(static_cast<std::size_t>(n));
         idx_t options[METIS_NOPTIONS];
         METIS_SetDefaultOptions(options);
         options[METIS_OPTION_NUMBERING] = 0;
@@ -228,18 +348,16 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
         if (status == METIS_ERROR_MEMORY)
             throw std::bad_alloc();
         if (status != METIS_OK)
-            return wholeDissection(graph, order);
-    }
-    // Sides 0 and 1, and the separator (2).
-    std::vector<int> side[3];
-    for (int v = 0; v < n; ++v) {
-        const idx_t p = part[static_cast<std::size_t>(v)];
-        if (p < 0 || p > 2)
-            return wholeDissection(graph, order);
-        side[p].push_back(v);
+            return metisDissection(graph, order);
+        for (int v = 0; v < n; ++v) {
+            const idx_t p = part[static_cast<std::size_t>(v)];
+            if (p < 0 || p > 2)
+                return metisDissection(graph, order);
+            side[p].push_back(v);
+        }
     }
     if (side[0].empty() || side[1].empty())
-        return wholeDissection(graph, order);
+        return metisDissection(graph, order);
     Graph sub[2];
     {
         std::vector<int> local(static_cast<std::size_t>(n), -1);
@@ -254,13 +372,8 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
         second.wait();
     }
     if (!done[0] || !done[1])
-        return wholeDissection(graph, order);
-    order.clear();
-    order.reserve(static_cast<std::size_t>(n));
-    for (int h = 0; h < 2; ++h)
-        for (int k : subOrder[h])
-            order.push_back(side[h][static_cast<std::size_t>(k)]);
-    order.insert(order.end(), side[2].begin(), side[2].end());
+        return metisDissection(graph, order);
+    joinOrders(side, subOrder, order);
     return true;
 }
 

@@ -291,6 +291,54 @@ TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
     EXPECT_LT(flops(Ordering::CornerNestedDissection, &order), 1.25 * flops(Ordering::LibraryDefault, nullptr));
 }
 
+// A long mesh is cut straight across by its own levels before METIS sees
+// its pieces: the order's last corners, the top separator, are the
+// cross-section in the middle of the strip; the order holds every corner
+// once and is the same in every run. Along a strip this narrow nested
+// dissection costs half as much again as the library's minimum degree (a
+// wrong order would cost many times that).
+TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
+{
+    constexpr int kAlong = 2500;
+    constexpr int kAcross = 8;
+    const modelgen::Model strip = modelgen::cantilever(kAlong, kAcross, kAlong, kAcross, 2.1e5, 0.3, 1.0);
+    const SparseSystem s = assemble(modelgen::toText(strip));
+    const feModel& m = *s.model;
+    const auto [start, corners] = cornerLists(m);
+    const std::vector<int> order = feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+    ASSERT_EQ(order.size(), static_cast<std::size_t>((kAlong + 1) * (kAcross + 1)));
+    ASSERT_GE(order.size(), static_cast<std::size_t>(feNodeOrdering::kSidesApartVertices));
+    std::vector<int> held = order;
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end());
+
+    const double middle = m.getNode(order.back()).getX();
+    EXPECT_NEAR(middle, kAlong / 2.0, 1.0);
+    for (std::size_t k = order.size() - (kAcross + 1); k < order.size(); ++k)
+        EXPECT_EQ(m.getNode(order[k]).getX(), middle) << k;
+    EXPECT_NE(m.getNode(order[order.size() - (kAcross + 2)]).getX(), middle);
+    // Before it, one side whole, then the other.
+    const std::size_t sides = order.size() - (kAcross + 1);
+    const bool leftFirst = m.getNode(order.front()).getX() < middle;
+    const auto firstSide = static_cast<std::size_t>(
+        std::count_if(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(sides),
+                      [&](int node) { return (m.getNode(node).getX() < middle) == leftFirst; }));
+    for (std::size_t k = 0; k < sides; ++k)
+        ASSERT_EQ((m.getNode(order[k]).getX() < middle) == leftFirst, k < firstSide) << k;
+
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
+    auto flops = [&](Ordering ordering, const std::vector<int>* meshOrder) {
+        feSparseCholesky cholesky;
+        cholesky.setOrdering(ordering);
+        if (meshOrder)
+            cholesky.setMeshCornerOrder(*meshOrder);
+        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+        return cholesky.getFactorFlops();
+    };
+    EXPECT_LT(flops(Ordering::CornerNestedDissection, &order), 2.0 * flops(Ordering::LibraryDefault, nullptr));
+}
+
 // METIS draws from rand(), which the program gives a state per thread: the
 // sequence after srand is the C library's own (its reentrant generator of
 // the same degree is the reference), an unseeded thread starts as after
