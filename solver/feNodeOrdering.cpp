@@ -172,7 +172,9 @@ Levels levelsFrom(const Graph& graph, int root, std::vector<int>& level)
     levels.start = {0, 1};
     level[static_cast<std::size_t>(root)] = 0;
     for (int d = 0; levels.start[static_cast<std::size_t>(d) + 1] > levels.start[static_cast<std::size_t>(d)]; ++d) {
-        for (int k = levels.start[static_cast<std::size_t>(d)]; k < levels.start[static_cast<std::size_t>(d) + 1]; ++k) {
+        const int first = levels.start[static_cast<std::size_t>(d)];
+        const int last = levels.start[static_cast<std::size_t>(d) + 1];
+        for (int k = first; k < last; ++k) {
             const auto v = static_cast<std::size_t>(levels.vertices[static_cast<std::size_t>(k)]);
             for (int e = graph.start[v]; e < graph.start[v + 1]; ++e) {
                 const int w = graph.adjacency[static_cast<std::size_t>(e)];

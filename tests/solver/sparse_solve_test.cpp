@@ -74,6 +74,18 @@ SparseSystem assemble(const std::string& text)
     return s;
 }
 
+// The operations of the factorization that an ordering leads to (the
+// mesh's corner order given where there is one).
+double factorFlops(const SparseSystem& s, Ordering ordering, const std::vector<int>* meshOrder = nullptr)
+{
+    feSparseCholesky cholesky;
+    cholesky.setOrdering(ordering);
+    if (meshOrder)
+        cholesky.setMeshCornerOrder(*meshOrder);
+    EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+    return cholesky.getFactorFlops();
+}
+
 // A cantilever whose nodes have two, one or no free DOFs: clamped at the
 // left end, held only in y along the bottom edge and only in x at the
 // middle of the right end, loaded at the top right corner.
@@ -247,12 +259,7 @@ TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
 TEST(NodeOrdering, NestedDissectionsGiveTheLibrarysFill)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(60, 60, 4.0, 1.0, 2.1e5, 0.3, 1.0)));
-    auto flops = [&](Ordering ordering) {
-        feSparseCholesky cholesky;
-        cholesky.setOrdering(ordering);
-        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
-        return cholesky.getFactorFlops();
-    };
+    auto flops = [&s](Ordering ordering) { return factorFlops(s, ordering); };
     const double library = flops(Ordering::LibraryDefault);
     EXPECT_LT(flops(Ordering::NodeNestedDissection), 1.25 * library);
     EXPECT_LT(flops(Ordering::CornerNestedDissection), 1.25 * library);
@@ -280,15 +287,8 @@ TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
     for (int run = 0; run < 3; ++run)
         EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
 
-    auto flops = [&](Ordering ordering, const std::vector<int>* meshOrder) {
-        feSparseCholesky cholesky;
-        cholesky.setOrdering(ordering);
-        if (meshOrder)
-            cholesky.setMeshCornerOrder(*meshOrder);
-        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
-        return cholesky.getFactorFlops();
-    };
-    EXPECT_LT(flops(Ordering::CornerNestedDissection, &order), 1.25 * flops(Ordering::LibraryDefault, nullptr));
+    EXPECT_LT(factorFlops(s, Ordering::CornerNestedDissection, &order),
+              1.25 * factorFlops(s, Ordering::LibraryDefault));
 }
 
 // A long mesh is cut straight across by its own levels before METIS sees
@@ -328,15 +328,8 @@ TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
 
     for (int run = 0; run < 2; ++run)
         EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
-    auto flops = [&](Ordering ordering, const std::vector<int>* meshOrder) {
-        feSparseCholesky cholesky;
-        cholesky.setOrdering(ordering);
-        if (meshOrder)
-            cholesky.setMeshCornerOrder(*meshOrder);
-        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
-        return cholesky.getFactorFlops();
-    };
-    EXPECT_LT(flops(Ordering::CornerNestedDissection, &order), 2.0 * flops(Ordering::LibraryDefault, nullptr));
+    EXPECT_LT(factorFlops(s, Ordering::CornerNestedDissection, &order),
+              2.0 * factorFlops(s, Ordering::LibraryDefault));
 }
 
 // METIS draws from rand(), which the program gives a state per thread: the
