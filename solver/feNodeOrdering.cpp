@@ -199,13 +199,15 @@ Levels levelsFrom(const Graph& graph, int root, std::vector<int>& level)
 // least kLongMeshRatio times as many levels as its smallest level in the
 // middle third has vertices: the smallest there is the separator, side 0
 // the levels before it, side 1 those after. False, and no cut, for a graph
-// that is not long or not connected (METIS dissects it whole).
+// that is not long or not connected (METIS dissects it whole), and for one
+// below kCrossCutVertices, whose whole dissection costs little anyway.
 constexpr double kLongMeshRatio = 3.0;
+constexpr int kCrossCutVertices = 5000;
 
 bool crossCut(const Graph& graph, std::vector<int> (&side)[3])
 {
     const int n = static_cast<int>(graph.start.size()) - 1;
-    if (n < kSidesApartVertices / 4)
+    if (n < kCrossCutVertices)
         return false;
     std::vector<int> level(static_cast<std::size_t>(n), -1);
     Levels levels = levelsFrom(graph, 0, level);
