@@ -5,7 +5,7 @@
 
 namespace background {
 
-Task::Task(std::function<void()> work) : work_(std::move(work))
+Task::Task(std::function<void()> work, bool beside) : work_(std::move(work))
 {
     auto run = [this] {
         try {
@@ -14,6 +14,10 @@ Task::Task(std::function<void()> work) : work_(std::move(work))
             failure_ = std::current_exception();
         }
     };
+    if (!beside) {
+        run();
+        return;
+    }
     try {
         thread_ = std::thread(run);
         ranBeside_ = true;

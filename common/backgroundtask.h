@@ -18,7 +18,8 @@ namespace background {
 
 class Task : private fatal::PendingOutput {
 public:
-    explicit Task(std::function<void()> work);
+    // With `beside` false the work runs at once, on the caller's thread.
+    explicit Task(std::function<void()> work, bool beside = true);
     // Waits for the work.
     ~Task();
     Task(const Task&) = delete;

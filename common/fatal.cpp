@@ -72,8 +72,12 @@ void fail(const char* message, Stream stream)
     std::cout.flush();
     std::FILE* f = stream == Stream::Err ? stderr : stdout;
     std::fputs(message, f);
-    std::fflush(f);
-    std::exit(kExitStatus);
+    std::fflush(nullptr);
+    // Ends at once, without the exit handlers of the libraries loaded: a
+    // BLAS whose threads are still at work (or waiting on memory that a
+    // shortage will not give them) would have the process wait for them
+    // for ever. Every output file is finished above and the console flushed.
+    std::_Exit(kExitStatus);
 }
 
 Handler setHandler(Handler handler)

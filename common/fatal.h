@@ -2,7 +2,7 @@
 // The one way a console program of the toolset stops on a fault: the fixed
 // message goes to standard output (or standard error for the few messages
 // that belong there) with no line end, the stream is flushed, and the
-// process ends at once with exit status 1.
+// process ends at once with exit status 1 (no exit handlers run).
 //
 // The handler is a seam: tests and fuzzing builds install their own (for
 // example one that throws), so a fatal message becomes an ordinary outcome.

@@ -278,6 +278,12 @@ bool wholeDissection(Graph& graph, std::vector<int>& order)
     return true;
 }
 
+void checkMetisMemory(const Graph& graph)
+{
+    if (!metisFits(graph.start.size(), graph.adjacency.size()))
+        throw std::bad_alloc();
+}
+
 // METIS nested dissection of a graph in one run.
 bool metisDissection(Graph& graph, std::vector<int>& order)
 {
@@ -286,6 +292,7 @@ bool metisDissection(Graph& graph, std::vector<int>& order)
     order.resize(static_cast<std::size_t>(n));
     if (n == 0)
         return true;
+    checkMetisMemory(graph);
     idx_t options[METIS_NOPTIONS];
     METIS_SetDefaultOptions(options);
     options[METIS_OPTION_NUMBERING] = 0;
@@ -347,6 +354,7 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
         options[METIS_OPTION_NUMBERING] = 0;
         idx_t vertices = n;
         idx_t separatorSize = 0;
+        checkMetisMemory(graph);
         const int status = METIS_ComputeVertexSeparator(&vertices, graph.start.data(), graph.adjacency.data(),
                                                         nullptr, options, &separatorSize, part.data());
         if (status == METIS_ERROR_MEMORY)
@@ -370,7 +378,12 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
     }
     std::vector<int> subOrder[2];
     bool done[2] = {false, false};
-    {
+    if (systemMemory::addressSpaceLimited()) {
+        // One at a time, each checked against what is left (see
+        // checkMetisMemory): the same order.
+        done[0] = wholeDissection(sub[0], subOrder[0]);
+        done[1] = wholeDissection(sub[1], subOrder[1]);
+    } else {
         background::Task second([&] { done[1] = wholeDissection(sub[1], subOrder[1]); });
         done[0] = wholeDissection(sub[0], subOrder[0]);
         second.wait();
@@ -610,6 +623,24 @@ std::vector<int> order(const feSparseStiffness& K, Method method, const std::vec
         for (int k = nodeStart[a]; k < nodeStart[a + 1]; ++k)
             perm.push_back(nodeEquations[k]);
     return perm;
+}
+
+// METIS prints a message of its own on standard error where an allocation
+// fails. Under an address-space limit (the one way an allocation fails
+// rather than being granted) a graph is refused before METIS takes it
+// unless what METIS may need is there: its copies of the graph as it
+// coarsens it, in 32-bit indices, come to a few times the graph's own size
+// (a bound with room, per vertex and per adjacency entry).
+bool metisFits(std::size_t vertices, std::size_t entries)
+{
+    constexpr double kBytesPerVertex = 160.0;
+    constexpr double kBytesPerEntry = 40.0;
+    if (!systemMemory::addressSpaceLimited())
+        return true;
+    const double bytes =
+        kBytesPerVertex * static_cast<double>(vertices) + kBytesPerEntry * static_cast<double>(entries);
+    const auto available = systemMemory::available();
+    return !available || bytes <= static_cast<double>(*available);
 }
 
 } // namespace feNodeOrdering

@@ -69,4 +69,9 @@ struct Graph {
 };
 Graph nodeGraph(const feSparseStiffness& K);
 
+// Whether METIS may take a graph of so many vertices and adjacency entries
+// (both directions of each edge): always, but under an address-space limit,
+// where only when what it may need is left.
+bool metisFits(std::size_t vertices, std::size_t entries);
+
 } // namespace feNodeOrdering

@@ -880,6 +880,9 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         K.awaitPattern();
         cholmod_sparse A = patternOf(K);
         c.nmethods = 0;
+        // The library's own choice may try METIS too.
+        if (!feNodeOrdering::metisFits(A.nrow, 2 * static_cast<std::size_t>(K.getNonZeros())))
+            throw std::bad_alloc();
         whole.factor = cholmod_analyze(&A, &c);
     } else {
         using Method = feNodeOrdering::Method;
@@ -1064,6 +1067,27 @@ feSparseCholesky::Outcome libraryOutcome(int ok, const cholmod_common& c, const 
     return feSparseCholesky::Outcome::Factorized;
 }
 
+// Address space a BLAS takes for its work on the first call from each
+// thread: OpenBLAS maps a buffer of 128 MiB then and, where the mapping is
+// refused, tries again without end. Under an address-space limit the
+// factorization is refused unless that is left beside the factor.
+constexpr double kBlasWorkBytesPerThread = 160.0 * (1 << 20);
+
+// Whether the numeric factors of the parts, their largest update blocks
+// and the BLAS's work buffers fit in what an address-space limit leaves.
+bool factorsFitTheLimit(const std::vector<cholmod_factor*>& factors)
+{
+    if (!systemMemory::addressSpaceLimited())
+        return true;
+    double bytes = 0.0;
+    for (const cholmod_factor* L : factors)
+        bytes += kBlasWorkBytesPerThread +
+                 sizeof(double) * (static_cast<double>(L->xsize) + static_cast<double>(L->maxcsize)) +
+                 4.0 * sizeof(double) * static_cast<double>(L->n);
+    const auto available = systemMemory::available();
+    return !available || bytes <= static_cast<double>(*available);
+}
+
 } // namespace
 
 feSparseCholesky::Outcome feSparseCholesky::factorize()
@@ -1074,6 +1098,15 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     if (!lib.loaded || !lib.parts[0].factor) {
         minPivotRatio_ = 0.0;
         return Outcome::NotPositiveDefinite;
+    }
+    {
+        std::vector<cholmod_factor*> factors;
+        for (int p = 0; p < lib.partCount; ++p)
+            factors.push_back(lib.parts[p].factor);
+        if (!factorsFitTheLimit(factors)) {
+            minPivotRatio_ = 0.0;
+            return Outcome::OutOfMemory;
+        }
     }
 
     const SerialOpenMpRegions serial;

@@ -218,8 +218,11 @@ void feSystem::allocateStorage(const feModel& model)
     used_ = resolveSolverKind(kind_, equations_);
     if (used_ == feSolverKind::Dense) {
         const auto available = systemMemory::available();
-        if (available && systemMemory::denseMatrixBytes(equations_) > *available)
-            fatal::fail("allocation failure utlMatrix");
+        const std::uint64_t bytes = systemMemory::denseMatrixBytes(equations_);
+        if (available && bytes > *available)
+            fatal::fail("Not enough memory for the dense stiffness matrix of " + std::to_string(equations_) +
+                        " equations (" + std::to_string((bytes + (1 << 20) - 1) >> 20) +
+                        " MB); the sparse solver needs far less.");
         stiffness_ = std::make_unique<utlMatrix>(equations_, equations_);
     } else if (!sparse_) {
         try {
@@ -234,7 +237,9 @@ void feSystem::allocateStorage(const feModel& model)
 
 void feSystem::startMeshOrdering(const feModel& model)
 {
-    if (kind_ == feSolverKind::Dense || meshOrdering_ || ordering_)
+    // Under an address-space limit the memory each step needs is checked
+    // before it starts, which work beside it would make meaningless.
+    if (kind_ == feSolverKind::Dense || meshOrdering_ || ordering_ || systemMemory::addressSpaceLimited())
         return;
     try {
         if (!cholesky_)
@@ -278,6 +283,10 @@ void feSystem::startOrdering()
     if (!cholesky_)
         cholesky_ = std::make_unique<feSparseCholesky>();
     orderingEnded_ = false;
+    // Under an address-space limit the memory each step needs is checked
+    // before it starts, one step at a time on this thread (a thread of its
+    // own would also reserve address space for its allocations).
+    const bool beside = !systemMemory::addressSpaceLimited();
     ordering_ = std::make_unique<background::Task>([this] {
         if (meshOrdering_) {
             try {
@@ -297,7 +306,7 @@ void feSystem::startOrdering()
         }
         orderingOutcome_ = static_cast<int>(cholesky_->analyze(*sparse_));
         orderingEnded_.store(true, std::memory_order_release);
-    });
+    }, beside);
 }
 
 void feSystem::addLoads(const feModel& model)

@@ -48,6 +48,27 @@ std::pair<std::uintptr_t, std::uintptr_t> wholePages(void* block, std::size_t by
     return {first, std::max(first, last)};
 }
 
+// The process's address-space limit (ulimit -v), if it has one.
+std::optional<std::uint64_t> addressSpaceLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+// The address space the process takes now: mappings count against the
+// limit whether or not their pages are ever touched.
+std::uint64_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!(statm >> pages) || pageSize <= 0)
+        return 0;
+    return pages * static_cast<std::uint64_t>(pageSize);
+}
+
 } // namespace
 
 std::optional<std::uint64_t> available()
@@ -55,13 +76,18 @@ std::optional<std::uint64_t> available()
     std::optional<std::uint64_t> bytes = memAvailableFromProc();
     if (!bytes)
         bytes = freePhysicalMemory();
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
+    if (const auto limit = addressSpaceLimit()) {
+        const std::uint64_t used = addressSpaceInUse();
+        const std::uint64_t cap = *limit > used ? *limit - used : 0;
         if (!bytes || cap < *bytes)
             bytes = cap;
     }
     return bytes;
+}
+
+bool addressSpaceLimited()
+{
+    return addressSpaceLimit().has_value();
 }
 
 std::size_t discardPages(void* block, std::size_t bytes)

@@ -12,9 +12,17 @@
 namespace systemMemory {
 
 // Memory available to this process (the kernel's estimate of what can be
-// allocated without swapping, capped by the address-space limit), or nothing
-// when the platform cannot tell.
+// allocated without swapping, capped by what the address-space limit leaves
+// beside what the process takes already), or nothing when the platform
+// cannot tell.
 std::optional<std::uint64_t> available();
+
+// Whether the process runs under an address-space limit (ulimit -v). Under
+// one an allocation past it fails at once instead of being granted, also
+// inside libraries that print their own messages (METIS) or wait for memory
+// for ever (OpenBLAS's work buffers): work is then checked against
+// available() before it starts, one step at a time.
+bool addressSpaceLimited();
 
 // Bytes of an n x n dense matrix of doubles stored as separate rows.
 std::uint64_t denseMatrixBytes(int n);

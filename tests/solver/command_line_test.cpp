@@ -239,7 +239,9 @@ TEST_F(CommandLineRun, SolverChoiceFromTheOptionOrTheEnvironment)
 #endif
     writeFile(path("strip.txt"), modelgen::toText(modelgen::cantilever(480, 5, 384.0, 1.0, 2.1e5, 0.3, 1.0)));
     shellSetup = "ulimit -v 1000000; ";
-    const std::string refused = "allocation failure utlMatrix";
+    const std::string refused =
+        "Not enough memory for the dense stiffness matrix of 16320 equations (2033 MB); the sparse solver needs far "
+        "less.";
     const std::string oneThread = "OPENBLAS_NUM_THREADS=1";
     const struct {
         const char* what;

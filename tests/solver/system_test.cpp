@@ -335,7 +335,8 @@ TEST(GlobalSystem, RefusesADenseMatrixBeyondTheMachinesMemory)
     const Model strip = modelgen::cantilever(100000, 1, 400000.0, 1.0, 1000.0, 0.25, 1.0);
     const auto run = analyze(strip, feSolverKind::Dense);
     EXPECT_EQ(run.model->getEquations(), 1000000);
-    EXPECT_EQ(run.fatal, "allocation failure utlMatrix");
+    EXPECT_EQ(run.fatal, "Not enough memory for the dense stiffness matrix of 1000000 equations (7629403 MB); the "
+                         "sparse solver needs far less.");
     EXPECT_EQ(run.report, "");
 }
 
