@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -32,12 +33,31 @@ class OutputFolder {
 public:
     // A named folder that does not exist ends the run.
     explicit OutputFolder(const std::string& folder);
+    // Lets go of the folder (see lock).
+    ~OutputFolder();
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+
+    // Claims the folder for this run until the object goes: another run
+    // that writes its files there at the same time would replace them
+    // under this one, which would go on writing into files no longer in
+    // the folder. A folder another run holds ends this run before it
+    // writes anything. Where the file system keeps no such locks the
+    // folder is used as it is.
+    void lock();
 
     std::filesystem::path file(const std::string& name) const { return folder_ / name; }
     // Creates or empties the file for writing; ends the run if it cannot.
     void create(outfile::LineFile& stream, const std::string& name) const;
     // Closes the file; ends the run if any of what was written to it was lost.
     void close(outfile::LineFile& stream, const std::string& name) const;
+    // Closes every file; ends the run naming each of them of which anything
+    // written was lost (each ends after its last complete line).
+    struct NamedFile {
+        outfile::LineFile& stream;
+        const char* name;
+    };
+    void close(std::initializer_list<NamedFile> files) const;
 
     // Removes what an earlier run left under the name of a file that is
     // written whole at the end (so that a run that stops before leaves no
@@ -51,6 +71,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    int lock_ = -1;
 };
 
 } // namespace console

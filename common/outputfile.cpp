@@ -46,6 +46,7 @@ bool LineBuffer::open(const std::filesystem::path& path)
     if (file_)
         close();
     failed_ = false;
+    whole_ = 0;
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     removeWritableFile(path);
     file_ = std::fopen(path.c_str(), "wb");
@@ -56,10 +57,19 @@ bool LineBuffer::open(const std::filesystem::path& path)
     return true;
 }
 
-void LineBuffer::put(const char* data, std::size_t size)
+bool LineBuffer::put(const char* data, std::size_t size)
 {
-    if (size > 0 && !failed_ && std::fwrite(data, 1, size, file_) != size)
-        failed_ = true;
+    if (failed_)
+        return false;
+    if (size == 0 || std::fwrite(data, 1, size, file_) == size)
+        return true;
+    failed_ = true;
+    // Part of the text may have reached the file: it is cut back to its
+    // last complete line. A file that cannot be cut (a device, a pipe) is
+    // left as it is.
+    if (::ftruncate(::fileno(file_), static_cast<off_t>(whole_)) == 0)
+        std::fseek(file_, 0, SEEK_END);
+    return false;
 }
 
 bool LineBuffer::writeCompleteLines()
@@ -74,7 +84,8 @@ bool LineBuffer::writeCompleteLines()
         --last;
     const std::size_t complete = static_cast<std::size_t>(last - begin);
     if (complete > 0) {
-        put(begin, complete);
+        if (put(begin, complete))
+            whole_ += complete;
         std::memmove(buffer_.data(), buffer_.data() + complete, used - complete);
     }
     const std::size_t rest = used - complete;

@@ -6,11 +6,15 @@
 // rest; a fatal stop (see fatal.h) writes the complete lines still buffered,
 // drops an unfinished last line and closes the file, so the file always ends
 // after a complete line. Only an orderly close writes an unfinished last line.
+// A write the system refuses part of the way (a full disk, a file size
+// limit) is taken back to the end of the last line written whole, and
+// nothing more is written to that file: it too ends after a complete line.
 //
 // ReplacedFile: a binary file written under a temporary name beside its own
 // and renamed to it only when complete. A fatal stop removes the temporary
 // file, so a stop never leaves half a file under the file's name.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,11 +50,15 @@ private:
     // Hands the file the buffered text up to and with its last line end.
     bool writeCompleteLines();
     bool writeAll();
-    void put(const char* data, std::size_t size);
+    // Writes the text; after a failed write the file is cut back to
+    // `whole_` bytes and nothing more is written.
+    bool put(const char* data, std::size_t size);
 
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
     bool failed_ = false;
+    // Bytes of the file that end with its last complete line.
+    std::uint64_t whole_ = 0;
 };
 
 class LineFile : public std::ostream, private fatal::PendingOutput {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -34,6 +35,7 @@ namespace {
 
 const char* const kSolverVariable = "VARNOKI_SOLVER";
 const char* const kVtuVariable = "VARNOKI_VTU";
+const char* const kMemoryFault = "Not enough memory to analyse the model.";
 
 // A run of a model of this many nodes and more ends without taking its
 // model, matrices and results apart object by object: once every file is
@@ -148,7 +150,7 @@ int main(int argc, char** argv)
     const bool vtu = invocation.action == cli::Invocation::Action::Run && chooseVtu(invocation);
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
-    const console::OutputFolder folder(invocation.value("output-dir"));
+    console::OutputFolder folder(invocation.value("output-dir"));
 
     feModel model;
     feSystem system(solver);
@@ -161,6 +163,7 @@ int main(int argc, char** argv)
 
     if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
+    folder.lock();
     folder.create(report, "finite.out");
     folder.create(contour, "finite.con");
     if (vtu)
@@ -172,38 +175,43 @@ int main(int argc, char** argv)
     fatal::setHandler(&eraseProgressLine);
     system.setProgress(&progressLine);
 
-    progressLine.phase("reading", modelFileSize(invocation.operands));
-    {
-        progress::CountingReader counted(*input.rdbuf(), &progressLine);
-        std::istream countedInput(&counted);
-        // A large model's mesh is ordered beside the rest of the reading.
-        model.read(countedInput, std::cout, [&] { system.startMeshOrdering(model); });
-    }
-    input.close();
+    // Most of the run's allocations that fail have a message of their own;
+    // any other ends the run here, with one message, as they do.
+    try {
+        progressLine.phase("reading", modelFileSize(invocation.operands));
+        {
+            progress::CountingReader counted(*input.rdbuf(), &progressLine);
+            std::istream countedInput(&counted);
+            // A large model's mesh is ordered beside the rest of the reading.
+            model.read(countedInput, std::cout, [&] { system.startMeshOrdering(model); });
+        }
+        input.close();
 
-    // The ordering of a large model starts now, beside the assembly; the
-    // echo of the model takes a core the ordering leaves free.
-    system.prepare(model);
-    {
-        feEcho echo(model, report);
-        system.analyze(model, echo);
-    }
-    progressLine.phase("writing", 0.0);
-    const results::AnalysisResults results = recoverResults(model);
-    {
-        // The two files come from the same finished results: the contour
-        // file is written on a second thread while the report is.
-        background::Task contourFile([&] { writeContourFile(contour, results); });
-        printResults(report, results);
-        contourFile.wait();
-    }
+        // The ordering of a large model starts now, beside the assembly; the
+        // echo of the model takes a core the ordering leaves free.
+        system.prepare(model);
+        {
+            feEcho echo(model, report);
+            system.analyze(model, echo);
+        }
+        progressLine.phase("writing", 0.0);
+        const results::AnalysisResults results = recoverResults(model);
+        {
+            // The two files come from the same finished results: the contour
+            // file is written on a second thread while the report is.
+            background::Task contourFile([&] { writeContourFile(contour, results); });
+            printResults(report, results);
+            contourFile.wait();
+        }
 
-    folder.close(contour, "finite.con");
-    folder.close(report, "finite.out");
-    if (vtu) {
-        folder.create(vtuFile, "finite.vtu");
-        writeVtuFile(vtuFile.stream(), results);
-        folder.commit(vtuFile, "finite.vtu");
+        folder.close({{report, "finite.out"}, {contour, "finite.con"}});
+        if (vtu) {
+            folder.create(vtuFile, "finite.vtu");
+            writeVtuFile(vtuFile.stream(), results);
+            folder.commit(vtuFile, "finite.vtu");
+        }
+    } catch (const std::bad_alloc&) {
+        fatal::fail(kMemoryFault);
     }
     progressLine.finish();
     if (model.getNumNodes() >= kNodesLeftToTheSystem) {

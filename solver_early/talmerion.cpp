@@ -34,13 +34,14 @@ int main(int argc, char** argv)
     const cli::Invocation invocation = commandLine.parse(argc, argv);
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
-    const console::OutputFolder folder(invocation.value("output-dir"));
+    console::OutputFolder folder(invocation.value("output-dir"));
 
     std::ifstream input;
     if (!console::openModel(invocation.operands, std::cin, std::cout, input))
         return 0;
     outfile::LineFile report;
     outfile::LineFile contour;
+    folder.lock();
     folder.create(report, "finite.out");
     folder.create(contour, "MeshData.con");
 
@@ -50,7 +51,6 @@ int main(int argc, char** argv)
 
     model.printInput(report);
     model.writeContourFile(contour);
-    folder.close(contour, "MeshData.con");
-    folder.close(report, "finite.out");
+    folder.close({{report, "finite.out"}, {contour, "MeshData.con"}});
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ void redirect(const std::string& path, int flags, int fd)
 
 BoundedRun runBounded(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& consoleInput, const std::filesystem::path& directory,
-                      std::chrono::milliseconds limit)
+                      std::chrono::milliseconds limit, const SystemLimits& system)
 {
     // The console files sit beside the run directory, so that it holds only
     // what the program writes there.
@@ -57,6 +58,13 @@ BoundedRun runBounded(const std::string& program, const std::vector<std::string>
         redirect(in, O_RDONLY, 0);
         redirect(out, O_WRONLY | O_CREAT | O_TRUNC, 1);
         redirect(err, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        const auto setLimit = [](int resource, std::uint64_t bytes) {
+            const rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            if (bytes > 0 && ::setrlimit(resource, &value) != 0)
+                ::_exit(127);
+        };
+        setLimit(RLIMIT_FSIZE, system.fileBytes);
+        setLimit(RLIMIT_AS, system.addressSpaceBytes);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
