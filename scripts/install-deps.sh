@@ -29,9 +29,31 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Another package installation (unattended upgrades on a desktop, a software
+# centre) holds apt's and dpkg's locks for a while: wait for it, up to
+# lock_wait seconds, rather than fail at once.
+lock_wait=300
+apt_waiting() {
+  local log waited=0 status
+  log=$(mktemp)
+  while :; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$lock_wait "$@" 2>"$log" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q -E "Could not get lock|Unable to acquire|Unable to lock" "$log" ||
+      [ "$waited" -ge "$lock_wait" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return "$status"
+    fi
+    [ "$waited" -gt 0 ] ||
+      echo "install-deps: another package installation is running; waiting for it to finish (up to $((lock_wait / 60)) minutes)" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+apt_waiting update
+apt_waiting install -y --no-install-recommends "${missing[@]}"

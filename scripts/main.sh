@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the programs, solves the
-# shipped cantilever example with varnoki and draws its contour plot as a
-# PNG (no display needed); with a display, opens the result in Vistram.
+# The main job: installs what is missing, builds the programs (only those:
+# the tests and benchmarks are built by scripts/test.sh), solves the shipped
+# cantilever example with varnoki and draws its contour plot as a PNG (no
+# display needed); with a display, opens the result in Vistram.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target varnoki talmerion msh2model Vistram
 
 mkdir -p run
 cd run

@@ -229,6 +229,11 @@ check_tree() {
     fail "no example models in share/doc/varnoki-toolset/examples"
   [ -f "$stage/usr/share/doc/varnoki-toolset/examples/README.md" ] ||
     fail "no README.md beside the examples"
+  # Every geometry the examples' notes convert is there with its case file.
+  for geo in "$stage"/usr/share/doc/varnoki-toolset/examples/*.geo; do
+    [ -f "$geo" ] || fail "no Gmsh geometries in share/doc/varnoki-toolset/examples"
+    [ -f "${geo%.geo}.case" ] || fail "no case file beside $(basename "$geo")"
+  done
 
   # Installed without DESTDIR (as cmake --install --prefix does for a user),
   # the desktop's caches of file types and programs are refreshed.
