@@ -11,8 +11,9 @@ packages=(
   # METIS nested dissection, the sparse solve's ordering of large models.
   libmetis-dev
   # An optimised BLAS for the dense kernels of the sparse factorization
-  # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference one.
-  libopenblas0-pthread
+  # (CHOLMOD); Debian then takes it for libblas.so.3 instead of the reference
+  # one. The solver links it by name for its thread-count call.
+  libopenblas0-pthread libopenblas-dev
   # VTK's own reader for the tests that read the VTU files back (run by the
   # system's python3).
   python3 python3-vtk9

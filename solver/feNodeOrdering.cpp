@@ -13,80 +13,13 @@
 #include "feSparseStiffness.h"
 #include "systemMemory.h"
 
-// METIS draws its random numbers from the C library's rand(), seeded by
-// srand() at the start of every call, and the C library keeps one state
-// for the whole process: two orderings at the same time would draw from
-// each other's sequence and give orders that change from run to run. The
-// program therefore defines rand and srand itself (the dynamic linker
-// gives METIS these), with the C library's own generator, the additive
-// feedback generator x[k] = x[k - 31] + x[k - 3] (mod 2^32) seeded as the C
-// library seeds it, and a state for each thread: every call draws the
-// sequence it would draw alone, the same as the C library's.
-namespace {
-
-struct RandomState {
-    static constexpr int kDegree = 31;
-    static constexpr int kSeparation = 3;
-    std::int32_t word[kDegree];
-    int front = 0;
-    int rear = 0;
-    bool seeded = false;
-
-    void seed(unsigned int seed)
-    {
-        if (seed == 0)
-            seed = 1;
-        // The seed as a signed 32-bit word, then 16807 w mod (2^31 - 1)
-        // without overflowing 31 bits.
-        std::int32_t w = static_cast<std::int32_t>(seed);
-        word[0] = w;
-        for (int i = 1; i < kDegree; ++i) {
-            const long long hi = w / 127773;
-            const long long lo = w % 127773;
-            w = static_cast<std::int32_t>(16807 * lo - 2836 * hi);
-            if (w < 0)
-                w += 2147483647;
-            word[i] = w;
-        }
-        front = kSeparation;
-        rear = 0;
-        seeded = true;
-        for (int i = 0; i < 10 * kDegree; ++i)
-            next();
-    }
-
-    int next()
-    {
-        if (!seeded)
-            seed(1);
-        const std::uint32_t value =
-            static_cast<std::uint32_t>(word[front]) + static_cast<std::uint32_t>(word[rear]);
-        word[front] = static_cast<std::int32_t>(value);
-        front = front + 1 == kDegree ? 0 : front + 1;
-        rear = rear + 1 == kDegree ? 0 : rear + 1;
-        return static_cast<int>(value >> 1);
-    }
-};
-
-thread_local RandomState randomState;
-
-} // namespace
-
-extern "C" {
-
-int rand() noexcept
-{
-    return randomState.next();
-}
-
-void srand(unsigned int seed) noexcept
-{
-    randomState.seed(seed);
-}
-
-} // extern "C"
-
 namespace feNodeOrdering {
+
+std::unique_lock<std::mutex> lockMetis()
+{
+    static std::mutex metis;
+    return std::unique_lock<std::mutex>(metis);
+}
 
 Graph nodeGraph(const feSparseStiffness& K)
 {
@@ -297,6 +230,7 @@ bool metisDissection(Graph& graph, std::vector<int>& order)
     METIS_SetDefaultOptions(options);
     options[METIS_OPTION_NUMBERING] = 0;
     std::vector<idx_t> inverse(static_cast<std::size_t>(n));
+    const auto metis = lockMetis();
     const int status =
         METIS_NodeND(&n, graph.start.data(), graph.adjacency.data(), nullptr, options, order.data(), inverse.data());
     if (status == METIS_ERROR_MEMORY)
@@ -332,17 +266,18 @@ Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::ve
 }
 
 // Nested dissection of a graph: order[k] is the vertex eliminated k-th.
-// From kSidesApartVertices vertices on, with a second core, METIS's vertex
-// separator of the whole graph comes first, and then the two sides, which
-// do not touch, are dissected at the same time, each on a thread of its
-// own, before the separator: the level that METIS's own run would find
-// first, and as good an order (as many operations on long strips, a few
-// per cent fewer on squares), in little more than half the time. False
-// when METIS refused (never expected of a valid graph).
+// From kSidesApartVertices vertices on, the separator of the whole graph
+// (a straight cut across a long graph, else METIS's vertex separator) comes
+// first, and then the two sides, which do not touch, are dissected each on
+// a thread of its own, before the separator: the level that METIS's own
+// run would find first, and as good an order (as many operations on long
+// strips, a few per cent fewer on squares). The sides' cuts run at the same
+// time; their METIS runs take turns (see lockMetis). False when METIS
+// refused (never expected of a valid graph).
 bool nestedDissection(Graph& graph, std::vector<int>& order)
 {
     const int n = static_cast<int>(graph.start.size()) - 1;
-    if (n < kSidesApartVertices || std::thread::hardware_concurrency() < 2)
+    if (n < kSidesApartVertices)
         return wholeDissection(graph, order);
     // Sides 0 and 1, and the separator (2): across a long graph, else
     // METIS's.
@@ -355,6 +290,7 @@ bool nestedDissection(Graph& graph, std::vector<int>& order)
         idx_t vertices = n;
         idx_t separatorSize = 0;
         checkMetisMemory(graph);
+        const auto metis = lockMetis();
         const int status = METIS_ComputeVertexSeparator(&vertices, graph.start.data(), graph.adjacency.data(),
                                                         nullptr, options, &separatorSize, part.data());
         if (status == METIS_ERROR_MEMORY)

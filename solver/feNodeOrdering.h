@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 class feSparseStiffness;
@@ -68,6 +69,13 @@ struct Graph {
     std::vector<int> adjacency;
 };
 Graph nodeGraph(const feSparseStiffness& K);
+
+// METIS draws its random numbers from the C library's rand(), seeded at the
+// start of every call, and the C library keeps one state for the whole
+// process: two METIS runs at the same time would draw from each other's
+// sequence and give orders that change from run to run. Every METIS run,
+// the library's own among them, holds this lock.
+std::unique_lock<std::mutex> lockMetis();
 
 // Whether METIS may take a graph of so many vertices and adjacency entries
 // (both directions of each edge): always, but under an address-space limit,

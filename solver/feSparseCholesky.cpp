@@ -3,8 +3,6 @@
 #include <cholmod.h>
 #include <omp.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,63 +17,36 @@
 #include "feSparseStiffness.h"
 #include "feSubtrees.h"
 #include "feSupernodes.h"
-#include "systemCores.h"
 #include "systemMemory.h"
+
+// OpenBLAS's own documented call for its thread count.
+extern "C" void openblas_set_num_threads(int threads);
 
 namespace {
 
-// The dense kernels of the factorization run in the BLAS. OpenBLAS starts as
-// many threads as the machine has cores, and its threads wait for work by
-// spinning: on a two-core machine with anything else running, a 200,000-
-// equation run took 5 to 9 s instead of 1.3 s. So the BLAS runs on one
-// thread, except in a large factorization when the machine's other cores
-// were free just before it (see systemCores), and a thread count the user
-// gave through OpenBLAS's own environment variables is left as it is.
-// Another BLAS (without openblas_set_num_threads) is left as it is too.
-bool blasThreadsAskedFor()
+// The dense kernels of the factorization run in the BLAS, on as many threads
+// as the program sets for each step: the count is part of the arithmetic
+// (OpenBLAS's Cholesky kernel blocks its matrix by its thread count), so it
+// is chosen from the problem alone, never from the environment, the machine
+// or its load, and the same model gives the same bytes everywhere.
+void setBlasThreads(int threads)
 {
-    for (const char* name : {"OPENBLAS_NUM_THREADS", "GOTO_NUM_THREADS", "OMP_NUM_THREADS"})
-        if (std::getenv(name))
-            return true;
-    return false;
+    openblas_set_num_threads(threads);
 }
 
-// True when the thread count was set.
-bool setBlasThreads(int threads)
+// CHOLMOD's own parallel loops (copying and assembling supernodes) always ask
+// for four OpenMP threads, whatever the machine has; on two cores shared
+// with other work their start-up and wake-ups cost more than they save,
+// while the dense kernels inside (BLAS) keep their own threads. The process
+// therefore lets no OpenMP region become active: set once, on the first
+// factorization object, before the library runs any region.
+void serialOpenMpRegions()
 {
-    using SetThreads = void (*)(int);
-    if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"))) {
-        set(threads);
-        return true;
-    }
-    return false;
+    static const bool set = (omp_set_max_active_levels(0), true);
+    (void)set;
 }
 
 } // namespace
-
-// A parallel region that gets one thread (every loop of CHOLMOD's inside
-// SerialOpenMpRegions below, or one whose `if` clause is false) is still a
-// team to the OpenMP runtime: starting it allocates one and ending it wakes
-// the team's other threads by a system call although there are none. The
-// supernodal factorization opens such a region for every update of a
-// supernode by a descendant, 1.35 million system calls on a strip of 2
-// million equations (5 % of its run). The runtime's entry point defined here
-// comes before the runtime's own for every caller in the process (the
-// library included): it calls a one-thread region's body at once on the
-// calling thread, where the body's thread number (0) and team size (1) are
-// the same as in a team of one, and hands every other region on.
-extern "C" void GOMP_parallel(void (*body)(void*), void* data, unsigned threads, unsigned flags)
-{
-    using Parallel = void (*)(void (*)(void*), void*, unsigned, unsigned);
-    static const auto runtime = reinterpret_cast<Parallel>(dlsym(RTLD_NEXT, "GOMP_parallel"));
-    const bool oneThread = threads == 1 || (threads == 0 && omp_get_max_threads() == 1) ||
-                           omp_get_active_level() >= omp_get_max_active_levels();
-    if (oneThread || !runtime) {
-        body(data);
-        return;
-    }
-    runtime(body, data, threads, flags);
-}
 
 // The dense kernels for the separator's block, from the BLAS and LAPACK that
 // CHOLMOD runs on.
@@ -184,9 +155,11 @@ struct feSparseCholesky::Part {
     }
 };
 
-// BLAS threads for the factorization of the separator's block: the halves
-// run on machines of two cores and more.
+// BLAS threads for the factorization of the separator's block, and of a
+// whole factor that is worth them (threadsPay): fixed, whatever the machine
+// (see setBlasThreads).
 constexpr int kSeparatorThreads = 2;
+constexpr int kLargeFactorThreads = 2;
 
 // The factorization's parts and what the solves need of them.
 struct feSparseCholesky::Library {
@@ -206,12 +179,11 @@ struct feSparseCholesky::Library {
     // The largest row sum of |K|.
     double stiffnessNorm = 0.0;
 
-    // The BLAS threads are ours to choose (not set by the user).
-    bool chooseThreads = false;
-    // The machine's load when the analysis began.
-    systemCores::Sample beforeAnalysis;
-
-    Library() { chooseThreads = !blasThreadsAskedFor() && setBlasThreads(1); }
+    Library()
+    {
+        serialOpenMpRegions();
+        setBlasThreads(1);
+    }
 
     // The columns of part h that stand for the whole factor's: all of the
     // first's (the separator's block there is LSS), the second half's own.
@@ -229,22 +201,6 @@ struct feSparseCholesky::Library {
 };
 
 namespace {
-
-// CHOLMOD's own parallel loops (copying and assembling supernodes) always ask
-// for four OpenMP threads, whatever the machine has; on two cores shared with
-// other work their start-up and wake-ups cost more than they save, while the
-// dense kernels inside (BLAS) keep their own threads. For the object's life no
-// parallel region becomes active, so those loops run on the calling thread.
-class SerialOpenMpRegions {
-public:
-    SerialOpenMpRegions() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-    ~SerialOpenMpRegions() { omp_set_max_active_levels(levels_); }
-    SerialOpenMpRegions(const SerialOpenMpRegions&) = delete;
-    SerialOpenMpRegions& operator=(const SerialOpenMpRegions&) = delete;
-
-private:
-    int levels_;
-};
 
 // Compressed columns with sorted rows as CHOLMOD's description, on arrays
 // it only reads: the pattern alone when value is null; stype 1 for an
@@ -749,14 +705,6 @@ void solveSupernodes(const cholmod_factor& L, double* y, bool transposed, double
     }
 }
 
-// Each thread that runs CHOLMOD keeps its OpenMP loops serial (see
-// SerialOpenMpRegions; the caller's guard restores the setting).
-void serialOpenMpHere()
-{
-    if (omp_get_max_active_levels() > 0)
-        omp_set_max_active_levels(0);
-}
-
 // f(h) for each part h, the halves at once: the second on a thread of its
 // own. True when it ran there (not at once, for want of a thread).
 template <class F>
@@ -806,8 +754,6 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
         return Outcome::Factorized;
     }
 
-    lib.beforeAnalysis = systemCores::sample();
-    const SerialOpenMpRegions serial;
     Outcome outcome = Outcome::OutOfMemory;
     try {
         outcome = analyzeOrdered(K);
@@ -843,11 +789,10 @@ feSparseCholesky::Ordering feSparseCholesky::chosenOrdering(int nodes) const
 
 bool feSparseCholesky::wantsHalves(int equations) const
 {
-    // Halves need two cores, and BLAS calls of one thread each: a BLAS
-    // thread count the user chose keeps the whole factorization on it.
+    // By the model's size alone: on one core the halves take turns, with
+    // the same arithmetic.
     return subtrees_ == Subtrees::Always ||
-           (subtrees_ == Subtrees::Automatic && equations >= kSubtreeEquations &&
-            std::thread::hardware_concurrency() >= 2 && library_->chooseThreads);
+           (subtrees_ == Subtrees::Automatic && equations >= kSubtreeEquations);
 }
 
 bool feSparseCholesky::ordersMeshCorners(int nodes) const
@@ -883,6 +828,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         // The library's own choice may try METIS too.
         if (!feNodeOrdering::metisFits(A.nrow, 2 * static_cast<std::size_t>(K.getNonZeros())))
             throw std::bad_alloc();
+        const auto metis = feNodeOrdering::lockMetis();
         whole.factor = cholmod_analyze(&A, &c);
     } else {
         using Method = feNodeOrdering::Method;
@@ -947,7 +893,6 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     // order given and its separator's block whole in its last supernode.
     bool usable[2] = {false, false};
     auto analyzeHalf = [&](int h) {
-        serialOpenMpHere();
         Part& part = lib.parts[h];
         part.own = own[h];
         part.equation.reserve(static_cast<std::size_t>(own[h] + ns));
@@ -1109,7 +1054,6 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
         }
     }
 
-    const SerialOpenMpRegions serial;
     if (lib.partCount == 2) {
         const Outcome outcome = factorizeHalves();
         if (outcome != Outcome::Factorized) {
@@ -1124,12 +1068,9 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     cholmod_common& c = whole.common;
     cholmod_sparse S = lowerView(whole.lowerStart, whole.lowerRow, whole.lowerValue);
     cholmod_factor* L = whole.factor;
-    factorThreads_ = 1;
-    if (lib.chooseThreads && threadsPay(factorFlops_, factorNonZeros_)) {
-        factorThreads_ = systemCores::freeBetween(lib.beforeAnalysis, systemCores::sample());
-        if (factorThreads_ > 1)
-            setBlasThreads(factorThreads_);
-    }
+    factorThreads_ = threadsPay(factorFlops_, factorNonZeros_) ? kLargeFactorThreads : 1;
+    if (factorThreads_ > 1)
+        setBlasThreads(factorThreads_);
     // S is already in the factor's order: told so, the library factorizes
     // S as it stands instead of making its own permuted copy of K. The
     // factor keeps its permutation for the solves.
@@ -1164,7 +1105,6 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
     const int ns = lib.separator;
     Outcome outcomes[2] = {Outcome::Factorized, Outcome::Factorized};
     auto run = [&lib, &outcomes, ns](int h) {
-        serialOpenMpHere();
         Part& part = lib.parts[h];
         cholmod_sparse M = lowerView(part.lowerStart, part.lowerRow, part.lowerValue);
         const int ok = cholmod_factorize(&M, part.factor, &part.common);
@@ -1204,15 +1144,10 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
             t[i - j] -= first.lowerValue[static_cast<std::size_t>(at)];
         }
     }
-    // On two BLAS threads whatever the load: the library's kernels round
-    // differently on one thread and on two, and the free cores vary from
-    // run to run (0.2 s on one thread on the 2-million square).
-    // (A thread count the user set stays.)
-    if (lib.chooseThreads)
-        setBlasThreads(kSeparatorThreads);
+    // On a fixed count of BLAS threads (see setBlasThreads).
+    setBlasThreads(kSeparatorThreads);
     const bool factorized = factorBlock(T);
-    if (lib.chooseThreads)
-        setBlasThreads(1);
+    setBlasThreads(1);
     return factorized ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
@@ -1399,7 +1334,6 @@ bool feSparseCholesky::solveOnce(const double* b, double* x)
         return solveHalves(b, x);
     const int n = lib.equations;
     cholmod_dense B = denseView(const_cast<double*>(b), n);
-    const SerialOpenMpRegions serial;
     cholmod_dense* X = cholmod_solve(CHOLMOD_A, lib.parts[0].factor, &B, &lib.parts[0].common);
     if (!X)
         return false;

@@ -62,9 +62,9 @@ public:
 
     // Whether the factorization is split into two halves that run at the
     // same time (see feSubtrees): Automatic for models of at least
-    // kSubtreeEquations ordered on their nodes, on a machine of two cores or
-    // more, unless the user set the BLAS's thread count; Always wherever the
-    // ordering's tree has a split (for tests).
+    // kSubtreeEquations ordered on their nodes, whatever the machine (on one
+    // core the halves take turns, with the same arithmetic); Always wherever
+    // the ordering's tree has a split (for tests).
     enum class Subtrees { Automatic, Never, Always };
     void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
     static constexpr int kSubtreeEquations = 100000;
@@ -106,7 +106,7 @@ public:
     // Floating-point operations of the numeric factorization.
     double getFactorFlops() const { return factorFlops_; }
     // Threads the last factorization ran on: its halves', or the BLAS's as
-    // chosen (1 when the user set the count through the environment).
+    // the problem's size sets them (never the environment or the machine).
     int getFactorThreads() const { return factorThreads_; }
 
     // Whether a factorization of this many operations and factor entries

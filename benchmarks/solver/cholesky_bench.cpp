@@ -25,7 +25,6 @@
 #include <cholmod.h>
 #include <omp.h>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,50 +83,43 @@ const StripSystem& stripSystem(int nx, int ny)
     return s;
 }
 
-// OpenBLAS's thread count, through its own functions where the BLAS is
-// OpenBLAS; 0 for another BLAS.
+// OpenBLAS's own documented calls for its thread count.
+extern "C" int openblas_get_num_threads();
+extern "C" void openblas_set_num_threads(int threads);
+
 int blasThreads()
 {
-    using Get = int (*)();
-    auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
-    return get ? get() : 0;
+    return openblas_get_num_threads();
 }
 
-void setBlasThreads(int threads)
+// The BLAS's thread count the process started with, taken before any row ran.
+int startBlasThreads()
 {
-    using Set = void (*)(int);
-    if (auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads")); set && threads > 0)
-        set(threads);
+    static const int threads = blasThreads();
+    return threads;
 }
 
-// The settings the process started with, taken before any row ran.
-struct ProcessSettings {
-    int blasThreads;
-    int ompActiveLevels;
-};
-ProcessSettings& startSettings()
-{
-    static ProcessSettings settings{blasThreads(), omp_get_max_active_levels()};
-    return settings;
-}
-
-// One row's thread settings for its life; the process's own come back after.
+// One row's settings for its life; the process's own come back after. blas
+// 0: the process's starting count (the solver's own rows set theirs as the
+// program does); serialOmp: CHOLMOD's OpenMP loops on the calling thread,
+// else as many as it asks for (the library run directly).
 class RowSettings {
 public:
-    // blas 0: the process's starting count; serialOmp: CHOLMOD's OpenMP
-    // loops on the calling thread.
-    RowSettings(int blas, bool serialOmp)
+    RowSettings(int blas, bool serialOmp) : ompActiveLevels_(omp_get_max_active_levels())
     {
-        setBlasThreads(blas > 0 ? blas : startSettings().blasThreads);
-        omp_set_max_active_levels(serialOmp ? 0 : startSettings().ompActiveLevels);
+        openblas_set_num_threads(blas > 0 ? blas : startBlasThreads());
+        omp_set_max_active_levels(serialOmp ? 0 : 1);
     }
     ~RowSettings()
     {
-        setBlasThreads(startSettings().blasThreads);
-        omp_set_max_active_levels(startSettings().ompActiveLevels);
+        openblas_set_num_threads(startBlasThreads());
+        omp_set_max_active_levels(ompActiveLevels_);
     }
     RowSettings(const RowSettings&) = delete;
     RowSettings& operator=(const RowSettings&) = delete;
+
+private:
+    int ompActiveLevels_;
 };
 
 void SolverCholesky(benchmark::State& state)
@@ -136,7 +128,7 @@ void SolverCholesky(benchmark::State& state)
     std::vector<double> x(s.f.size());
     // The wrapper sets what it needs itself; whatever it leaves set is undone
     // when the row ends.
-    const RowSettings settings(0, false);
+    const RowSettings settings(0, true);
     for (auto _ : state) {
         feSparseCholesky cholesky;
         if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
@@ -224,7 +216,7 @@ BENCHMARK(Ordering)
 void Factorization(benchmark::State& state)
 {
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const RowSettings settings(0, false);
+    const RowSettings settings(0, true);
     double flops = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -316,7 +308,7 @@ BENCHMARK_CAPTURE(DirectCholmod, blas_1_thread_omp_serial, 1, true)
 
 int main(int argc, char** argv)
 {
-    startSettings(); // before any row changes them
+    startBlasThreads(); // before any row changes it
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

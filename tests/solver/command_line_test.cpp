@@ -137,6 +137,43 @@ TEST_F(CommandLineRun, LargeModelEndsWithEveryFileAndTheConsoleComplete)
     EXPECT_EQ(vtu.substr(vtu.size() - 11), "</VTKFile>\n");
 }
 
+// A model large enough to be factorized in two halves at once, on more than
+// one BLAS thread for the separator: the same files to the byte whatever
+// the thread settings of the environment, and on one core as on two.
+TEST_F(CommandLineRun, TheSameFilesWhateverTheThreadSettingsAndCores)
+{
+    const std::string text = modelgen::toText(modelgen::cantilever(300, 60, 15.0, 3.0, 2.1e5, 0.3, 1.0));
+    writeFile(path("large.txt"), text);
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string shellSetup;
+    } cases[] = {
+        {"the default", {}, ""},
+        {"OMP_NUM_THREADS=4", {"OMP_NUM_THREADS=4"}, ""},
+        {"OMP_NUM_THREADS=2", {"OMP_NUM_THREADS=2"}, ""},
+        {"OPENBLAS_NUM_THREADS=2", {"OPENBLAS_NUM_THREADS=2"}, ""},
+        {"every count 1", {"OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1", "GOTO_NUM_THREADS=1"}, ""},
+        {"one core", {}, "taskset -c 0 "},
+    };
+    std::string report;
+    std::string contour;
+    for (const auto& c : cases) {
+        removeOutputs();
+        shellSetup = c.shellSetup;
+        const auto result = run("", {"-q", "large.txt"}, c.environment);
+        ASSERT_EQ(result.status, 0) << c.what << result.console << result.errors;
+        if (report.empty()) {
+            report = readFile(path("finite.out"));
+            contour = readFile(path("finite.con"));
+            ASSERT_NE(report.find("Equations = 1"), std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(readFile(path("finite.out")) == report) << c.what;
+        EXPECT_TRUE(readFile(path("finite.con")) == contour) << c.what;
+    }
+}
+
 // finite.vtu on request, from the option or the environment, at the prompt
 // too; the same bytes each time, and the report and contour file unchanged.
 // (What the VTU file holds is read back by VTK in tests/results.)

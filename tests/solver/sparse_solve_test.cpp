@@ -24,7 +24,6 @@
 #include "feSubtrees.h"
 #include "model_text.h"
 #include "modelgen.h"
-#include "systemCores.h"
 #include "utlMatrix.h"
 
 namespace {
@@ -332,112 +331,23 @@ TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
               2.0 * factorFlops(s, Ordering::LibraryDefault));
 }
 
-// METIS draws from rand(), which the program gives a state per thread: the
-// sequence after srand is the C library's own (its reentrant generator of
-// the same degree is the reference), an unseeded thread starts as after
-// srand(1), and threads drawing at once each get their own sequence.
-TEST(NodeOrdering, RandomNumbersPerThreadAsTheCLibrarysGenerator)
+// METIS draws from the C library's one random state: orderings worked out
+// at the same time on several threads are the same as each worked out alone.
+TEST(NodeOrdering, OrderingsAtTheSameTimeAreTheSameAsAlone)
 {
-    auto reference = [](unsigned int seed, int count) {
-        random_data data{};
-        char state[128] = {};
-        initstate_r(seed, state, sizeof state, &data);
-        std::vector<int> values;
-        for (int k = 0; k < count; ++k) {
-            std::int32_t v = 0;
-            random_r(&data, &v);
-            values.push_back(v);
-        }
-        return values;
-    };
-    auto drawn = [](int count) {
-        std::vector<int> values;
-        for (int k = 0; k < count; ++k)
-            values.push_back(std::rand());
-        return values;
-    };
-    for (unsigned int seed : {0u, 1u, 4321u, 2147483647u, 4294967295u}) {
-        std::srand(seed);
-        EXPECT_EQ(drawn(1000), reference(seed, 1000)) << seed;
+    const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(120, 60, 2.0, 1.0, 2.1e5, 0.3, 1.0)));
+    using Method = feNodeOrdering::Method;
+    const std::vector<int> alone = feNodeOrdering::order(*s.K, Method::NestedDissection);
+    std::vector<int> together[3];
+    {
+        std::vector<std::thread> threads;
+        for (auto& order : together)
+            threads.emplace_back([&] { order = feNodeOrdering::order(*s.K, Method::NestedDissection); });
+        for (auto& thread : threads)
+            thread.join();
     }
-    std::vector<int> unseeded;
-    std::thread([&] { unseeded = drawn(100); }).join();
-    EXPECT_EQ(unseeded, reference(1, 100));
-
-    std::vector<int> first;
-    std::vector<int> second;
-    std::thread a([&] {
-        std::srand(4321);
-        for (int k = 0; k < 20000; ++k)
-            first.push_back(std::rand());
-    });
-    std::thread b([&] {
-        std::srand(7);
-        for (int k = 0; k < 20000; ++k)
-            second.push_back(std::rand());
-    });
-    a.join();
-    b.join();
-    EXPECT_EQ(first, reference(4321, 20000));
-    EXPECT_EQ(second, reference(7, 20000));
-}
-
-// A parallel region of one thread runs at once on the calling thread, with
-// no team (the nesting level stays 0) but the thread number and team size a
-// team of one has; a loop in it covers its whole range. Regions of more
-// threads still get them from the runtime.
-TEST(OpenMpRegions, OneThreadRegionsRunOnTheCallerOthersGetTheirThreads)
-{
-    struct Seen {
-        int runs = 0;
-        int level = -1;
-        int size = 0;
-        std::vector<int> numbers;
-        bool onCaller = true;
-    };
-    const std::thread::id caller = std::this_thread::get_id();
-    auto region = [caller](int threads) {
-        Seen seen;
-#pragma omp parallel num_threads(threads)
-        {
-#pragma omp critical
-            {
-                ++seen.runs;
-                seen.level = omp_get_level();
-                seen.size = omp_get_num_threads();
-                seen.numbers.push_back(omp_get_thread_num());
-                seen.onCaller = seen.onCaller && std::this_thread::get_id() == caller;
-            }
-        }
-        std::sort(seen.numbers.begin(), seen.numbers.end());
-        return seen;
-    };
-    auto expectAtOnce = [](const Seen& seen, const char* what) {
-        EXPECT_EQ(seen.runs, 1) << what;
-        EXPECT_EQ(seen.level, 0) << what;
-        EXPECT_EQ(seen.size, 1) << what;
-        EXPECT_EQ(seen.numbers, std::vector<int>{0}) << what;
-        EXPECT_TRUE(seen.onCaller) << what;
-    };
-
-    expectAtOnce(region(1), "one thread asked for");
-    const int levels = omp_get_max_active_levels();
-    omp_set_max_active_levels(0);
-    expectAtOnce(region(2), "no active level allowed");
-    std::vector<long long> squares(1000, 0);
-    const int n = static_cast<int>(squares.size());
-#pragma omp parallel for num_threads(2) schedule(static)
-    for (int i = 0; i < n; ++i)
-        squares[static_cast<std::size_t>(i)] = static_cast<long long>(i) * i;
-    omp_set_max_active_levels(levels);
-    for (int i = 0; i < n; ++i)
-        ASSERT_EQ(squares[static_cast<std::size_t>(i)], static_cast<long long>(i) * i) << i;
-
-    const Seen two = region(2);
-    EXPECT_EQ(two.runs, 2);
-    EXPECT_EQ(two.level, 1);
-    EXPECT_EQ(two.size, 2);
-    EXPECT_EQ(two.numbers, (std::vector<int>{0, 1}));
+    for (const auto& order : together)
+        EXPECT_EQ(order, alone);
 }
 
 // Along a long thin strip minimum degree is cheap per factor entry, and the
@@ -727,8 +637,6 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
 // never smaller ones, and never when the user chose the BLAS's threads.
 TEST(SubtreeSplit, AutomaticHalvesForLargeModelsOnThreadsOfItsOwnChoice)
 {
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one core: the factorization stays whole";
     const SparseSystem large = assemble(modelgen::toText(modelgen::cantilever(160, 160, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
     ASSERT_GE(large.K->getEquations(), feSparseCholesky::kSubtreeEquations);
     const SparseSystem small = assemble(cases()[0].text);
@@ -740,14 +648,6 @@ TEST(SubtreeSplit, AutomaticHalvesForLargeModelsOnThreadsOfItsOwnChoice)
     };
     EXPECT_GT(separator(large), 0);
     EXPECT_EQ(separator(small), 0);
-    const char* before = std::getenv("OPENBLAS_NUM_THREADS");
-    const std::string kept = before ? before : "";
-    setenv("OPENBLAS_NUM_THREADS", "1", 1);
-    EXPECT_EQ(separator(large), 0);
-    if (before)
-        setenv("OPENBLAS_NUM_THREADS", kept.c_str(), 1);
-    else
-        unsetenv("OPENBLAS_NUM_THREADS");
 }
 
 // A structure free to move has a singular stiffness: in halves too the
@@ -792,48 +692,10 @@ TEST(SubtreeSplit, RefinementWorksOnTheHalves)
     EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal);
 }
 
-// The factorization's thread count: the cores left once the others' work
-// between two samples is taken off, never fewer than one, and one when the
-// samples cannot tell.
-TEST(SystemCores, FreeCoresAreTheUsableOnesLessTheOthersWork)
-{
-    const int cores = systemCores::usable();
-    ASSERT_GE(cores, 1);
-    auto at = [](double wall, double machineBusy, double ownBusy) {
-        systemCores::Sample s;
-        s.wall = wall;
-        s.machineBusy = machineBusy;
-        s.ownBusy = ownBusy;
-        s.valid = true;
-        return s;
-    };
-    const systemCores::Sample start = at(10.0, 100.0, 2.0);
-    struct Row {
-        const char* what;
-        systemCores::Sample end;
-        int want;
-    };
-    const Row rows[] = {
-        {"only this process busy", at(11.0, 101.0, 3.0), cores},
-        {"others busy a tenth of a core", at(11.0, 101.1, 3.0), cores},
-        {"others busy a whole core", at(11.0, 102.0, 3.0), std::max(1, cores - 1)},
-        {"others busy a third of a core", at(11.0, 101.33, 3.0), std::max(1, cores - 1)},
-        {"others busier than every core", at(11.0, 100.0 + 1.0 + cores + 2.0, 3.0), 1},
-        {"a stretch too short to tell", at(10.01, 100.01, 2.01), 1},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(systemCores::freeBetween(start, row.end), row.want) << row.what;
-    systemCores::Sample invalid = at(11.0, 101.0, 3.0);
-    invalid.valid = false;
-    EXPECT_EQ(systemCores::freeBetween(start, invalid), 1);
-    // A real sample on this machine reads.
-    EXPECT_TRUE(systemCores::sample().valid);
-}
-
-// Free cores go to the factorizations whose supernodes are large enough to
-// keep a second thread busy: the squares, not the long strips, whatever
-// their size (operations and factor entries of the cantilevers measured).
-TEST(SystemCores, ThreadsOnlyForFactorizationsOfLargeFronts)
+// A second BLAS thread goes to the factorizations whose supernodes are large
+// enough to keep it busy: the squares, not the long strips, whatever their
+// size (operations and factor entries of the cantilevers measured).
+TEST(SparseCholesky, ThreadsOnlyForFactorizationsOfLargeFronts)
 {
     struct Row {
         const char* what;
