@@ -11,7 +11,7 @@
 enum class feSolverKind { Dense, Sparse, Auto };
 
 // Largest system that auto solves on the dense path: 2,000 equations take
-// 32 MB and well under a second there.
+// 32 MB, and n^3/3 = 2.7e9 multiply-adds of elimination.
 constexpr int kAutoDenseEquations = 2000;
 
 // "dense", "sparse" or "auto" (exactly so); false for any other word.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "backgroundtask.h"
@@ -82,34 +83,47 @@ CoupledLists coupledLists(const feModel& model, std::size_t keys, Items items)
 
 } // namespace
 
-feSparseStiffness::feSparseStiffness(const feModel& model, int equations) : equations_(equations), model_(&model)
+class feSparseStiffness::PatternBuild {
+public:
+    PatternBuild(feSparseStiffness& matrix, const feModel& model) : matrix_(matrix), model_(model) {}
+
+    Pattern once()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pattern_ == Pattern::Missing) {
+            try {
+                pattern_ = matrix_.buildColumns(model_) ? Pattern::Built : Pattern::TooLarge;
+            } catch (const std::bad_alloc&) {
+                pattern_ = Pattern::OutOfMemory;
+            }
+        }
+        return pattern_;
+    }
+
+private:
+    feSparseStiffness& matrix_;
+    const feModel& model_;
+    std::mutex mutex_;
+    Pattern pattern_ = Pattern::Missing;
+};
+
+feSparseStiffness::feSparseStiffness(const feModel& model, int equations)
+    : feSparseStiffness(model, equations, PatternLater{})
 {
-    groupByNode(model);
     buildPattern();
 }
 
 feSparseStiffness::feSparseStiffness(const feModel& model, int equations, PatternLater)
-    : equations_(equations), model_(&model)
+    : SymmetricMatrix(equations), build_(std::make_unique<PatternBuild>(*this, model))
 {
     groupByNode(model);
 }
 
-feSparseStiffness::Pattern feSparseStiffness::buildOnce()
-{
-    const std::lock_guard<std::mutex> lock(patternMutex_);
-    if (pattern_ == Pattern::Missing) {
-        try {
-            pattern_ = buildColumns(*model_) ? Pattern::Built : Pattern::TooLarge;
-        } catch (const std::bad_alloc&) {
-            pattern_ = Pattern::OutOfMemory;
-        }
-    }
-    return pattern_;
-}
+feSparseStiffness::~feSparseStiffness() = default;
 
 void feSparseStiffness::buildPattern()
 {
-    switch (buildOnce()) {
+    switch (build_->once()) {
     case Pattern::Built:
         return;
     case Pattern::TooLarge:
@@ -121,8 +135,7 @@ void feSparseStiffness::buildPattern()
 
 void feSparseStiffness::awaitPattern() const
 {
-    // Built later, the object is not const (see PatternLater).
-    if (const_cast<feSparseStiffness*>(this)->buildOnce() != Pattern::Built)
+    if (build_->once() != Pattern::Built)
         throw std::bad_alloc();
 }
 
@@ -232,7 +245,7 @@ void feSparseStiffness::groupByNode(const feModel& model)
     nodeEquations_.clear();
     nodeEquations_.reserve(n);
     equationNode_.assign(n, -1);
-    modelNode_.clear();
+    nodeNumber_.clear();
     for (int i = 0; i < model.getNumNodes(); ++i) {
         const int node = static_cast<int>(nodeStart_.size()) - 1;
         for (int d = 0; d < 2; ++d) {
@@ -247,7 +260,7 @@ void feSparseStiffness::groupByNode(const feModel& model)
         }
         if (static_cast<int>(nodeEquations_.size()) > nodeStart_.back()) {
             nodeStart_.push_back(static_cast<int>(nodeEquations_.size()));
-            modelNode_.push_back(i);
+            nodeNumber_.push_back(i);
         }
     }
     if (nodeEquations_.size() != n)
@@ -288,16 +301,6 @@ void feSparseStiffness::describeMesh(const feModel& model)
         }
         elementCornerStart_.push_back(static_cast<int>(elementCorners_.size()));
     }
-}
-
-long long feSparseStiffness::find(int p, int q) const
-{
-    const auto first = rowIndex_.begin() + colStart_[static_cast<std::size_t>(q)];
-    const auto last = rowIndex_.begin() + colStart_[static_cast<std::size_t>(q) + 1];
-    const auto at = std::lower_bound(first, last, p);
-    if (at == last || *at != p)
-        return -1;
-    return at - rowIndex_.begin();
 }
 
 void feSparseStiffness::addElement(const utlMatrixBase& Ke, feDof* const* dofs, int n)
@@ -360,46 +363,3 @@ void feSparseStiffness::addElement(const double* ke, feDof* const* dofs, int n)
     }
 }
 
-double feSparseStiffness::entry(int p, int q) const
-{
-    const long long at = find(p, q);
-    return at < 0 ? 0.0 : values_[static_cast<std::size_t>(at)];
-}
-
-void feSparseStiffness::multiply(const double* x, double* y) const
-{
-    std::fill(y, y + equations_, 0.0);
-    for (int q = 0; q < equations_; ++q) {
-        const double xq = x[q];
-        double sum = 0.0;
-        const int last = colStart_[static_cast<std::size_t>(q) + 1];
-        for (int at = colStart_[static_cast<std::size_t>(q)]; at < last; ++at) {
-            const int p = rowIndex_[static_cast<std::size_t>(at)];
-            const double v = values_[static_cast<std::size_t>(at)];
-            if (p == q) {
-                sum += v * xq;
-            } else {
-                y[p] += v * xq;
-                sum += v * x[p];
-            }
-        }
-        y[q] += sum;
-    }
-}
-
-double feSparseStiffness::normInf() const
-{
-    std::vector<double> rowSum(static_cast<std::size_t>(std::max(equations_, 0)), 0.0);
-    for (int q = 0; q < equations_; ++q)
-        for (int at = colStart_[static_cast<std::size_t>(q)]; at < colStart_[static_cast<std::size_t>(q) + 1]; ++at) {
-            const int p = rowIndex_[static_cast<std::size_t>(at)];
-            const double v = std::abs(values_[static_cast<std::size_t>(at)]);
-            rowSum[static_cast<std::size_t>(p)] += v;
-            if (p != q)
-                rowSum[static_cast<std::size_t>(q)] += v;
-        }
-    double largest = 0.0;
-    for (double sum : rowSum)
-        largest = std::max(largest, sum);
-    return largest;
-}

@@ -15,9 +15,9 @@
 #include "fatal.h"
 #include "feEcho.h"
 #include "feModel.h"
-#include "feNodeOrdering.h"
+#include "Ordering.h"
 #include "feQuad8.h"
-#include "feSparseCholesky.h"
+#include "Cholesky.h"
 #include "feSparseStiffness.h"
 #include "systemMemory.h"
 #include "utlMatrix.h"
@@ -243,7 +243,7 @@ void feSystem::startMeshOrdering(const feModel& model)
         return;
     try {
         if (!cholesky_)
-            cholesky_ = std::make_unique<feSparseCholesky>();
+            cholesky_ = std::make_unique<sparse::Cholesky>();
         // The nodes with free DOFs are not known yet: all of them count.
         if (!cholesky_->ordersMeshCorners(model.getNumNodes()))
             return;
@@ -264,7 +264,7 @@ void feSystem::startMeshOrdering(const feModel& model)
         }
         meshOrdering_ = std::make_unique<background::Task>(
             [this, start = std::move(start), corners = std::move(corners), nodes = model.getNumNodes()] {
-                meshCorners_ = feNodeOrdering::meshCornerOrder(start, corners, nodes);
+                meshCorners_ = sparse::ordering::meshCornerOrder(start, corners, nodes);
             });
     } catch (const std::bad_alloc&) {
         // The ordering then orders the corners itself.
@@ -281,7 +281,7 @@ void feSystem::startOrdering()
     if (!sparse_)
         return;
     if (!cholesky_)
-        cholesky_ = std::make_unique<feSparseCholesky>();
+        cholesky_ = std::make_unique<sparse::Cholesky>();
     orderingEnded_ = false;
     // Under an address-space limit the memory each step needs is checked
     // before it starts, one step at a time on this thread (a thread of its
@@ -448,8 +448,8 @@ void feSystem::solveSparse()
         finishEcho();
     ordering_->wait();
     ordering_.reset();
-    auto outcome = static_cast<feSparseCholesky::Outcome>(orderingOutcome_);
-    if (outcome == feSparseCholesky::Outcome::Factorized) {
+    auto outcome = static_cast<sparse::Cholesky::Outcome>(orderingOutcome_);
+    if (outcome == sparse::Cholesky::Outcome::Factorized) {
         // The factorization works on its own copy of the matrix in its own
         // order; the assembled one is not needed again.
         outcome = cholesky_->load(*sparse_, stiffnessNorm);
@@ -460,7 +460,7 @@ void feSystem::solveSparse()
         malloc_trim(0);
     }
     finishEcho();
-    if (outcome == feSparseCholesky::Outcome::Factorized) {
+    if (outcome == sparse::Cholesky::Outcome::Factorized) {
         progress::phase(progress_, "factorization");
         outcome = cholesky_->factorize();
         // The factorization's workspace, freed on the threads that used it,
@@ -469,11 +469,11 @@ void feSystem::solveSparse()
         malloc_trim(0);
     }
     switch (outcome) {
-    case feSparseCholesky::Outcome::Factorized:
+    case sparse::Cholesky::Outcome::Factorized:
         break;
-    case feSparseCholesky::Outcome::NotPositiveDefinite:
+    case sparse::Cholesky::Outcome::NotPositiveDefinite:
         failSingular();
-    case feSparseCholesky::Outcome::OutOfMemory:
+    case sparse::Cholesky::Outcome::OutOfMemory:
         failSparseMemory();
     }
     if (cholesky_->getMinPivotRatio() < singularPivotRatio(equations_))
@@ -495,7 +495,7 @@ void feSystem::releaseFactor()
 {
     if (!cholesky_)
         return;
-    feSparseCholesky* factor = cholesky_.release();
+    sparse::Cholesky* factor = cholesky_.release();
     try {
         release_ = std::make_unique<background::Task>([factor] { delete factor; });
     } catch (const std::bad_alloc&) {

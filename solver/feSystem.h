@@ -11,10 +11,12 @@
 namespace background {
 class Task;
 }
+namespace sparse {
+class Cholesky;
+}
 
 class feEcho;
 class feModel;
-class feSparseCholesky;
 class feSparseStiffness;
 class utlMatrix;
 class utlVector;
@@ -97,7 +99,7 @@ private:
     feSolverKind used_ = feSolverKind::Auto;
     std::unique_ptr<utlMatrix> stiffness_;         // dense path
     std::unique_ptr<feSparseStiffness> sparse_;    // sparse path
-    std::unique_ptr<feSparseCholesky> cholesky_;   // sparse path
+    std::unique_ptr<sparse::Cholesky> cholesky_;   // sparse path
     std::vector<int> meshCorners_;                 // sparse path, from meshOrdering_
     std::unique_ptr<background::Task> meshOrdering_; // sparse path, beside the reading
     std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly

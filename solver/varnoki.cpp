@@ -40,7 +40,7 @@ const char* const kMemoryFault = "Not enough memory to analyse the model.";
 // A run of a model of this many nodes and more ends without taking its
 // model, matrices and results apart object by object: once every file is
 // closed and the console flushed, the system takes the process's memory
-// back at once (0.1 to 0.2 s of a run of two million equations).
+// back at once, instead of freeing millions of objects one by one.
 constexpr int kNodesLeftToTheSystem = 50000;
 
 cli::CommandLine varnokiCommandLine()

@@ -1,5 +1,5 @@
 // The sparse solve alone, on one stiffness matrix assembled once: the
-// solver's feSparseCholesky (ordering, supernodal factorization, pivot check
+// solver's sparse::Cholesky (ordering, supernodal factorization, pivot check
 // and solve) against CHOLMOD called directly (cholmod_analyze,
 // cholmod_factorize, cholmod_solve) on the same matrix and load vector.
 //
@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "feModel.h"
-#include "feSparseCholesky.h"
+#include "Cholesky.h"
 #include "feSparseStiffness.h"
 #include "modelgen.h"
 #include "utlMatrix.h"
@@ -130,8 +130,8 @@ void SolverCholesky(benchmark::State& state)
     // when the row ends.
     const RowSettings settings(0, true);
     for (auto _ : state) {
-        feSparseCholesky cholesky;
-        if (cholesky.factorize(*s.K) != feSparseCholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
+        sparse::Cholesky cholesky;
+        if (cholesky.factorize(*s.K) != sparse::Cholesky::Outcome::Factorized || !cholesky.solve(s.f.data(), x.data()))
             state.SkipWithError("the factorization failed");
         state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
         state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
@@ -178,16 +178,16 @@ BENCHMARK(SolverCholesky)
 void Ordering(benchmark::State& state)
 {
     const StripSystem& s = stripSystem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const feSparseCholesky::Ordering orderings[] = {feSparseCholesky::Ordering::LibraryDefault,
-                                                    feSparseCholesky::Ordering::NodeMinimumDegree,
-                                                    feSparseCholesky::Ordering::NodeNestedDissection,
-                                                    feSparseCholesky::Ordering::CornerNestedDissection,
-                                                    feSparseCholesky::Ordering::NodeAdaptive,
-                                                    feSparseCholesky::Ordering::Automatic};
+    const sparse::Cholesky::Ordering orderings[] = {sparse::Cholesky::Ordering::LibraryDefault,
+                                                    sparse::Cholesky::Ordering::NodeMinimumDegree,
+                                                    sparse::Cholesky::Ordering::NodeNestedDissection,
+                                                    sparse::Cholesky::Ordering::CornerNestedDissection,
+                                                    sparse::Cholesky::Ordering::NodeAdaptive,
+                                                    sparse::Cholesky::Ordering::Automatic};
     for (auto _ : state) {
-        feSparseCholesky cholesky;
+        sparse::Cholesky cholesky;
         cholesky.setOrdering(orderings[state.range(2)]);
-        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized)
+        if (cholesky.analyze(*s.K) != sparse::Cholesky::Outcome::Factorized)
             state.SkipWithError("the analysis failed");
         state.counters["factor_nnz"] = cholesky.getFactorNonZeros();
         state.counters["factor_gflop"] = cholesky.getFactorFlops() / 1e9;
@@ -221,14 +221,14 @@ void Factorization(benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        feSparseCholesky cholesky;
+        sparse::Cholesky cholesky;
         cholesky.setSupernodeWidth(static_cast<int>(state.range(2)));
-        if (cholesky.analyze(*s.K) != feSparseCholesky::Outcome::Factorized ||
-            cholesky.load(*s.K) != feSparseCholesky::Outcome::Factorized)
+        if (cholesky.analyze(*s.K) != sparse::Cholesky::Outcome::Factorized ||
+            cholesky.load(*s.K) != sparse::Cholesky::Outcome::Factorized)
             state.SkipWithError("the analysis failed");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (cholesky.factorize() != feSparseCholesky::Outcome::Factorized)
+        if (cholesky.factorize() != sparse::Cholesky::Outcome::Factorized)
             state.SkipWithError("the factorization failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         flops += cholesky.getFactorFlops();
@@ -239,15 +239,15 @@ void Factorization(benchmark::State& state)
 }
 BENCHMARK(Factorization)
     ->ArgNames({"nx", "ny", "width"})
-    ->Args({364, 91, feSparseCholesky::kSupernodeWidth})
+    ->Args({364, 91, sparse::strategy::kSupernodeWidth})
     ->Args({365, 365, 0})
-    ->Args({365, 365, feSparseCholesky::kSupernodeWidth})
+    ->Args({365, 365, sparse::strategy::kSupernodeWidth})
     ->Args({577, 577, 0})
     ->Args({577, 577, 128})
-    ->Args({577, 577, feSparseCholesky::kSupernodeWidth})
+    ->Args({577, 577, sparse::strategy::kSupernodeWidth})
     ->Args({577, 577, 512})
     ->Args({3636, 91, 0})
-    ->Args({3636, 91, feSparseCholesky::kSupernodeWidth})
+    ->Args({3636, 91, sparse::strategy::kSupernodeWidth})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

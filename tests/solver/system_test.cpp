@@ -9,7 +9,7 @@
 #include "analysis_run.h"
 #include "feQuad8.h"
 #include "feResults.h"
-#include "feSparseCholesky.h"
+#include "Cholesky.h"
 #include "model_text.h"
 #include "modelgen.h"
 
@@ -177,7 +177,7 @@ TEST(GlobalSystem, MeshOrderedWhileReadingGivesTheSameDisplacements)
     const auto beside = analyze(text, feSolverKind::Auto, true, true);
     ASSERT_EQ(after.fatal, "");
     ASSERT_EQ(beside.fatal, "");
-    ASSERT_GT(after.model->getNumNodes(), feSparseCholesky::kMinimumDegreeNodes);
+    ASSERT_GT(after.model->getNumNodes(), sparse::strategy::kLibraryOrderingNodes);
     double largest = 0.0;
     double difference = 0.0;
     for (int i = 1; i <= after.model->getNumNodes(); ++i)

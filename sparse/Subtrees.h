@@ -2,8 +2,10 @@
 
 #include <vector>
 
-class feSparseStiffness;
-namespace feNodeOrdering {
+namespace sparse {
+
+class SymmetricMatrix;
+namespace ordering {
 struct Graph;
 }
 
@@ -30,7 +32,7 @@ struct Graph;
 // topological order of the tree) gives the same factor; the halves are put
 // in the postorder of their subtrees, which keeps each subtree's equations
 // together and the factor's supernodes contiguous.
-namespace feSubtrees {
+namespace subtrees {
 
 struct Split {
     // The equations in their new elimination order: the first half's, the
@@ -63,23 +65,17 @@ struct TreeSplit {
 bool splitTree(const std::vector<int>& parent, const std::vector<int>& weight, double maxShare,
                int maxSeparatorWeight, TreeSplit& split);
 
-// The largest share of the work one half may carry, and the largest
-// separator in equations (its dense block has the square of this many
-// entries, and each half adds its product once more: 290 MB each at 6,000).
-// Squares of up to about 1,500 elements a side split (a 1225 x 1225
-// square's separator has 4,902 equations), beyond what this machine's
-// 20 GB factorize.
-constexpr double kMaxShare = 0.65;
-constexpr int kMaxSeparator = 6000;
-
 // The split of K's equations ordered by perm (perm[k] the equation
 // eliminated k-th), worked out on the node graph: a node's equations are
 // one after the other in perm, as the node orderings give them. False when
-// they are not, or when the tree has no split within the limits above.
-// nodeGraph: K's node graph (feNodeOrdering::nodeGraph) when it is already
+// they are not, or when the tree has no split within the strategy's limits
+// (kMaxHalfShare, kMaxSeparator).
+// nodeGraph: K's node graph (ordering::nodeGraph) when it is already
 // there, nullptr to have it worked out here. Throws std::bad_alloc when the
 // memory cannot be had.
-bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result,
-           const feNodeOrdering::Graph* nodeGraph = nullptr);
+bool split(const SymmetricMatrix& K, const std::vector<int>& perm, Split& result,
+           const ordering::Graph* nodeGraph = nullptr);
 
-} // namespace feSubtrees
+} // namespace subtrees
+
+} // namespace sparse

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace sparse {
+
 // The supernodes of a Cholesky factor's pattern, as a supernodal
 // factorization stores them: supernode s holds columns super[s] up to
 // super[s + 1] - 1, which share their rows below the diagonal; its rows are
@@ -16,7 +18,7 @@
 // factorization holds at the largest such size throughout. Split into
 // narrow supernodes, the first piece keeping all rows and each next one
 // the rows from its own first column on, the same factor needs neither.
-struct feSupernodes {
+struct Supernodes {
     std::vector<int> super;
     std::vector<int> start;
     std::vector<int> row;
@@ -40,4 +42,6 @@ struct feSupernodes {
 // 1): each wider one is cut into as few pieces of about equal width as
 // that allows, and, where `boundary` falls inside a supernode, first cut
 // there, so that a supernode begins at that column.
-feSupernodes narrowSupernodes(const feSupernodes& wide, int width, int boundary);
+Supernodes narrowSupernodes(const Supernodes& wide, int width, int boundary);
+
+} // namespace sparse

@@ -4,7 +4,6 @@
 // library's own best choice) and the residual check with its refinement.
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +17,18 @@
 #include <vector>
 
 #include "feModel.h"
-#include "feNodeOrdering.h"
-#include "feSparseCholesky.h"
+#include "Ordering.h"
+#include "Cholesky.h"
 #include "feSparseStiffness.h"
-#include "feSubtrees.h"
+#include "Subtrees.h"
 #include "model_text.h"
 #include "modelgen.h"
 #include "utlMatrix.h"
 
 namespace {
 
-using Ordering = feSparseCholesky::Ordering;
-using Method = feNodeOrdering::Method;
+using Ordering = sparse::Cholesky::Ordering;
+using Method = sparse::ordering::Method;
 
 // A model's sparse system as the solver builds it: prescribed DOFs out,
 // equations numbered node by node, point loads, element matrices.
@@ -77,11 +76,11 @@ SparseSystem assemble(const std::string& text)
 // mesh's corner order given where there is one).
 double factorFlops(const SparseSystem& s, Ordering ordering, const std::vector<int>* meshOrder = nullptr)
 {
-    feSparseCholesky cholesky;
+    sparse::Cholesky cholesky;
     cholesky.setOrdering(ordering);
     if (meshOrder)
         cholesky.setMeshCornerOrder(*meshOrder);
-    EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+    EXPECT_EQ(cholesky.analyze(*s.K), sparse::Cholesky::Outcome::Factorized);
     return cholesky.getFactorFlops();
 }
 
@@ -140,7 +139,7 @@ TEST(NodeOrdering, EveryMethodEliminatesEachNodesEquationsTogetherInDofOrder)
         }
 
         for (Method method : kMethods) {
-            const std::vector<int> perm = feNodeOrdering::order(K, method);
+            const std::vector<int> perm = sparse::ordering::order(K, method);
             std::vector<int> sorted = perm;
             std::sort(sorted.begin(), sorted.end());
             std::vector<int> all(static_cast<std::size_t>(K.getEquations()));
@@ -165,9 +164,9 @@ TEST(NodeOrdering, EveryOrderingSolvesToTheSameDisplacements)
         const SparseSystem s = assemble(c.text);
         std::vector<double> reference;
         for (Ordering ordering : orderings) {
-            feSparseCholesky cholesky;
+            sparse::Cholesky cholesky;
             cholesky.setOrdering(ordering);
-            ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            ASSERT_EQ(cholesky.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
             std::vector<double> x(s.f.size());
             ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
             if (reference.empty()) {
@@ -212,7 +211,7 @@ TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
 {
     auto meshCorners = [](const feModel& m) {
         const CornerLists lists = cornerLists(m);
-        return feNodeOrdering::meshCornerOrder(lists.start, lists.corners, m.getNumNodes());
+        return sparse::ordering::meshCornerOrder(lists.start, lists.corners, m.getNumNodes());
     };
     // The left end of the cantilever is clamped; the plate and the cylinder
     // are held in one direction on their symmetry lines.
@@ -222,8 +221,8 @@ TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
         const feSparseStiffness& K = *s.K;
         std::vector<int> order = meshCorners(*s.model);
         ASSERT_FALSE(order.empty()) << c.what;
-        const std::vector<int> plain = feNodeOrdering::order(K, Method::CornerNestedDissection);
-        const std::vector<int> given = feNodeOrdering::order(K, Method::CornerNestedDissection, &order);
+        const std::vector<int> plain = sparse::ordering::order(K, Method::CornerNestedDissection);
+        const std::vector<int> given = sparse::ordering::order(K, Method::CornerNestedDissection, &order);
         std::vector<int> sorted = given;
         std::sort(sorted.begin(), sorted.end());
         for (int p = 0; p < K.getEquations(); ++p)
@@ -234,21 +233,21 @@ TEST(NodeOrdering, CornerOrderOfTheMeshServesTheEquations)
             EXPECT_NE(given, plain) << c.what;
         }
 
-        feSparseCholesky cholesky;
+        sparse::Cholesky cholesky;
         cholesky.setOrdering(Ordering::CornerNestedDissection);
         cholesky.setMeshCornerOrder(order);
-        ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        ASSERT_EQ(cholesky.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
         std::vector<double> x(s.f.size());
         ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
         EXPECT_LT(cholesky.getResidual(), 1e-14) << c.what;
 
         std::vector<int> missing(order.begin() + 1, order.end());
-        EXPECT_EQ(feNodeOrdering::order(K, Method::CornerNestedDissection, &missing), plain) << c.what;
+        EXPECT_EQ(sparse::ordering::order(K, Method::CornerNestedDissection, &missing), plain) << c.what;
         std::vector<int> twice = order;
         twice.push_back(order.front());
-        EXPECT_EQ(feNodeOrdering::order(K, Method::CornerNestedDissection, &twice), plain) << c.what;
+        EXPECT_EQ(sparse::ordering::order(K, Method::CornerNestedDissection, &twice), plain) << c.what;
     }
-    EXPECT_TRUE(feNodeOrdering::meshCornerOrder({0, 1}, {5}, 3).empty());
+    EXPECT_TRUE(sparse::ordering::meshCornerOrder({0, 1}, {5}, 3).empty());
 }
 
 // On a square mesh the nested dissections must come close to the library's
@@ -274,9 +273,9 @@ TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(150, 150, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
     const feModel& m = *s.model;
     const auto [start, corners] = cornerLists(m);
-    const std::vector<int> order = feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+    const std::vector<int> order = sparse::ordering::meshCornerOrder(start, corners, m.getNumNodes());
     ASSERT_EQ(order.size(), 151u * 151u);
-    ASSERT_GE(order.size(), static_cast<std::size_t>(feNodeOrdering::kSidesApartVertices));
+    ASSERT_GE(order.size(), static_cast<std::size_t>(sparse::strategy::kSidesApartVertices));
     std::vector<int> sorted = corners;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -284,7 +283,7 @@ TEST(NodeOrdering, LargeMeshesDissectedSideBySideTheSameEveryTime)
     std::sort(held.begin(), held.end());
     EXPECT_EQ(held, sorted);
     for (int run = 0; run < 3; ++run)
-        EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
+        EXPECT_EQ(sparse::ordering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
 
     EXPECT_LT(factorFlops(s, Ordering::CornerNestedDissection, &order),
               1.25 * factorFlops(s, Ordering::LibraryDefault));
@@ -304,9 +303,9 @@ TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
     const SparseSystem s = assemble(modelgen::toText(strip));
     const feModel& m = *s.model;
     const auto [start, corners] = cornerLists(m);
-    const std::vector<int> order = feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes());
+    const std::vector<int> order = sparse::ordering::meshCornerOrder(start, corners, m.getNumNodes());
     ASSERT_EQ(order.size(), static_cast<std::size_t>((kAlong + 1) * (kAcross + 1)));
-    ASSERT_GE(order.size(), static_cast<std::size_t>(feNodeOrdering::kSidesApartVertices));
+    ASSERT_GE(order.size(), static_cast<std::size_t>(sparse::strategy::kSidesApartVertices));
     std::vector<int> held = order;
     std::sort(held.begin(), held.end());
     EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end());
@@ -326,7 +325,7 @@ TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
         ASSERT_EQ((m.getNode(order[k]).getX() < middle) == leftFirst, k < firstSide) << k;
 
     for (int run = 0; run < 2; ++run)
-        EXPECT_EQ(feNodeOrdering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
+        EXPECT_EQ(sparse::ordering::meshCornerOrder(start, corners, m.getNumNodes()), order) << run;
     EXPECT_LT(factorFlops(s, Ordering::CornerNestedDissection, &order),
               2.0 * factorFlops(s, Ordering::LibraryDefault));
 }
@@ -336,13 +335,13 @@ TEST(NodeOrdering, LongMeshesCutAcrossInTheMiddle)
 TEST(NodeOrdering, OrderingsAtTheSameTimeAreTheSameAsAlone)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(120, 60, 2.0, 1.0, 2.1e5, 0.3, 1.0)));
-    using Method = feNodeOrdering::Method;
-    const std::vector<int> alone = feNodeOrdering::order(*s.K, Method::NestedDissection);
+    using Method = sparse::ordering::Method;
+    const std::vector<int> alone = sparse::ordering::order(*s.K, Method::NestedDissection);
     std::vector<int> together[3];
     {
         std::vector<std::thread> threads;
         for (auto& order : together)
-            threads.emplace_back([&] { order = feNodeOrdering::order(*s.K, Method::NestedDissection); });
+            threads.emplace_back([&] { order = sparse::ordering::order(*s.K, Method::NestedDissection); });
         for (auto& thread : threads)
             thread.join();
     }
@@ -355,7 +354,7 @@ TEST(NodeOrdering, OrderingsAtTheSameTimeAreTheSameAsAlone)
 TEST(NodeOrdering, AdaptiveKeepsMinimumDegreeAlongAStrip)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(400, 2, 200.0, 1.0, 2.1e5, 0.3, 1.0)));
-    EXPECT_EQ(feNodeOrdering::order(*s.K, Method::Adaptive), feNodeOrdering::order(*s.K, Method::MinimumDegree));
+    EXPECT_EQ(sparse::ordering::order(*s.K, Method::Adaptive), sparse::ordering::order(*s.K, Method::MinimumDegree));
 }
 
 // On a square even the corners' elimination is costly, and the adaptive
@@ -364,18 +363,18 @@ TEST(NodeOrdering, AdaptiveKeepsMinimumDegreeAlongAStrip)
 TEST(NodeOrdering, AdaptiveTakesNestedDissectionOnASquare)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(250, 250, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
-    const std::vector<int> adaptive = feNodeOrdering::order(*s.K, Method::Adaptive);
-    EXPECT_EQ(adaptive, feNodeOrdering::order(*s.K, Method::CornerNestedDissection));
+    const std::vector<int> adaptive = sparse::ordering::order(*s.K, Method::Adaptive);
+    EXPECT_EQ(adaptive, sparse::ordering::order(*s.K, Method::CornerNestedDissection));
 }
 
 TEST(SparseResidual, AnAccurateSolutionIsLeftAsItIs)
 {
     const SparseSystem s = assemble(cases()[0].text);
-    feSparseCholesky cholesky;
-    ASSERT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    sparse::Cholesky cholesky;
+    ASSERT_EQ(cholesky.factorize(*s.K), sparse::Cholesky::Outcome::Factorized);
     std::vector<double> x(s.f.size());
     ASSERT_TRUE(cholesky.solve(s.f.data(), x.data()));
-    EXPECT_LE(cholesky.getInitialResidual(), feSparseCholesky::kResidualGoal);
+    EXPECT_LE(cholesky.getInitialResidual(), sparse::Cholesky::kResidualGoal);
     EXPECT_EQ(cholesky.getRefinements(), 0);
     EXPECT_EQ(cholesky.getResidual(), cholesky.getInitialResidual());
 }
@@ -388,8 +387,8 @@ TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
 {
     for (const Case& c : cases()) {
         SparseSystem s = assemble(c.text);
-        feSparseCholesky stale;
-        ASSERT_EQ(stale.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        sparse::Cholesky stale;
+        ASSERT_EQ(stale.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
 
         utlMatrix Ke(16, 16);
         feDof* dofs[16];
@@ -399,16 +398,16 @@ TEST(SparseResidual, RefinementBringsAnInexactSolveToTheGoal)
                 Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
         s.K->addElement(Ke, dofs, 16);
         // The changed entries without a new factorization.
-        ASSERT_EQ(stale.load(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        ASSERT_EQ(stale.load(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
 
         std::vector<double> x(s.f.size());
         ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
         EXPECT_GT(stale.getInitialResidual(), 1e-12) << c.what;
-        EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal) << c.what;
+        EXPECT_LE(stale.getResidual(), sparse::Cholesky::kResidualGoal) << c.what;
         EXPECT_GE(stale.getRefinements(), 1) << c.what;
 
-        feSparseCholesky fresh;
-        ASSERT_EQ(fresh.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+        sparse::Cholesky fresh;
+        ASSERT_EQ(fresh.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
         std::vector<double> want(s.f.size());
         ASSERT_TRUE(fresh.solve(s.f.data(), want.data()));
         double largest = 0.0;
@@ -443,7 +442,7 @@ TEST(SubtreeSplit, EliminationTreeOfSmallGraphs)
             adjacency.insert(adjacency.end(), list.begin(), list.end());
             start.push_back(static_cast<int>(adjacency.size()));
         }
-        EXPECT_EQ(feSubtrees::eliminationTree(start, adjacency, row.position), row.parent) << row.what;
+        EXPECT_EQ(sparse::subtrees::eliminationTree(start, adjacency, row.position), row.parent) << row.what;
     }
 }
 
@@ -472,8 +471,8 @@ TEST(SubtreeSplit, TreesSplitBelowTheirTopPath)
         {"a separator too heavy", {2, 2, 3, -1}, {1, 1, 3, 3}, false, {}, {}, {}},
     };
     for (const Row& row : rows) {
-        feSubtrees::TreeSplit split;
-        ASSERT_EQ(feSubtrees::splitTree(row.parent, row.weight, 0.65, 5, split), row.splits) << row.what;
+        sparse::subtrees::TreeSplit split;
+        ASSERT_EQ(sparse::subtrees::splitTree(row.parent, row.weight, 0.65, 5, split), row.splits) << row.what;
         if (!row.splits)
             continue;
         EXPECT_EQ(split.first, row.first) << row.what;
@@ -494,26 +493,26 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
         const SparseSystem s = assemble(c.text);
         // The library's supernodes, and supernodes cut as narrow as to
         // split the separator's block into several panels.
-        for (const int width : {0, 8, feSparseCholesky::kSupernodeWidth})
+        for (const int width : {0, 8, sparse::strategy::kSupernodeWidth})
         for (Ordering ordering : {Ordering::CornerNestedDissection, Ordering::NodeMinimumDegree}) {
-            feSparseCholesky whole;
+            sparse::Cholesky whole;
             whole.setOrdering(ordering);
-            whole.setSubtrees(feSparseCholesky::Subtrees::Never);
-            ASSERT_EQ(whole.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            whole.setSubtrees(sparse::Cholesky::Subtrees::Never);
+            ASSERT_EQ(whole.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
             EXPECT_EQ(whole.getSeparator(), 0);
             std::vector<double> want(s.f.size());
             ASSERT_TRUE(whole.solve(s.f.data(), want.data()));
 
-            feSparseCholesky halves;
+            sparse::Cholesky halves;
             halves.setOrdering(ordering);
-            halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+            halves.setSubtrees(sparse::Cholesky::Subtrees::Always);
             halves.setSupernodeWidth(width);
-            ASSERT_EQ(halves.factorize(*s.K), feSparseCholesky::Outcome::Factorized) << c.what;
+            ASSERT_EQ(halves.factorize(*s.K), sparse::Cholesky::Outcome::Factorized) << c.what;
             EXPECT_GT(halves.getSeparator(), 0) << c.what << ", width " << width;
             EXPECT_NEAR(halves.getMinPivotRatio(), whole.getMinPivotRatio(), 1e-9) << c.what;
             std::vector<double> x(s.f.size());
             ASSERT_TRUE(halves.solve(s.f.data(), x.data()));
-            EXPECT_LE(halves.getResidual(), feSparseCholesky::kResidualGoal) << c.what;
+            EXPECT_LE(halves.getResidual(), sparse::Cholesky::kResidualGoal) << c.what;
             // Both at the residual goal: they differ by the rounding the
             // slender strip's condition magnifies (up to 4e-8 of the
             // largest displacement there), far below any fault.
@@ -532,24 +531,24 @@ TEST(SubtreeSplit, HalvesSolveToTheWholeFactorizationsDisplacements)
 TEST(SubtreeSplit, NarrowSupernodesGiveTheSameDisplacementsInLessMemory)
 {
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
-    auto solveWith = [&s](feSparseCholesky::Subtrees subtrees, int width, double& entries) {
-        feSparseCholesky cholesky;
+    auto solveWith = [&s](sparse::Cholesky::Subtrees subtrees, int width, double& entries) {
+        sparse::Cholesky cholesky;
         cholesky.setOrdering(Ordering::CornerNestedDissection);
         cholesky.setSubtrees(subtrees);
         cholesky.setSupernodeWidth(width);
-        EXPECT_EQ(cholesky.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+        EXPECT_EQ(cholesky.factorize(*s.K), sparse::Cholesky::Outcome::Factorized);
         entries = cholesky.getFactorNonZeros();
         std::vector<double> x(s.f.size());
         EXPECT_TRUE(cholesky.solve(s.f.data(), x.data()));
-        EXPECT_LE(cholesky.getResidual(), feSparseCholesky::kResidualGoal);
+        EXPECT_LE(cholesky.getResidual(), sparse::Cholesky::kResidualGoal);
         return x;
     };
     double libraryEntries = 0.0;
-    const std::vector<double> want = solveWith(feSparseCholesky::Subtrees::Never, 0, libraryEntries);
+    const std::vector<double> want = solveWith(sparse::Cholesky::Subtrees::Never, 0, libraryEntries);
     double largest = 0.0;
     for (double v : want)
         largest = std::max(largest, std::abs(v));
-    for (auto subtrees : {feSparseCholesky::Subtrees::Never, feSparseCholesky::Subtrees::Always}) {
+    for (auto subtrees : {sparse::Cholesky::Subtrees::Never, sparse::Cholesky::Subtrees::Always}) {
         double wide = 0.0;
         double narrow = 0.0;
         solveWith(subtrees, 0, wide);
@@ -571,10 +570,10 @@ TEST(SubtreeSplit, SameDisplacementsToTheLastBitWhicheverHalfEndsFirst)
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(60, 60, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
     std::vector<double> first;
     for (int run = 0; run < 8; ++run) {
-        feSparseCholesky halves;
+        sparse::Cholesky halves;
         halves.setOrdering(Ordering::CornerNestedDissection);
-        halves.setSubtrees(feSparseCholesky::Subtrees::Always);
-        ASSERT_EQ(halves.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+        halves.setSubtrees(sparse::Cholesky::Subtrees::Always);
+        ASSERT_EQ(halves.factorize(*s.K), sparse::Cholesky::Outcome::Factorized);
         ASSERT_GT(halves.getSeparator(), 0);
         std::vector<double> x(s.f.size());
         ASSERT_TRUE(halves.solve(s.f.data(), x.data()));
@@ -593,19 +592,19 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
     const SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
     const int equations = s.K->getEquations();
     auto solver = [] {
-        auto cholesky = std::make_unique<feSparseCholesky>();
+        auto cholesky = std::make_unique<sparse::Cholesky>();
         cholesky->setOrdering(Ordering::CornerNestedDissection);
-        cholesky->setSubtrees(feSparseCholesky::Subtrees::Always);
+        cholesky->setSubtrees(sparse::Cholesky::Subtrees::Always);
         return cholesky;
     };
     auto whole = solver();
-    ASSERT_EQ(whole->factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    ASSERT_EQ(whole->factorize(*s.K), sparse::Cholesky::Outcome::Factorized);
     std::vector<double> want(s.f.size());
     ASSERT_TRUE(whole->solve(s.f.data(), want.data()));
 
     feSparseStiffness later(*s.model, equations, feSparseStiffness::PatternLater{});
     auto early = solver();
-    feSparseCholesky::Outcome analysed = feSparseCholesky::Outcome::OutOfMemory;
+    sparse::Cholesky::Outcome analysed = sparse::Cholesky::Outcome::OutOfMemory;
     std::thread ordering([&] { analysed = early->analyze(later); });
     later.buildPattern();
     utlMatrix Ke(16, 16);
@@ -615,10 +614,10 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
         later.addElement(Ke, dofs, 16);
     }
     ordering.join();
-    ASSERT_EQ(analysed, feSparseCholesky::Outcome::Factorized);
+    ASSERT_EQ(analysed, sparse::Cholesky::Outcome::Factorized);
     EXPECT_EQ(later.colStart(), s.K->colStart());
     EXPECT_EQ(later.rowIndex(), s.K->rowIndex());
-    ASSERT_EQ(early->factorize(later), feSparseCholesky::Outcome::Factorized);
+    ASSERT_EQ(early->factorize(later), sparse::Cholesky::Outcome::Factorized);
     EXPECT_EQ(early->getSeparator(), whole->getSeparator());
     std::vector<double> x(s.f.size());
     ASSERT_TRUE(early->solve(s.f.data(), x.data()));
@@ -628,7 +627,7 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
     // be started), the analysis builds the pattern itself.
     feSparseStiffness alone(*s.model, equations, feSparseStiffness::PatternLater{});
     auto self = solver();
-    ASSERT_EQ(self->analyze(alone), feSparseCholesky::Outcome::Factorized);
+    ASSERT_EQ(self->analyze(alone), sparse::Cholesky::Outcome::Factorized);
     EXPECT_EQ(alone.rowIndex(), s.K->rowIndex());
     EXPECT_EQ(self->getSeparator(), whole->getSeparator());
 }
@@ -638,12 +637,12 @@ TEST(SubtreeSplit, AnalysisStartedBeforeThePatternGivesTheSameDisplacements)
 TEST(SubtreeSplit, AutomaticHalvesForLargeModelsOnThreadsOfItsOwnChoice)
 {
     const SparseSystem large = assemble(modelgen::toText(modelgen::cantilever(160, 160, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
-    ASSERT_GE(large.K->getEquations(), feSparseCholesky::kSubtreeEquations);
+    ASSERT_GE(large.K->getEquations(), sparse::strategy::kHalvesEquations);
     const SparseSystem small = assemble(cases()[0].text);
     auto separator = [](const SparseSystem& s) {
-        feSparseCholesky cholesky;
+        sparse::Cholesky cholesky;
         cholesky.setOrdering(Ordering::CornerNestedDissection);
-        EXPECT_EQ(cholesky.analyze(*s.K), feSparseCholesky::Outcome::Factorized);
+        EXPECT_EQ(cholesky.analyze(*s.K), sparse::Cholesky::Outcome::Factorized);
         return cholesky.getSeparator();
     };
     EXPECT_GT(separator(large), 0);
@@ -657,15 +656,15 @@ TEST(SubtreeSplit, HalvesFindASingularMatrix)
     modelgen::Model free = modelgen::cantilever(30, 30, 1.0, 1.0, 2.1e5, 0.3, 1.0);
     free.essentials.clear();
     const SparseSystem s = assemble(modelgen::toText(free));
-    feSparseCholesky halves;
+    sparse::Cholesky halves;
     halves.setOrdering(Ordering::CornerNestedDissection);
-    halves.setSubtrees(feSparseCholesky::Subtrees::Always);
+    halves.setSubtrees(sparse::Cholesky::Subtrees::Always);
     const auto outcome = halves.factorize(*s.K);
-    if (outcome == feSparseCholesky::Outcome::Factorized) {
+    if (outcome == sparse::Cholesky::Outcome::Factorized) {
         EXPECT_GT(halves.getSeparator(), 0);
         EXPECT_LT(halves.getMinPivotRatio(), 1e-8);
     } else {
-        EXPECT_EQ(outcome, feSparseCholesky::Outcome::NotPositiveDefinite);
+        EXPECT_EQ(outcome, sparse::Cholesky::Outcome::NotPositiveDefinite);
     }
 }
 
@@ -674,10 +673,10 @@ TEST(SubtreeSplit, HalvesFindASingularMatrix)
 TEST(SubtreeSplit, RefinementWorksOnTheHalves)
 {
     SparseSystem s = assemble(modelgen::toText(modelgen::cantilever(40, 40, 1.0, 1.0, 2.1e5, 0.3, 1.0)));
-    feSparseCholesky stale;
+    sparse::Cholesky stale;
     stale.setOrdering(Ordering::CornerNestedDissection);
-    stale.setSubtrees(feSparseCholesky::Subtrees::Always);
-    ASSERT_EQ(stale.factorize(*s.K), feSparseCholesky::Outcome::Factorized);
+    stale.setSubtrees(sparse::Cholesky::Subtrees::Always);
+    ASSERT_EQ(stale.factorize(*s.K), sparse::Cholesky::Outcome::Factorized);
     utlMatrix Ke(16, 16);
     feDof* dofs[16];
     s.model->getElement(s.model->getNumElements() / 2).computeStiffness(Ke, dofs);
@@ -685,11 +684,11 @@ TEST(SubtreeSplit, RefinementWorksOnTheHalves)
         for (int b = 0; b < 16; ++b)
             Ke.SetCoeff(a, b, 1e-7 * Ke.GetCoeff(a, b));
     s.K->addElement(Ke, dofs, 16);
-    ASSERT_EQ(stale.load(*s.K), feSparseCholesky::Outcome::Factorized);
+    ASSERT_EQ(stale.load(*s.K), sparse::Cholesky::Outcome::Factorized);
     std::vector<double> x(s.f.size());
     ASSERT_TRUE(stale.solve(s.f.data(), x.data()));
     EXPECT_GT(stale.getInitialResidual(), 1e-12);
-    EXPECT_LE(stale.getResidual(), feSparseCholesky::kResidualGoal);
+    EXPECT_LE(stale.getResidual(), sparse::Cholesky::kResidualGoal);
 }
 
 // A second BLAS thread goes to the factorizations whose supernodes are large
@@ -713,7 +712,7 @@ TEST(SparseCholesky, ThreadsOnlyForFactorizationsOfLargeFronts)
         {"dense block of many operations per entry, too small", 1e9, 1e6, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(feSparseCholesky::threadsPay(row.flops, row.entries), row.threads) << row.what;
+        EXPECT_EQ(sparse::strategy::blasThreadsFor(row.flops, row.entries) > 1, row.threads) << row.what;
 }
 
 } // namespace

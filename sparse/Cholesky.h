@@ -4,8 +4,12 @@
 #include <memory>
 #include <vector>
 
-class feSparseStiffness;
-namespace feNodeOrdering {
+#include "Strategy.h"
+
+namespace sparse {
+
+class SymmetricMatrix;
+namespace ordering {
 struct Graph;
 }
 
@@ -16,7 +20,7 @@ struct Graph;
 // The pivots of the factorization are the squared diagonal entries of L; as
 // for Gauss-Jordan elimination, a pivot that falls to a tiny fraction of the
 // matrix's own diagonal entry, K(P_j, P_j), marks a (nearly) singular matrix.
-class feSparseCholesky {
+class Cholesky {
 public:
     enum class Outcome {
         Factorized,
@@ -24,25 +28,13 @@ public:
         OutOfMemory,         // the factor would not fit in the available memory
     };
 
-    // How the fill-reducing ordering is found.
-    enum class Ordering {
-        Automatic,            // the library's choice (minimum degree) for small models, node graph adaptive above
-        LibraryDefault,       // CHOLMOD's own choice on the equations' graph (for comparisons)
-        NodeMinimumDegree,    // approximate minimum degree on the node graph
-        NodeNestedDissection, // METIS nested dissection on the node graph
-        CornerNestedDissection, // METIS nested dissection on the corner nodes' graph
-        NodeAdaptive,         // minimum degree on the node graph where cheap, else the corners' nested dissection
-    };
-    // Models of up to this many nodes with free DOFs keep the library's own
-    // ordering (minimum degree at these sizes) when the choice is automatic;
-    // larger ones get NodeAdaptive: in far less time than the library's
-    // choice, about the same operations.
-    static constexpr int kMinimumDegreeNodes = 120000;
+    // How the fill-reducing ordering is found (see Strategy.h).
+    using Ordering = strategy::Ordering;
 
-    feSparseCholesky();
-    virtual ~feSparseCholesky();
-    feSparseCholesky(const feSparseCholesky&) = delete;
-    feSparseCholesky& operator=(const feSparseCholesky&) = delete;
+    Cholesky();
+    virtual ~Cholesky();
+    Cholesky(const Cholesky&) = delete;
+    Cholesky& operator=(const Cholesky&) = delete;
 
     void setOrdering(Ordering ordering) { ordering_ = ordering; }
 
@@ -51,31 +43,26 @@ public:
     // mesh (for a model whose mesh is known before its equations).
     bool ordersMeshCorners(int nodes) const;
     // The corners' nested dissection of the mesh, found beforehand (see
-    // feNodeOrdering::meshCornerOrder), for the next analysis to take
+    // ordering::meshCornerOrder), for the next analysis to take
     // instead of its own where it orders the corners.
     void setMeshCornerOrder(std::vector<int> order) { meshCorners_ = std::move(order); }
     // Works out K's node graph, which the split of the next analysis into
     // halves needs, where that analysis will split (for a thread that would
     // otherwise wait for the mesh's order). Waits for K's pattern. Throws
     // std::bad_alloc when the memory cannot be had.
-    void prepareNodeGraph(const feSparseStiffness& K);
+    void prepareNodeGraph(const SymmetricMatrix& K);
 
     // Whether the factorization is split into two halves that run at the
-    // same time (see feSubtrees): Automatic for models of at least
-    // kSubtreeEquations ordered on their nodes, whatever the machine (on one
-    // core the halves take turns, with the same arithmetic); Always wherever
-    // the ordering's tree has a split (for tests).
+    // same time (see Subtrees.h): Automatic as the strategy decides for
+    // models ordered on their nodes, whatever the machine (on one core the
+    // halves take turns, with the same arithmetic); Always wherever the
+    // ordering's tree has a split (for tests).
     enum class Subtrees { Automatic, Never, Always };
     void setSubtrees(Subtrees subtrees) { subtrees_ = subtrees; }
-    static constexpr int kSubtreeEquations = 100000;
 
     // Supernodes of a factor ordered on the nodes wider than this many
-    // columns are cut into narrower ones (see feSupernodes): 0.2 GiB less
-    // at the peak of a run on the 2-million-equation square than the
-    // library's widths, in the same time (256 columns: 14 MiB more, no
-    // faster; 128: 23 MiB less, slower). 0 keeps the library's widths, as
-    // the library's own ordering always does.
-    static constexpr int kSupernodeWidth = 192;
+    // columns are cut into narrower ones (see Supernodes.h); 0 keeps the
+    // library's widths, as the library's own ordering always does.
     void setSupernodeWidth(int width) { supernodeWidth_ = width; }
     // Equations of the separator of the last analysis's halves; 0 when it
     // kept the factorization whole.
@@ -85,18 +72,18 @@ public:
     // below); Factorized here means the analysis succeeded. Reads K's
     // pattern only, never its values, so it may run while another thread
     // still assembles them.
-    Outcome analyze(const feSparseStiffness& K);
+    Outcome analyze(const SymmetricMatrix& K);
     // Copies K's entries into the factor's order (after analyze(K)): the
     // factorization and the residual of every solve use that copy, so K
     // itself may be freed afterwards, and the library makes no copy of its
     // own. Loading a matrix of the same pattern again without factorizing
     // keeps the old factor, whose solves are then refined against the new
     // matrix. stiffnessNorm: K.normInf() where the caller has it already.
-    Outcome load(const feSparseStiffness& K, double stiffnessNorm = -1.0);
+    Outcome load(const SymmetricMatrix& K, double stiffnessNorm = -1.0);
     // Factorizes the loaded entries.
     Outcome factorize();
     // Analyses (unless analyze(K) just did), loads and factorizes K.
-    Outcome factorize(const feSparseStiffness& K);
+    Outcome factorize(const SymmetricMatrix& K);
 
     // Smallest pivot / K(P_j, P_j) over the factorization; 1.0 for an empty
     // system, 0.0 after a factorization that failed.
@@ -109,19 +96,6 @@ public:
     // the problem's size sets them (never the environment or the machine).
     int getFactorThreads() const { return factorThreads_; }
 
-    // Whether a factorization of this many operations and factor entries
-    // is worth the machine's free cores. Small ones take a fraction of a
-    // second; and where the operations per entry are few, the factor's
-    // supernodes are small (a long strip, whose fronts stay as wide as the
-    // strip), the time goes to the library's own serial work and to filling
-    // fresh memory, and a second BLAS thread did not make the factorization
-    // faster: on a 3636 x 91 strip of eight-node elements (241 operations per
-    // entry) 5.0 s on one thread against 5.3 s on two (medians of six and
-    // eight runs), for a second core's worth of processor time, where a
-    // 577 x 577 square (766 per entry) gained.
-    static constexpr double kThreadedFlops = 5e9;
-    static constexpr double kThreadedFlopsPerEntry = 400.0;
-    static bool threadsPay(double flops, double factorEntries);
 
     // x := K^-1 b, both of the stiffness's equation count; after Factorized.
     // False when the library could not get the memory for the solution.
@@ -149,8 +123,8 @@ private:
     struct Part;
     Ordering chosenOrdering(int nodes) const;
     bool wantsHalves(int equations) const;
-    Outcome analyzeOrdered(const feSparseStiffness& K);
-    bool analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm);
+    Outcome analyzeOrdered(const SymmetricMatrix& K);
+    bool analyzeHalves(const SymmetricMatrix& K, const std::vector<int>& perm);
     Outcome factorizeHalves();
     void recordPivots();
     bool solveOnce(const double* b, double* x);
@@ -164,10 +138,12 @@ private:
     int factorThreads_ = 1;
     Ordering ordering_ = Ordering::Automatic;
     Subtrees subtrees_ = Subtrees::Automatic;
-    int supernodeWidth_ = kSupernodeWidth;
+    int supernodeWidth_ = strategy::kSupernodeWidth;
     std::vector<int> meshCorners_;
-    std::unique_ptr<feNodeOrdering::Graph> nodeGraph_;
+    std::unique_ptr<ordering::Graph> nodeGraph_;
     double initialResidual_ = 0.0;
     double residual_ = 0.0;
     int refinements_ = 0;
 };
+
+} // namespace sparse

@@ -1,4 +1,4 @@
-#include "feSparseCholesky.h"
+#include "Cholesky.h"
 
 #include <cholmod.h>
 #include <omp.h>
@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "backgroundtask.h"
-#include "feNodeOrdering.h"
-#include "feSparseStiffness.h"
-#include "feSubtrees.h"
-#include "feSupernodes.h"
+#include "Ordering.h"
+#include "SymmetricMatrix.h"
+#include "Subtrees.h"
+#include "Supernodes.h"
 #include "systemMemory.h"
+
+namespace sparse {
 
 // OpenBLAS's own documented call for its thread count.
 extern "C" void openblas_set_num_threads(int threads);
@@ -68,11 +70,6 @@ void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, 
             const double* x, const int* incx, const double* beta, double* y, const int* incy);
 }
 
-bool feSparseCholesky::threadsPay(double flops, double factorEntries)
-{
-    return flops >= kThreadedFlops && flops >= kThreadedFlopsPerEntry * factorEntries;
-}
-
 // Factors whose values take at least this many bytes give their pages
 // back piece by piece when freed.
 constexpr std::size_t kDiscardFactorBytes = std::size_t(64) << 20;
@@ -99,8 +96,8 @@ void useLibraryAllocation()
 } // namespace
 
 // A matrix CHOLMOD factorizes, with its own workspace: the whole stiffness,
-// or one half of it bordered by the separator (see feSubtrees).
-struct feSparseCholesky::Part {
+// or one half of it bordered by the separator (see Subtrees.h).
+struct Cholesky::Part {
     cholmod_common common;
     cholmod_factor* factor = nullptr;
     // Row and column k of the part's matrix and factor are equation
@@ -155,14 +152,9 @@ struct feSparseCholesky::Part {
     }
 };
 
-// BLAS threads for the factorization of the separator's block, and of a
-// whole factor that is worth them (threadsPay): fixed, whatever the machine
-// (see setBlasThreads).
-constexpr int kSeparatorThreads = 2;
-constexpr int kLargeFactorThreads = 2;
 
 // The factorization's parts and what the solves need of them.
-struct feSparseCholesky::Library {
+struct Cholesky::Library {
     // The whole stiffness in parts[0], or its two halves.
     Part parts[2];
     int partCount = 1;
@@ -174,7 +166,7 @@ struct feSparseCholesky::Library {
     int equations = 0;
     // The stiffness whose pattern the factor holds, analysed but not yet
     // loaded; null otherwise.
-    const feSparseStiffness* analyzed = nullptr;
+    const SymmetricMatrix* analyzed = nullptr;
     bool loaded = false;
     // The largest row sum of |K|.
     double stiffnessNorm = 0.0;
@@ -227,7 +219,7 @@ cholmod_sparse sparseView(long long n, long long nonZeros, const int* start, con
 // K's upper triangle as CHOLMOD sees it, pattern only, on the stiffness's
 // own arrays: nothing is copied, CHOLMOD only reads them, and the values
 // are not touched (another thread may still be adding to them).
-cholmod_sparse patternOf(const feSparseStiffness& K)
+cholmod_sparse patternOf(const SymmetricMatrix& K)
 {
     return sparseView(K.getEquations(), K.getNonZeros(), K.colStart().data(), K.rowIndex().data(), nullptr, 1);
 }
@@ -265,7 +257,7 @@ void sortColumns(const std::vector<int>& start, std::vector<int>& row, std::vect
 // both have a place, i = local[p] and j = local[q]; `at` is its position in
 // K's arrays. The columns without a place are skipped whole.
 template <class F>
-void forLocalEntries(const feSparseStiffness& K, const std::vector<int>& local, F f)
+void forLocalEntries(const SymmetricMatrix& K, const std::vector<int>& local, F f)
 {
     const int n = K.getEquations();
     const std::vector<int>& colStart = K.colStart();
@@ -287,7 +279,7 @@ void forLocalEntries(const feSparseStiffness& K, const std::vector<int>& local, 
 // p <= q, of K goes to (i, j) = (max, min) of local[p] and local[q], and
 // beside it take(at), from the entry's position in K's arrays.
 template <class T, class Take>
-void lowerTriangle(const feSparseStiffness& K, const std::vector<int>& local, int size, std::vector<int>& start,
+void lowerTriangle(const SymmetricMatrix& K, const std::vector<int>& local, int size, std::vector<int>& start,
                    std::vector<int>& row, std::vector<T>& beside, Take take)
 {
     std::vector<int>().swap(start);
@@ -346,9 +338,9 @@ void squareInPlace(double* A, int n, int ld)
 }
 
 // The supernodes of a supernodal symbolic factor.
-feSupernodes supernodesOf(const cholmod_factor& L)
+Supernodes supernodesOf(const cholmod_factor& L)
 {
-    feSupernodes s;
+    Supernodes s;
     const auto* super = static_cast<const int*>(L.super);
     const auto* pi = static_cast<const int*>(L.pi);
     const auto* ls = static_cast<const int*>(L.s);
@@ -360,7 +352,7 @@ feSupernodes supernodesOf(const cholmod_factor& L)
 
 // Writes the supernodes into a symbolic factor whose arrays hold as many
 // (L.nsuper, L.ssize), with the values' places and sizes that follow.
-void writeSupernodes(cholmod_factor& L, const feSupernodes& supernodes)
+void writeSupernodes(cholmod_factor& L, const Supernodes& supernodes)
 {
     const std::vector<std::size_t> values = supernodes.valueStarts();
     std::copy(supernodes.super.begin(), supernodes.super.end(), static_cast<int*>(L.super));
@@ -376,18 +368,18 @@ void writeSupernodes(cholmod_factor& L, const feSupernodes& supernodes)
 
 // The symbolic factor L with its supernodes cut to at most `width` columns
 // (any width when 0) and one beginning at column `boundary` (none when -1;
-// see feSupernodes): a factor of fewer values, whose factorization needs a
+// see Supernodes): a factor of fewer values, whose factorization needs a
 // far smaller update buffer. Left as it is unless the library's own buffer
-// sizes for L are the ones feSupernodes finds for it: the factorization
+// sizes for L are the ones Supernodes finds for it: the factorization
 // trusts them.
 void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
 {
     if (!L.is_super || L.xtype != CHOLMOD_PATTERN || L.nsuper == 0)
         return;
-    const feSupernodes wide = supernodesOf(L);
+    const Supernodes wide = supernodesOf(L);
     if (wide.largestUpdate() != L.maxcsize || static_cast<std::size_t>(wide.largestBelow()) != L.maxesize)
         return;
-    const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
+    const Supernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
     if (narrow.count() == wide.count())
         return;
     const auto count = static_cast<std::size_t>(narrow.count());
@@ -419,7 +411,7 @@ void narrowFactor(cholmod_factor& L, int width, int boundary, cholmod_common& c)
 // order, halfNodes[b] the stiffness's node at place b, and node b's column
 // holding b and every coupled node after it (from K's node graph); the block
 // of the nodes from place denseFrom on is dense.
-void nodeBlockPattern(const feNodeOrdering::Graph& graph, const std::vector<int>& halfNodes, int denseFrom,
+void nodeBlockPattern(const ordering::Graph& graph, const std::vector<int>& halfNodes, int denseFrom,
                       std::vector<int>& nodeStart, std::vector<int>& nodeRow)
 {
     const int nodes = static_cast<int>(halfNodes.size());
@@ -484,9 +476,9 @@ cholmod_factor* analyzeNodeBlocks(const std::vector<int>& nodeStart, const std::
         return nullptr;
     }
     // The same supernodes on the equations.
-    feSupernodes wide;
+    Supernodes wide;
     {
-        const feSupernodes nodeBlocks = supernodesOf(*byNode);
+        const Supernodes nodeBlocks = supernodesOf(*byNode);
         cholmod_free_factor(&byNode, &c);
         wide.super.reserve(nodeBlocks.super.size());
         wide.start.reserve(nodeBlocks.start.size());
@@ -503,7 +495,7 @@ cholmod_factor* analyzeNodeBlocks(const std::vector<int>& nodeStart, const std::
         }
         wide.super.push_back(n);
     }
-    const feSupernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
+    const Supernodes narrow = narrowSupernodes(wide, width > 0 ? width : std::numeric_limits<int>::max(), boundary);
     std::vector<int>().swap(wide.row);
 
     // A symbolic factor of the equations made supernodal with room for
@@ -730,16 +722,16 @@ double normInf(const double* v, int n)
 
 } // namespace
 
-feSparseCholesky::feSparseCholesky() : library_(std::make_unique<Library>()) {}
+Cholesky::Cholesky() : library_(std::make_unique<Library>()) {}
 
-feSparseCholesky::~feSparseCholesky() = default;
+Cholesky::~Cholesky() = default;
 
-int feSparseCholesky::getSeparator() const
+int Cholesky::getSeparator() const
 {
     return library_->partCount == 2 ? library_->separator : 0;
 }
 
-feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
+Cholesky::Outcome Cholesky::analyze(const SymmetricMatrix& K)
 {
     Library& lib = *library_;
     lib.equations = K.getEquations();
@@ -776,7 +768,7 @@ feSparseCholesky::Outcome feSparseCholesky::analyze(const feSparseStiffness& K)
     return Outcome::Factorized;
 }
 
-feSparseCholesky::Ordering feSparseCholesky::chosenOrdering(int nodes) const
+Cholesky::Ordering Cholesky::chosenOrdering(int nodes) const
 {
     if (ordering_ != Ordering::Automatic)
         return ordering_;
@@ -784,18 +776,18 @@ feSparseCholesky::Ordering feSparseCholesky::chosenOrdering(int nodes) const
     // equations there: as cheap as on the nodes and the same fill (it finds
     // the equations that go together itself), and so the same results to
     // the last digit as before the node orderings existed.
-    return nodes <= kMinimumDegreeNodes ? Ordering::LibraryDefault : Ordering::NodeAdaptive;
+    return strategy::orderingFor(nodes);
 }
 
-bool feSparseCholesky::wantsHalves(int equations) const
+bool Cholesky::wantsHalves(int equations) const
 {
     // By the model's size alone: on one core the halves take turns, with
     // the same arithmetic.
     return subtrees_ == Subtrees::Always ||
-           (subtrees_ == Subtrees::Automatic && equations >= kSubtreeEquations);
+           (subtrees_ == Subtrees::Automatic && strategy::splitsIntoHalves(equations));
 }
 
-bool feSparseCholesky::ordersMeshCorners(int nodes) const
+bool Cholesky::ordersMeshCorners(int nodes) const
 {
     // Each node with a free DOF has one equation or two.
     const Ordering ordering = chosenOrdering(nodes);
@@ -803,16 +795,16 @@ bool feSparseCholesky::ordersMeshCorners(int nodes) const
            (ordering == Ordering::NodeAdaptive && wantsHalves(nodes));
 }
 
-void feSparseCholesky::prepareNodeGraph(const feSparseStiffness& K)
+void Cholesky::prepareNodeGraph(const SymmetricMatrix& K)
 {
     nodeGraph_.reset();
     if (chosenOrdering(K.getNodes()) == Ordering::LibraryDefault || !wantsHalves(K.getEquations()))
         return;
     K.awaitPattern();
-    nodeGraph_ = std::make_unique<feNodeOrdering::Graph>(feNodeOrdering::nodeGraph(K));
+    nodeGraph_ = std::make_unique<ordering::Graph>(ordering::nodeGraph(K));
 }
 
-feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffness& K)
+Cholesky::Outcome Cholesky::analyzeOrdered(const SymmetricMatrix& K)
 {
     Library& lib = *library_;
     Part& whole = lib.parts[0];
@@ -826,12 +818,12 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
         cholmod_sparse A = patternOf(K);
         c.nmethods = 0;
         // The library's own choice may try METIS too.
-        if (!feNodeOrdering::metisFits(A.nrow, 2 * static_cast<std::size_t>(K.getNonZeros())))
+        if (!ordering::metisFits(A.nrow, 2 * static_cast<std::size_t>(K.getNonZeros())))
             throw std::bad_alloc();
-        const auto metis = feNodeOrdering::lockMetis();
+        const auto metis = ordering::lockMetis();
         whole.factor = cholmod_analyze(&A, &c);
     } else {
-        using Method = feNodeOrdering::Method;
+        using Method = ordering::Method;
         Method method = ordering == Ordering::NodeMinimumDegree      ? Method::MinimumDegree
                               : ordering == Ordering::NodeNestedDissection ? Method::NestedDissection
                               : ordering == Ordering::CornerNestedDissection ? Method::CornerNestedDissection
@@ -845,10 +837,10 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
             method = Method::CornerNestedDissection;
         // The corners' nested dissection needs the mesh alone, and may run
         // while the matrix's pattern is still being built (see
-        // feSparseStiffness::PatternLater).
+        // SymmetricMatrix::PatternLater).
         if (method != Method::CornerNestedDissection)
             K.awaitPattern();
-        std::vector<int> perm = feNodeOrdering::order(K, method, meshCorners.empty() ? nullptr : &meshCorners);
+        std::vector<int> perm = ordering::order(K, method, meshCorners.empty() ? nullptr : &meshCorners);
         std::vector<int>().swap(meshCorners);
         K.awaitPattern();
         if (halves && analyzeHalves(K, perm))
@@ -875,15 +867,15 @@ feSparseCholesky::Outcome feSparseCholesky::analyzeOrdered(const feSparseStiffne
     return Outcome::Factorized;
 }
 
-bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vector<int>& perm)
+bool Cholesky::analyzeHalves(const SymmetricMatrix& K, const std::vector<int>& perm)
 {
-    feSubtrees::Split split;
+    subtrees::Split split;
     // The split and the halves' analyses work on the node graph; one
     // worked out beforehand serves this analysis only.
-    std::unique_ptr<feNodeOrdering::Graph> graph = std::move(nodeGraph_);
+    std::unique_ptr<ordering::Graph> graph = std::move(nodeGraph_);
     if (!graph)
-        graph = std::make_unique<feNodeOrdering::Graph>(feNodeOrdering::nodeGraph(K));
-    if (!feSubtrees::split(K, perm, split, graph.get()))
+        graph = std::make_unique<ordering::Graph>(ordering::nodeGraph(K));
+    if (!subtrees::split(K, perm, split, graph.get()))
         return false;
     Library& lib = *library_;
     const int ns = split.separator;
@@ -963,7 +955,7 @@ bool feSparseCholesky::analyzeHalves(const feSparseStiffness& K, const std::vect
     return true;
 }
 
-feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K, double stiffnessNorm)
+Cholesky::Outcome Cholesky::load(const SymmetricMatrix& K, double stiffnessNorm)
 {
     Library& lib = *library_;
     if (K.getEquations() != lib.equations || (lib.analyzed != &K && !lib.loaded))
@@ -987,7 +979,7 @@ feSparseCholesky::Outcome feSparseCholesky::load(const feSparseStiffness& K, dou
     return Outcome::Factorized;
 }
 
-feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K)
+Cholesky::Outcome Cholesky::factorize(const SymmetricMatrix& K)
 {
     if (library_->analyzed != &K) {
         const Outcome analysed = analyze(K);
@@ -1003,13 +995,13 @@ feSparseCholesky::Outcome feSparseCholesky::factorize(const feSparseStiffness& K
 namespace {
 
 // The outcome of one CHOLMOD factorization.
-feSparseCholesky::Outcome libraryOutcome(int ok, const cholmod_common& c, const cholmod_factor& L)
+Cholesky::Outcome libraryOutcome(int ok, const cholmod_common& c, const cholmod_factor& L)
 {
     if (c.status == CHOLMOD_OUT_OF_MEMORY)
-        return feSparseCholesky::Outcome::OutOfMemory;
+        return Cholesky::Outcome::OutOfMemory;
     if (!ok || c.status == CHOLMOD_NOT_POSDEF || L.minor < L.n)
-        return feSparseCholesky::Outcome::NotPositiveDefinite;
-    return feSparseCholesky::Outcome::Factorized;
+        return Cholesky::Outcome::NotPositiveDefinite;
+    return Cholesky::Outcome::Factorized;
 }
 
 // Address space a BLAS takes for its work on the first call from each
@@ -1035,7 +1027,7 @@ bool factorsFitTheLimit(const std::vector<cholmod_factor*>& factors)
 
 } // namespace
 
-feSparseCholesky::Outcome feSparseCholesky::factorize()
+Cholesky::Outcome Cholesky::factorize()
 {
     Library& lib = *library_;
     if (lib.equations == 0)
@@ -1068,7 +1060,7 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
     cholmod_common& c = whole.common;
     cholmod_sparse S = lowerView(whole.lowerStart, whole.lowerRow, whole.lowerValue);
     cholmod_factor* L = whole.factor;
-    factorThreads_ = threadsPay(factorFlops_, factorNonZeros_) ? kLargeFactorThreads : 1;
+    factorThreads_ = strategy::blasThreadsFor(factorFlops_, factorNonZeros_);
     if (factorThreads_ > 1)
         setBlasThreads(factorThreads_);
     // S is already in the factor's order: told so, the library factorizes
@@ -1099,7 +1091,7 @@ feSparseCholesky::Outcome feSparseCholesky::factorize()
 // both are there, and each step on a fixed number of BLAS threads, the same
 // model gives the same factor to the last bit whichever half ends first and
 // however busy the machine is.
-feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
+Cholesky::Outcome Cholesky::factorizeHalves()
 {
     Library& lib = *library_;
     const int ns = lib.separator;
@@ -1145,13 +1137,13 @@ feSparseCholesky::Outcome feSparseCholesky::factorizeHalves()
         }
     }
     // On a fixed count of BLAS threads (see setBlasThreads).
-    setBlasThreads(kSeparatorThreads);
+    setBlasThreads(strategy::kSeparatorBlasThreads);
     const bool factorized = factorBlock(T);
     setBlasThreads(1);
     return factorized ? Outcome::Factorized : Outcome::NotPositiveDefinite;
 }
 
-void feSparseCholesky::recordPivots()
+void Cholesky::recordPivots()
 {
     const Library& lib = *library_;
     // The smallest ratio of each part (the halves on two threads); none for
@@ -1209,7 +1201,7 @@ void feSparseCholesky::recordPivots()
     minPivotRatio_ = result;
 }
 
-void feSparseCholesky::releaseMatrix()
+void Cholesky::releaseMatrix()
 {
     Library& lib = *library_;
     lib.loaded = false;
@@ -1220,7 +1212,7 @@ void feSparseCholesky::releaseMatrix()
     }
 }
 
-bool feSparseCholesky::solve(const double* b, double* x)
+bool Cholesky::solve(const double* b, double* x)
 {
     initialResidual_ = residual_ = 0.0;
     refinements_ = 0;
@@ -1257,7 +1249,7 @@ bool feSparseCholesky::solve(const double* b, double* x)
     return true;
 }
 
-double feSparseCholesky::relativeResidual(const double* b, const double* x, double bNorm, double* r) const
+double Cholesky::relativeResidual(const double* b, const double* x, double bNorm, double* r) const
 {
     const Library& lib = *library_;
     const int n = lib.equations;
@@ -1327,7 +1319,7 @@ cholmod_dense denseView(double* x, int n)
 
 } // namespace
 
-bool feSparseCholesky::solveOnce(const double* b, double* x)
+bool Cholesky::solveOnce(const double* b, double* x)
 {
     Library& lib = *library_;
     if (lib.partCount == 2)
@@ -1350,7 +1342,7 @@ bool feSparseCholesky::solveOnce(const double* b, double* x)
 // yS = LSS^-1 (bS - LS1 y1 - LS2 y2) and xS = LSS^-T yS. The backward solves
 // then take yS into the first half (whose LSS^-T makes it xS) and xS into
 // the second, and each gives back its own equations of x.
-bool feSparseCholesky::solveHalves(const double* b, double* x)
+bool Cholesky::solveHalves(const double* b, double* x)
 {
     Library& lib = *library_;
     const int ns = lib.separator;
@@ -1393,3 +1385,5 @@ bool feSparseCholesky::solveHalves(const double* b, double* x)
     }
     return true;
 }
+
+} // namespace sparse

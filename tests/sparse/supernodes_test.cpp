@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "feSupernodes.h"
+#include "Supernodes.h"
 
 namespace {
 
 // Six columns in three supernodes of two: {0, 1} and {2, 3} each reach rows
 // 4 and 5, which end the factor.
-feSupernodes threePairs()
+sparse::Supernodes threePairs()
 {
-    feSupernodes s;
+    sparse::Supernodes s;
     s.super = {0, 2, 4, 6};
     s.start = {0, 4, 8, 10};
     s.row = {0, 1, 4, 5, 2, 3, 4, 5, 4, 5};
@@ -22,7 +22,7 @@ feSupernodes threePairs()
 
 TEST(Supernodes, SizesOfTheLibrarysLayout)
 {
-    const feSupernodes s = threePairs();
+    const sparse::Supernodes s = threePairs();
     EXPECT_EQ(s.valueStarts(), (std::vector<std::size_t>{0, 8, 16, 20}));
     // {0, 1} and {2, 3} update {4, 5} through a 2 x 2 buffer.
     EXPECT_EQ(s.largestUpdate(), 4u);
@@ -52,7 +52,7 @@ TEST(Supernodes, NarrowPiecesKeepTheRowsFromTheirFirstColumnOn)
          4, 2},
     };
     for (const Case& c : cases) {
-        const feSupernodes n = narrowSupernodes(threePairs(), c.width, c.boundary);
+        const sparse::Supernodes n = narrowSupernodes(threePairs(), c.width, c.boundary);
         EXPECT_EQ(n.super, c.super) << c.what;
         EXPECT_EQ(n.start, c.start) << c.what;
         EXPECT_EQ(n.row, c.row) << c.what;
@@ -66,11 +66,11 @@ TEST(Supernodes, NarrowPiecesKeepTheRowsFromTheirFirstColumnOn)
 // equal width, not 3 + 3 + 1.
 TEST(Supernodes, PiecesOfAboutEqualWidth)
 {
-    feSupernodes s;
+    sparse::Supernodes s;
     s.super = {0, 7};
     s.start = {0, 7};
     s.row = {0, 1, 2, 3, 4, 5, 6};
-    const feSupernodes n = narrowSupernodes(s, 3, -1);
+    const sparse::Supernodes n = narrowSupernodes(s, 3, -1);
     EXPECT_EQ(n.super, (std::vector<int>{0, 2, 4, 7}));
     EXPECT_EQ(n.start, (std::vector<int>{0, 7, 12, 15}));
 }

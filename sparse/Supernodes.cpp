@@ -1,8 +1,10 @@
-#include "feSupernodes.h"
+#include "Supernodes.h"
 
 #include <algorithm>
 
-std::vector<std::size_t> feSupernodes::valueStarts() const
+namespace sparse {
+
+std::vector<std::size_t> Supernodes::valueStarts() const
 {
     std::vector<std::size_t> at(static_cast<std::size_t>(count()) + 1, 0);
     for (int s = 0; s < count(); ++s)
@@ -11,7 +13,7 @@ std::vector<std::size_t> feSupernodes::valueStarts() const
     return at;
 }
 
-std::size_t feSupernodes::largestUpdate() const
+std::size_t Supernodes::largestUpdate() const
 {
     if (count() <= 0)
         return 0;
@@ -34,7 +36,7 @@ std::size_t feSupernodes::largestUpdate() const
     return largest;
 }
 
-int feSupernodes::largestBelow() const
+int Supernodes::largestBelow() const
 {
     int largest = 0;
     for (int s = 0; s < count(); ++s)
@@ -42,10 +44,10 @@ int feSupernodes::largestBelow() const
     return largest;
 }
 
-feSupernodes narrowSupernodes(const feSupernodes& wide, int width, int boundary)
+Supernodes narrowSupernodes(const Supernodes& wide, int width, int boundary)
 {
     width = std::max(width, 1);
-    feSupernodes narrow;
+    Supernodes narrow;
     narrow.super.push_back(wide.count() > 0 ? wide.super[0] : 0);
     narrow.start.push_back(0);
     narrow.row.reserve(wide.row.size());
@@ -76,3 +78,5 @@ feSupernodes narrowSupernodes(const feSupernodes& wide, int width, int boundary)
     }
     return narrow;
 }
+
+} // namespace sparse

@@ -1,4 +1,4 @@
-#include "feNodeOrdering.h"
+#include "Ordering.h"
 
 #include <amd.h>
 #include <metis.h>
@@ -10,10 +10,13 @@
 #include <thread>
 
 #include "backgroundtask.h"
-#include "feSparseStiffness.h"
+#include "Strategy.h"
+#include "SymmetricMatrix.h"
 #include "systemMemory.h"
 
-namespace feNodeOrdering {
+namespace sparse {
+
+namespace ordering {
 
 std::unique_lock<std::mutex> lockMetis()
 {
@@ -21,7 +24,7 @@ std::unique_lock<std::mutex> lockMetis()
     return std::unique_lock<std::mutex>(metis);
 }
 
-Graph nodeGraph(const feSparseStiffness& K)
+Graph nodeGraph(const SymmetricMatrix& K)
 {
     const int nodes = K.getNodes();
     const std::vector<int>& colStart = K.colStart();
@@ -128,19 +131,16 @@ Levels levelsFrom(const Graph& graph, int root, std::vector<int>& level)
 // the middle of a strip it is a straight cross-section, the separator that
 // METIS also finds there, for almost nothing. The end is found as the far
 // end of the breadth-first search from a vertex, taken again from there
-// while that lengthens the levels. A graph counts as long when it has at
-// least kLongMeshRatio times as many levels as its smallest level in the
-// middle third has vertices: the smallest there is the separator, side 0
-// the levels before it, side 1 those after. False, and no cut, for a graph
-// that is not long or not connected (METIS dissects it whole), and for one
-// below kCrossCutVertices, whose whole dissection costs little anyway.
-constexpr double kLongMeshRatio = 3.0;
-constexpr int kCrossCutVertices = 5000;
+// while that lengthens the levels. The smallest level in the middle third
+// is the separator of a long graph (strategy::isLong), side 0 the levels
+// before it, side 1 those after. False, and no cut, for a graph that is not
+// long or not connected (METIS dissects it whole), and for one the strategy
+// does not look at.
 
 bool crossCut(const Graph& graph, std::vector<int> (&side)[3])
 {
     const int n = static_cast<int>(graph.start.size()) - 1;
-    if (n < kCrossCutVertices)
+    if (!strategy::looksForCrossCut(n))
         return false;
     std::vector<int> level(static_cast<std::size_t>(n), -1);
     Levels levels = levelsFrom(graph, 0, level);
@@ -162,7 +162,7 @@ bool crossCut(const Graph& graph, std::vector<int> (&side)[3])
     for (int d = depth / 3; d < depth - depth / 3; ++d)
         if (size(d) < size(cut) || (size(d) == size(cut) && std::abs(2 * d - depth) < std::abs(2 * cut - depth)))
             cut = d;
-    if (cut <= 0 || cut >= depth - 1 || depth < kLongMeshRatio * size(cut))
+    if (cut <= 0 || cut >= depth - 1 || !strategy::isLong(depth, size(cut)))
         return false;
     for (auto& part : side)
         part.clear();
@@ -266,7 +266,7 @@ Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::ve
 }
 
 // Nested dissection of a graph: order[k] is the vertex eliminated k-th.
-// From kSidesApartVertices vertices on, the separator of the whole graph
+// Where the strategy dissects sides apart, the separator of the whole graph
 // (a straight cut across a long graph, else METIS's vertex separator) comes
 // first, and then the two sides, which do not touch, are dissected each on
 // a thread of its own, before the separator: the level that METIS's own
@@ -277,7 +277,7 @@ Graph inducedGraph(const Graph& graph, const std::vector<int>& vertices, std::ve
 bool nestedDissection(Graph& graph, std::vector<int>& order)
 {
     const int n = static_cast<int>(graph.start.size()) - 1;
-    if (n < kSidesApartVertices)
+    if (!strategy::dissectsSidesApart(n))
         return wholeDissection(graph, order);
     // Sides 0 and 1, and the separator (2): across a long graph, else
     // METIS's.
@@ -371,7 +371,7 @@ Graph cornerGraph(const std::vector<int>& start, const std::vector<int>& element
     return graph;
 }
 
-Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners)
+Graph cornerGraph(const SymmetricMatrix& K, const std::vector<int>& cornerIndex, int corners)
 {
     return cornerGraph(K.elementCornerStart(), K.elementCorners(), cornerIndex, corners);
 }
@@ -379,10 +379,10 @@ Graph cornerGraph(const feSparseStiffness& K, const std::vector<int>& cornerInde
 // The position of each of K's corners (by corner number) in a mesh's corner
 // order, those of the mesh's corners that have no free DOF left out; false
 // when that order does not hold every one of K's corners once.
-bool positionsFromMesh(const feSparseStiffness& K, const std::vector<int>& cornerIndex, int corners,
+bool positionsFromMesh(const SymmetricMatrix& K, const std::vector<int>& cornerIndex, int corners,
                        const std::vector<int>& meshCorners, std::vector<int>& position)
 {
-    const std::vector<int>& modelNode = K.modelNodes();
+    const std::vector<int>& modelNode = K.nodeNumbers();
     std::vector<int> cornerOfModelNode;
     for (int a = 0; a < K.getNodes(); ++a) {
         if (cornerIndex[a] < 0)
@@ -411,7 +411,7 @@ bool positionsFromMesh(const feSparseStiffness& K, const std::vector<int>& corne
 // the corners' (the node's elements lie in the part and the separator, so
 // its elimination fills nothing beyond them); a node without a free end goes
 // first.
-bool cornerNestedDissection(const feSparseStiffness& K, const std::vector<int>* meshCorners,
+bool cornerNestedDissection(const SymmetricMatrix& K, const std::vector<int>* meshCorners,
                             std::vector<int>& nodeOrder)
 {
     const int nodes = K.getNodes();
@@ -419,7 +419,7 @@ bool cornerNestedDissection(const feSparseStiffness& K, const std::vector<int>* 
     std::vector<int> cornerIndex(static_cast<std::size_t>(nodes), -1);
     std::vector<int> cornerNode;
     for (int a = 0; a < nodes; ++a)
-        if (ends[2 * static_cast<std::size_t>(a)] == feSparseStiffness::kCorner) {
+        if (ends[2 * static_cast<std::size_t>(a)] == SymmetricMatrix::kCorner) {
             cornerIndex[a] = static_cast<int>(cornerNode.size());
             cornerNode.push_back(a);
         }
@@ -444,7 +444,7 @@ bool cornerNestedDissection(const feSparseStiffness& K, const std::vector<int>* 
     for (int a = 0; a < nodes; ++a) {
         const int first = ends[2 * static_cast<std::size_t>(a)];
         const int second = ends[2 * static_cast<std::size_t>(a) + 1];
-        if (first == feSparseStiffness::kCorner) {
+        if (first == SymmetricMatrix::kCorner) {
             key[a] = 2 * position[cornerIndex[a]] + 1;
             continue;
         }
@@ -469,14 +469,14 @@ bool cornerNestedDissection(const feSparseStiffness& K, const std::vector<int>* 
 // of the corners alone, a third of the nodes: a cheap first look, about
 // half of what the whole node graph gives (strips 38 to 44, squares of
 // 250 to 577 elements a side 89 to 167).
-double cornerEliminationRatio(const feSparseStiffness& K)
+double cornerEliminationRatio(const SymmetricMatrix& K)
 {
     const int nodes = K.getNodes();
     const std::vector<int>& ends = K.edgeEnds();
     std::vector<int> cornerIndex(static_cast<std::size_t>(nodes), -1);
     int corners = 0;
     for (int a = 0; a < nodes; ++a)
-        if (ends[2 * static_cast<std::size_t>(a)] == feSparseStiffness::kCorner)
+        if (ends[2 * static_cast<std::size_t>(a)] == SymmetricMatrix::kCorner)
             cornerIndex[a] = corners++;
     if (corners == 0)
         return 0.0;
@@ -516,14 +516,14 @@ std::vector<int> meshCornerOrder(const std::vector<int>& start, const std::vecto
     return cornerOrder;
 }
 
-std::vector<int> order(const feSparseStiffness& K, Method method, const std::vector<int>* meshCorners)
+std::vector<int> order(const SymmetricMatrix& K, Method method, const std::vector<int>* meshCorners)
 {
     const int nodes = K.getNodes();
     std::vector<int> nodeOrder(static_cast<std::size_t>(nodes));
     // Where even the corners' elimination is costly the whole graph's is
     // too, and the trial of minimum degree on it (the longer part of the
     // choice) can be left out.
-    if (nodes > 0 && method == Method::Adaptive && cornerEliminationRatio(K) > kCostlyCornerRatio)
+    if (nodes > 0 && method == Method::Adaptive && strategy::skipsMinimumDegreeTrial(cornerEliminationRatio(K)))
         method = Method::CornerNestedDissection;
     if (nodes > 0 && method != Method::CornerNestedDissection) {
         Graph graph = nodeGraph(K);
@@ -535,7 +535,7 @@ std::vector<int> order(const feSparseStiffness& K, Method method, const std::vec
             // operations: the elimination keeps its fronts small, as along
             // a long strip.
             if (method == Method::Adaptive)
-                method = info[AMD_NMULTSUBS_LDL] < kCheapEliminationRatio * info[AMD_LNZ]
+                method = strategy::keepsMinimumDegree(info[AMD_NMULTSUBS_LDL] / info[AMD_LNZ])
                              ? Method::MinimumDegree
                              : Method::CornerNestedDissection;
         } else if (!nestedDissection(graph, nodeOrder)) {
@@ -579,4 +579,6 @@ bool metisFits(std::size_t vertices, std::size_t entries)
     return !available || bytes <= static_cast<double>(*available);
 }
 
-} // namespace feNodeOrdering
+} // namespace ordering
+
+} // namespace sparse

@@ -3,14 +3,16 @@
 #include <mutex>
 #include <vector>
 
-class feSparseStiffness;
+namespace sparse {
+
+class SymmetricMatrix;
 
 // Fill-reducing orderings of a stiffness matrix computed on the graph of its
 // nodes rather than of its equations. A node's one or two equations couple
 // to exactly the same others, so the node graph carries the whole pattern in
 // a quarter of the edges; each node's equations are then eliminated one
 // after the other, in DOF order.
-namespace feNodeOrdering {
+namespace ordering {
 
 enum class Method {
     MinimumDegree,     // approximate minimum degree (AMD): cheapest, best fill on small models
@@ -19,29 +21,9 @@ enum class Method {
                             // each edge node eliminated just before the
                             // earlier of its edge's ends: the same fill in a fraction
                             // of the time
-    Adaptive,          // minimum degree where it is cheap enough (below), else
-                       // the corners' nested dissection
+    Adaptive,          // minimum degree where it is cheap enough (see
+                       // Strategy.h), else the corners' nested dissection
 };
-
-// Adaptive keeps the minimum degree ordering of the node graph when its
-// elimination (as AMD counts it) takes fewer than this many multiply-
-// subtract pairs per factor entry, and uses the corners' nested dissection
-// otherwise. Measured on cantilevers of eight-node elements: a 3636 x 91
-// strip has 73 (minimum degree 62e9 operations, nested dissection 74e9), a
-// 1455 x 91 strip 149 (80e9 against 29e9), a 365 x 365 square 248 (167e9
-// against 69e9).
-constexpr double kCheapEliminationRatio = 110.0;
-// Adaptive first counts the same on the corner nodes' graph alone, which
-// costs a third of the trial; above this many pairs per entry there (about
-// half the node graph's figure) it takes nested dissection without the
-// trial: the squares above (89 on 250 x 250, 110 on 365 x 365, 167 on
-// 577 x 577) against 38 to 44 on the strips.
-constexpr double kCostlyCornerRatio = 60.0;
-
-// Nested dissection of a graph of at least this many vertices is split at
-// its top separator first, and its two sides are dissected at the same time
-// where the machine has a second core.
-constexpr int kSidesApartVertices = 20000;
 
 // The ordering as a permutation of the equations: perm[k] is the equation
 // eliminated k-th. Throws std::bad_alloc when the memory cannot be had.
@@ -50,7 +32,7 @@ constexpr int kSidesApartVertices = 20000;
 // meshCornerOrder, by the model's node index) where given, without its own
 // METIS run: K's corners in that order, those without free DOFs left out.
 // (Where it does not hold each of K's corners once, METIS runs as always.)
-std::vector<int> order(const feSparseStiffness& K, Method method, const std::vector<int>* meshCorners = nullptr);
+std::vector<int> order(const SymmetricMatrix& K, Method method, const std::vector<int>* meshCorners = nullptr);
 
 // The nested dissection of the corner nodes of a mesh known before its
 // equations are: elementCorners[start[e] ... start[e + 1] - 1] are the
@@ -68,7 +50,7 @@ struct Graph {
     std::vector<int> start;
     std::vector<int> adjacency;
 };
-Graph nodeGraph(const feSparseStiffness& K);
+Graph nodeGraph(const SymmetricMatrix& K);
 
 // METIS draws its random numbers from the C library's rand(), seeded at the
 // start of every call, and the C library keeps one state for the whole
@@ -82,4 +64,6 @@ std::unique_lock<std::mutex> lockMetis();
 // where only when what it may need is left.
 bool metisFits(std::size_t vertices, std::size_t entries);
 
-} // namespace feNodeOrdering
+} // namespace ordering
+
+} // namespace sparse

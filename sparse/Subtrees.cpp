@@ -1,12 +1,15 @@
-#include "feSubtrees.h"
+#include "Subtrees.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "feNodeOrdering.h"
-#include "feSparseStiffness.h"
+#include "Ordering.h"
+#include "Strategy.h"
+#include "SymmetricMatrix.h"
 
-namespace feSubtrees {
+namespace sparse {
+
+namespace subtrees {
 
 std::vector<int> eliminationTree(const std::vector<int>& start, const std::vector<int>& adjacency,
                                  const std::vector<int>& position)
@@ -139,8 +142,8 @@ bool splitTree(const std::vector<int>& parent, const std::vector<int>& weight, d
     return true;
 }
 
-bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& result,
-           const feNodeOrdering::Graph* nodeGraph)
+bool split(const SymmetricMatrix& K, const std::vector<int>& perm, Split& result,
+           const ordering::Graph* nodeGraph)
 {
     const int nodes = K.getNodes();
     const std::vector<int>& equationNode = K.equationNode();
@@ -165,16 +168,16 @@ bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& resu
         return false;
     firstEquation.push_back(static_cast<int>(perm.size()));
 
-    feNodeOrdering::Graph ownGraph;
+    ordering::Graph ownGraph;
     if (!nodeGraph)
-        ownGraph = feNodeOrdering::nodeGraph(K);
-    const feNodeOrdering::Graph& graph = nodeGraph ? *nodeGraph : ownGraph;
+        ownGraph = ordering::nodeGraph(K);
+    const ordering::Graph& graph = nodeGraph ? *nodeGraph : ownGraph;
     const std::vector<int> parent = eliminationTree(graph.start, graph.adjacency, position);
     std::vector<int> weight(static_cast<std::size_t>(nodes));
     for (int k = 0; k < nodes; ++k)
         weight[static_cast<std::size_t>(k)] = firstEquation[static_cast<std::size_t>(k) + 1] - firstEquation[static_cast<std::size_t>(k)];
     TreeSplit tree;
-    if (!splitTree(parent, weight, kMaxShare, kMaxSeparator, tree))
+    if (!splitTree(parent, weight, strategy::kMaxHalfShare, strategy::kMaxSeparator, tree))
         return false;
 
     // The halves never touch; checked on the graph itself, so that a fault
@@ -209,4 +212,6 @@ bool split(const feSparseStiffness& K, const std::vector<int>& perm, Split& resu
     return true;
 }
 
-} // namespace feSubtrees
+} // namespace subtrees
+
+} // namespace sparse
