@@ -1,22 +1,18 @@
 // Echo lines of the three boundary-condition records.
-#include "feEssentialBC.h"
 #include "feNaturalBC.h"
+#include "feNodalBC.h"
 #include "feNode.h"
-#include "fePointBC.h"
 #include "numfmt.h"
 
 using numfmt::I;
 using numfmt::R;
 
-std::ostream& feEssentialBC::print(std::ostream& out) const
+std::ostream& feNodalBC::print(std::ostream& out) const
 {
-    return out << " Node = " << I(node_->getId(), 6) << (direction_ == 0 ? "   UX = " : "   UY = ")
-               << R(value_, 13) << '\n';
-}
-
-std::ostream& fePointBC::print(std::ostream& out) const
-{
-    return out << " Node = " << I(node_->getId(), 6) << (direction_ == 0 ? ", UX = " : ", UY = ")
+    // A point load's line names its direction as a displacement's does,
+    // after a comma.
+    const char* separator = kind_ == Kind::Displacement ? "   " : ", ";
+    return out << " Node = " << I(node_->getId(), 6) << separator << (direction_ == 0 ? "UX = " : "UY = ")
                << R(value_, 13) << '\n';
 }
 

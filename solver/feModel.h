@@ -9,11 +9,10 @@
 
 #include "feElasticMaterial.h"
 #include "feElement.h"
-#include "feEssentialBC.h"
 #include "feNaturalBC.h"
+#include "feNodalBC.h"
 #include "feNode.h"
 #include "feQuad8.h"
-#include "fePointBC.h"
 
 namespace modelfile {
 class ModelTokenReader;

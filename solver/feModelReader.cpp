@@ -120,6 +120,7 @@ void reserveOrFail(Records& records, int count, const char* message)
 
 // What differs between the prescribed-displacement and point-load sections.
 struct DirectionalSection {
+    feNodalBC::Kind kind;
     const char* name;       // for messages about the file
     const char* words[2];   // direction 0, direction 1
     const char* rangeError; // a node id outside 1 ... node count
@@ -127,17 +128,17 @@ struct DirectionalSection {
 };
 
 const DirectionalSection kEssentialSection{
-    "essential BC records", {"UX", "UY"}, "Error in reading essential BCs", "Error in setting essential BC's"};
+    feNodalBC::Kind::Displacement, "essential BC records", {"UX", "UY"}, "Error in reading essential BCs", "Error in setting essential BC's"};
 const DirectionalSection kPointSection{
-    "point BC records", {"FX", "FY"}, "Error in reading point BCs", "Error in setting point BC's"};
+    feNodalBC::Kind::Load, "point BC records", {"FX", "FY"}, "Error in reading point BCs", "Error in setting point BC's"};
 
-// Reads `count` records "number node word value" and appends one Record per
-// record whose word is known; a record with an unknown word is reported on
-// the console and dropped, so the array only holds real records.
-template <typename Record>
+// Reads `count` records "number node word value" and appends one record of
+// the section's kind per record whose word is known; a record with an
+// unknown word is reported on the console and dropped, so the array only
+// holds real records.
 void readDirectionalRecords(ModelTokenReader& tokens, const DirectionalSection& section, int count,
                             const std::vector<feNode*>& nodes,
-                            std::vector<std::unique_ptr<Record>>& records, std::ostream& console)
+                            std::vector<std::unique_ptr<feNodalBC>>& records, std::ostream& console)
 {
     for (int j = 0; j < count; ++j) {
         const Place place{section.name, j + 1, "record"};
@@ -152,7 +153,8 @@ void readDirectionalRecords(ModelTokenReader& tokens, const DirectionalSection& 
             console << section.wordError;
             continue;
         }
-        records.push_back(std::make_unique<Record>(*nodes[static_cast<std::size_t>(n - 1)], direction, value));
+        records.push_back(
+            std::make_unique<feNodalBC>(section.kind, *nodes[static_cast<std::size_t>(n - 1)], direction, value));
     }
 }
 
