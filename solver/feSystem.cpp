@@ -15,6 +15,7 @@
 #include "fatal.h"
 #include "feEcho.h"
 #include "feModel.h"
+#include "feNumbering.h"
 #include "Ordering.h"
 #include "feQuad8.h"
 #include "Cholesky.h"
@@ -166,30 +167,9 @@ void feSystem::number(feModel& model)
 {
     if (numbered_)
         return;
-    fixPrescribedDofs(model);
-    numberEquations(model);
+    equations_ = numberEquations(model);
     computeBandwidth(model);
     numbered_ = true;
-}
-
-void feSystem::fixPrescribedDofs(feModel& model)
-{
-    for (int i = 0; i < model.getNumEssentialBCs(); ++i) {
-        const feEssentialBC& bc = model.getEssentialBC(i);
-        feDof& dof = bc.getNode().getDof(bc.getDirection());
-        dof.deactivate();
-        dof.setValue(bc.getValue());
-    }
-}
-
-void feSystem::numberEquations(feModel& model)
-{
-    int next = 0;
-    for (int i = 0; i < model.getNumNodes(); ++i)
-        for (int d = 0; d < 2; ++d)
-            next = model.getNode(i).getDof(d).assignEquation(next);
-    equations_ = next;
-    model.setEquations(equations_);
 }
 
 void feSystem::computeBandwidth(feModel& model)

@@ -75,9 +75,8 @@ public:
     feSolverKind getSolverUsed() const { return used_; }
 
 private:
-    void fixPrescribedDofs(feModel& model);
+    // numberEquations (feNumbering.h) and the bandwidth, once.
     void number(feModel& model);
-    void numberEquations(feModel& model);
     void computeBandwidth(feModel& model);
     void checkElementGeometry(const feModel& model) const;
     void allocateStorage(const feModel& model);

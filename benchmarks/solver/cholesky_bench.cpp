@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "feModel.h"
+#include "feNumbering.h"
 #include "Cholesky.h"
 #include "feSparseStiffness.h"
 #include "modelgen.h"
@@ -63,12 +64,7 @@ const StripSystem& stripSystem(int nx, int ny)
     std::istringstream in(modelgen::toText(modelgen::cantilever(nx, ny, 4.0 * nx / ny, 1.0, 2.1e5, 0.3, 1.0)));
     feModel& m = *s.model;
     m.read(in);
-    for (int i = 0; i < m.getNumEssentialBCs(); ++i)
-        m.getEssentialBC(i).getNode().getDof(m.getEssentialBC(i).getDirection()).deactivate();
-    int equations = 0;
-    for (int i = 0; i < m.getNumNodes(); ++i)
-        for (int d = 0; d < 2; ++d)
-            equations = m.getNode(i).getDof(d).assignEquation(equations);
+    const int equations = numberEquations(m);
     s.f.assign(static_cast<std::size_t>(equations), 0.0);
     for (int i = 0; i < m.getNumPointBCs(); ++i)
         s.f[static_cast<std::size_t>(m.getPointBC(i).getNode().getDof(m.getPointBC(i).getDirection()).getEquation())] +=

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "feModel.h"
+#include "feNumbering.h"
 #include "utlMatrix.h"
 
 namespace solvertest {
@@ -27,14 +28,7 @@ inline DenseSystem assembleDense(const std::string& text)
     std::istringstream in(text);
     s.model->read(in);
     feModel& m = *s.model;
-    for (int i = 0; i < m.getNumEssentialBCs(); ++i) {
-        feDof& dof = m.getEssentialBC(i).getNode().getDof(m.getEssentialBC(i).getDirection());
-        dof.deactivate();
-        dof.setValue(m.getEssentialBC(i).getValue());
-    }
-    for (int i = 0; i < m.getNumNodes(); ++i)
-        for (int d = 0; d < 2; ++d)
-            s.equations = m.getNode(i).getDof(d).assignEquation(s.equations);
+    s.equations = numberEquations(m);
 
     const auto n = static_cast<std::size_t>(s.equations);
     s.K.assign(n, std::vector<double>(n, 0.0));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "feModel.h"
+#include "feNumbering.h"
 #include "Ordering.h"
 #include "Cholesky.h"
 #include "feSparseStiffness.h"
@@ -44,12 +45,7 @@ SparseSystem assemble(const std::string& text)
     std::istringstream in(text);
     feModel& m = *s.model;
     m.read(in);
-    for (int i = 0; i < m.getNumEssentialBCs(); ++i)
-        m.getEssentialBC(i).getNode().getDof(m.getEssentialBC(i).getDirection()).deactivate();
-    int equations = 0;
-    for (int i = 0; i < m.getNumNodes(); ++i)
-        for (int d = 0; d < 2; ++d)
-            equations = m.getNode(i).getDof(d).assignEquation(equations);
+    const int equations = numberEquations(m);
     s.f.assign(static_cast<std::size_t>(equations), 0.0);
     for (int i = 0; i < m.getNumPointBCs(); ++i) {
         const feDof& dof = m.getPointBC(i).getNode().getDof(m.getPointBC(i).getDirection());
