@@ -14,9 +14,9 @@ class feModel;
 
 // The echo of the model that opens the report, and what the analysis prints
 // after it before the factorization (the first element's stiffness matrix).
-// The echo of a large model takes a third of a second to format: the
-// analysis may have it formatted on a core of its own once the ordering has
-// left one free (start()). Until the echo is in the report, what the
+// The echo of a large model is long (a line for each node, element and
+// record): the analysis may have it formatted on a core of its own once the
+// ordering has left one free (start()). Until the echo is in the report, what the
 // analysis prints waits in held(); finish() writes the echo, formatting it
 // on the caller's thread when it never started and waiting for it when it
 // did, and then the held text. A fatal stop finishes it the same way, so

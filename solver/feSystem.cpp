@@ -85,6 +85,12 @@ feSystem::~feSystem() = default;
 
 void feSystem::analyze(feModel& model, std::ostream& report)
 {
+    assemble(model, report);
+    solve(model);
+}
+
+void feSystem::assemble(feModel& model, std::ostream& report)
+{
     // The reader takes a file whose counts are all 0; such a model has
     // nothing to solve, and a contour file of it would hold no mesh.
     if (model.getNumElements() == 0)
@@ -96,21 +102,27 @@ void feSystem::analyze(feModel& model, std::ostream& report)
     if (!ordering_)
         startOrdering();
     addLoads(model);
-    assemble(model, report);
+    assembleElements(model, report);
     checkAssembly();
-    solve();
-    scatterSolution(model);
-    progress::phase(progress_, "stresses", model.getNumElements());
-    computeStresses(model);
-    releaseFactor();
-    numbered_ = false;
 }
 
-void feSystem::analyze(feModel& model, feEcho& echo)
+void feSystem::assemble(feModel& model, feEcho& echo)
 {
     echo_ = &echo;
     try {
-        analyze(model, echo.held());
+        assemble(model, echo.held());
+    } catch (...) {
+        echo_ = nullptr;
+        throw;
+    }
+    echo_ = nullptr;
+}
+
+void feSystem::solve(feModel& model, feEcho& echo)
+{
+    echo_ = &echo;
+    try {
+        solve(model);
     } catch (...) {
         echo_ = nullptr;
         throw;
@@ -120,17 +132,29 @@ void feSystem::analyze(feModel& model, feEcho& echo)
 }
 
 // The echo takes a core the ordering has left free while the assembly goes
+// on, or is formatted and written here before the factorization.
+void feSystem::finishEcho()
+{
+    if (echo_)
+        echo_->finish();
+}
+
+void feSystem::solve(feModel& model)
+{
+    solveEquations();
+    scatterSolution(model);
+    progress::phase(progress_, "stresses", model.getNumElements());
+    computeStresses(model);
+    releaseFactor();
+    numbered_ = false;
+}
+
+// The echo takes a core the ordering has left free while the assembly goes
 // on here.
 void feSystem::offerEchoACore()
 {
     if (echo_ && !echo_->started() && orderingEnded_.load(std::memory_order_acquire))
         echo_->start();
-}
-
-void feSystem::finishEcho()
-{
-    if (echo_)
-        echo_->finish();
 }
 
 void feSystem::prepare(feModel& model)
@@ -324,7 +348,7 @@ void feSystem::addLoads(const feModel& model)
     }
 }
 
-void feSystem::assemble(const feModel& model, std::ostream& report)
+void feSystem::assembleElements(const feModel& model, std::ostream& report)
 {
     utlMatrix Ke(kMaxElementDofs, kMaxElementDofs);
     feDof* dofs[kMaxElementDofs];
@@ -395,7 +419,7 @@ void feSystem::checkAssembly() const
         failLoadOverflow();
 }
 
-void feSystem::solve()
+void feSystem::solveEquations()
 {
     if (used_ == feSolverKind::Dense) {
         finishEcho();

@@ -37,32 +37,40 @@ public:
     feSystem(const feSystem&) = delete;
     feSystem& operator=(const feSystem&) = delete;
 
-    // Runs the whole analysis; writes the first element's stiffness matrix
-    // into the report. A model that cannot be solved (a distorted element, a
-    // singular system, a matrix beyond the machine's memory) ends the run
-    // with its message before any result exists.
+    // The analysis in its two steps. assemble: numbers the equations, adds
+    // up the loads and the element matrices and writes the first element's
+    // stiffness matrix into the report. solve: solves for the displacements,
+    // puts them into the DOFs and has every element compute its stresses.
+    // A model that cannot be solved (a distorted element, a singular system,
+    // a matrix beyond the machine's memory) ends the run with its message
+    // before any result exists.
+    void assemble(feModel& model, std::ostream& report);
+    void solve(feModel& model);
+    // Both steps.
     void analyze(feModel& model, std::ostream& report);
-    // The same, with the report opened by the echo of the model: the echo
-    // is formatted on a core of its own when the ordering leaves one free
-    // during the assembly, else here after the assembly; it is in the
-    // report, followed by what the analysis printed, before the
-    // factorization.
-    void analyze(feModel& model, feEcho& echo);
+    // The two steps with the report opened by the model's echo (see
+    // feEcho): assemble holds the first element's stiffness matrix in it
+    // and has it formatted on a core of its own as soon as the ordering
+    // leaves one free; solve writes the echo and the held text into the
+    // report before the factorization, formatting the echo itself where it
+    // has not started.
+    void assemble(feModel& model, feEcho& echo);
+    void solve(feModel& model, feEcho& echo);
 
-    // Optional, between reading the model and analyze(): numbers the
+    // Optional, between reading the model and assemble(): numbers the
     // equations and, on the sparse path, builds K's pattern and starts its
     // ordering on a second thread, so that the ordering runs while the
     // analysis assembles the matrix. It writes and ends nothing: a model
-    // that cannot be solved still stops in analyze(), where it would
-    // without it (a pattern that does not fit the memory is left to
-    // analyze() to build and refuse).
+    // that cannot be solved still stops in assemble() or solve(), where it
+    // would without it (a pattern that does not fit the memory is left to
+    // assemble() to build and refuse).
     void prepare(feModel& model);
 
     // Optional, while the model is read, once its elements are (see
     // feModel::read): where the sparse path will order a large model's
     // corner nodes by nested dissection, that ordering of the mesh starts
     // now on a second thread, while the caller reads the nodes and the
-    // boundary conditions; prepare() or analyze() then takes it instead of
+    // boundary conditions; prepare() or assemble() then takes it instead of
     // ordering the corners themselves.
     void startMeshOrdering(const feModel& model);
 
@@ -82,11 +90,11 @@ private:
     void allocateStorage(const feModel& model);
     void startOrdering();
     void addLoads(const feModel& model);
-    void assemble(const feModel& model, std::ostream& report);
+    void assembleElements(const feModel& model, std::ostream& report);
     void offerEchoACore();
     void finishEcho();
     void checkAssembly() const;
-    void solve();
+    void solveEquations();
     void solveDense();
     void solveSparse();
     void releaseFactor();
@@ -104,7 +112,7 @@ private:
     std::unique_ptr<background::Task> ordering_;   // sparse path, beside the assembly
     int orderingOutcome_ = 0;
     std::atomic<bool> orderingEnded_{false};
-    feEcho* echo_ = nullptr;                       // in analyze(model, echo)
+    feEcho* echo_ = nullptr;                       // in assemble or solve with the echo
     bool numbered_ = false;
     std::unique_ptr<utlVector> load_;
     std::unique_ptr<utlVector> solution_;

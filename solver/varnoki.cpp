@@ -187,13 +187,16 @@ int main(int argc, char** argv)
         }
         input.close();
 
-        // The ordering of a large model starts now, beside the assembly; the
-        // echo of the model takes a core the ordering leaves free.
+        // The ordering of a large model starts now, beside the assembly.
         system.prepare(model);
-        {
-            feEcho echo(model, report);
-            system.analyze(model, echo);
-        }
+        // The report in its order: the model's echo, the first element's
+        // stiffness matrix (from the assembly, held until the echo is
+        // there), both written before the factorization; then the results,
+        // with the contour file written beside them. The echo is formatted
+        // on a core the ordering leaves free, or before the factorization.
+        feEcho echo(model, report);
+        system.assemble(model, echo);
+        system.solve(model, echo);
         progressLine.phase("writing", 0.0);
         const results::AnalysisResults results = recoverResults(model);
         {

@@ -72,7 +72,8 @@ TEST(InputEcho, AnalysisWithTheEchoBesideWritesTheSameReport)
         std::ostringstream out;
         if (beside) {
             feEcho echo(model, out);
-            system.analyze(model, echo);
+            system.assemble(model, echo);
+            system.solve(model, echo);
         } else {
             model.printInput(out);
             system.analyze(model, out);
