@@ -16,6 +16,7 @@
 #include "ProfileSettings.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -195,6 +196,93 @@ private slots:
         QVERIFY2(t.frame()->messageText().contains("bent.con could not be read again"),
                  qPrintable(t.frame()->messageText()));
         QVERIFY(!t.picture().isNull());
+    }
+
+    // The automatic factor belongs to the data and the window's whole-model
+    // view, not to its zoom: zoomed in twelve steps, and in a second window
+    // tiled beside it, a byte-identical rewrite keeps every window's factor
+    // and probe; changed data gets the factor that a window of the same
+    // size opening it first would show.
+    void reloadKeepsTheFactorOfTheSameDataWhateverTheZoom()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        ContourPane* view = t.view();
+        Document* document = view->document();
+        const double factor = view->options().factor;
+        QVERIFY(factor > 0.0);
+        view->addProbe(3.0, 0.5);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+        t.picture();
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_TILE_HORZ));
+        const QList<DocumentWindow*> windows = t.frame()->windows();
+        QCOMPARE(windows.size(), 2);
+        for (DocumentWindow* window : windows)
+            window->contourPane()->Picture();
+
+        QSignalSpy reloaded(document, &Document::reloaded);
+        QVERIFY(rewrite(path, contents(path)));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        for (DocumentWindow* window : windows) {
+            window->contourPane()->Picture();
+            QCOMPARE(window->contourPane()->options().factor, factor);
+            QCOMPARE(window->contourPane()->options().defaultFactor, factor);
+        }
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        QCOMPARE(view->options().probes[0].x, 3.0);
+        QCOMPARE(view->options().probes[0].y, 0.5);
+
+        const QByteArray doubled = contents(path).replace("0 -0.01", "0 -0.02").replace("0 -0.003", "0 -0.006");
+        QVERIFY(rewrite(path, doubled));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 2, 5000);
+        const QString freshPath = t.tempPath("doubled.con");
+        QVERIFY(rewrite(freshPath, doubled));
+        TestApp first({freshPath});
+        first.picture();
+        const double automatic = first.view()->options().factor;
+        QVERIFY(automatic != factor);
+        for (DocumentWindow* window : windows) {
+            window->contourPane()->Picture();
+            QCOMPARE(window->contourPane()->options().factor, automatic);
+        }
+    }
+
+    // A reload that fails leaves a bar over the panes of every window on
+    // the document (and of one opened after), whatever the status bar shows
+    // next, until the file reads again.
+    void failedReloadLeavesAStaleBarUntilAGoodRead()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        Document* document = t.view()->document();
+        DocumentWindow* first = t.child();
+        QVERIFY(first->staleBar()->isHidden());
+        QSignalSpy reloaded(document, &Document::reloaded);
+        QSignalSpy failed(document, &Document::reloadFailed);
+        const QByteArray good = contents(path);
+
+        QVERIFY(rewrite(path, "not a contour data file\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
+        DocumentWindow* second = t.child();
+        QVERIFY(second != first);
+        t.frame()->setMessageText(QStringLiteral("Zoom in on the model"));
+        for (DocumentWindow* window : {first, second}) {
+            QVERIFY(window->staleBar()->isVisibleTo(window));
+            QVERIFY2(window->staleBar()->text().startsWith("bent.con could not be read again"),
+                     qPrintable(window->staleBar()->text()));
+        }
+        QVERIFY(first->staleBar()->text().contains(QString::fromLatin1(Document::kUnexpectedFormat)));
+
+        QVERIFY(rewrite(path, good));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        for (DocumentWindow* window : {first, second})
+            QVERIFY(window->staleBar()->isHidden());
+        QVERIFY(document->staleReason().isEmpty());
     }
 
     void componentDialogOffersTheWindowsOwnComponent()
