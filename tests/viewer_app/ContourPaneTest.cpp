@@ -351,21 +351,50 @@ private slots:
             QCOMPARE(pageCaption(QStringLiteral("finite.con"), c.data, c.options), QString::fromLatin1(c.caption));
     }
 
-    // Print Preview shows the window's one page.
-    void printPreviewShowsOnePage()
+    // Print Preview shows the window's one page, landscape for the strip
+    // (4 wide, 1 high), portrait for the same strip stood on its end.
+    void printPreviewShowsOnePageShapedAsTheModel()
     {
         TestApp t({dataFile("bent.con")});
-        t.picture();
-        int pages = -1;
-        apptest::whenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
-            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
-                preview->updatePreview();
-                pages = preview->pageCount();
+        const QString upright = t.tempPath("upright.con");
+        {
+            ContourData data = t.view()->document()->data();
+            for (ConNode& node : data.nodes) {
+                std::swap(node.x, node.y);
+                std::swap(node.ux, node.uy);
             }
-            dialog->reject();
-        });
-        QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
-        QCOMPARE(pages, 1);
+            const std::size_t all = std::size_t(data.nComponents());   // with the derived ones
+            data.componentNames.resize(std::size_t(t.view()->document()->fileComponentCount()));
+            for (ConElement& element : data.elements) {
+                std::vector<double> values;
+                for (int j = 0; j < element.nNodes; ++j)
+                    for (std::size_t c = 0; c < data.componentNames.size(); ++c)
+                        values.push_back(element.values[std::size_t(j) * all + c]);
+                element.values = values;
+            }
+            QFile file(upright);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            std::string error;
+            QVERIFY(ContourFileWriter::write(data, file, error));
+        }
+        for (const auto& [path, orientation] : {std::pair{dataFile("bent.con"), QPageLayout::Landscape},
+                                                std::pair{upright, QPageLayout::Portrait}}) {
+            QVERIFY(t.app().openFile(path));
+            t.picture();
+            int pages = -1;
+            QPageLayout::Orientation shown = QPageLayout::Orientation(-1);
+            apptest::whenShown<QPrintPreviewDialog>([&pages, &shown](QPrintPreviewDialog* dialog) {
+                shown = dialog->printer()->pageLayout().orientation();
+                if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                    preview->updatePreview();
+                    pages = preview->pageCount();
+                }
+                dialog->reject();
+            });
+            QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
+            QCOMPARE(pages, 1);
+            QCOMPARE(shown, orientation);
+        }
     }
 
     // A mesh too dense to read is drawn as its outer boundary, and the
