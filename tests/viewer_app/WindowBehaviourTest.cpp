@@ -12,10 +12,14 @@
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
+#include "FileIdentity.h"
 #include "MagnifyDialog.h"
 #include "ProfileSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -338,6 +342,92 @@ private slots:
             QTRY_VERIFY(sizeNear(child->size(), wanted));
         }
         QVERIFY(children[0]->pos() != children[1]->pos());
+    }
+
+    // Cascade moves each next window by its title bar's height and a
+    // little, so that every title shows; the active window ends on top.
+    void cascadeShowsEveryTitle()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->resize(1000, 750);
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
+        QMdiSubWindow* active = t.frame()->mdiArea()->activeSubWindow();
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_CASCADE));
+        QList<DocumentWindow*> children = t.frame()->windows();
+        QCOMPARE(children.size(), 3);
+        std::sort(children.begin(), children.end(),
+                  [](DocumentWindow* a, DocumentWindow* b) { return a->y() < b->y(); });
+        const int title = children[0]->widget()->geometry().top();
+        QVERIFY(title >= 10);
+        for (int i = 1; i < children.size(); ++i) {
+            QVERIFY2(children[i]->y() - children[i - 1]->y() > title,
+                     qPrintable(QString("%1 after %2, title %3").arg(children[i]->y()).arg(children[i - 1]->y()).arg(title)));
+            QVERIFY(children[i]->x() - children[i - 1]->x() > title);
+        }
+        QCOMPARE(static_cast<QMdiSubWindow*>(children.last()), active);
+        QCOMPARE(t.frame()->mdiArea()->activeSubWindow(), active);
+    }
+
+    // Two files of one name from different folders show those folders in
+    // their titles, as far as they tell them apart; alone again, a file
+    // shows its name.
+    void filesOfOneNameShowTheirFolders()
+    {
+        const struct {
+            QStringList paths, names;
+        } cases[] = {
+            {{"/x/a/run/f.con", "/x/b/run/f.con", "/x/c/g.con"}, {"a/run/f.con", "b/run/f.con", "g.con"}},
+            {{"/a/f.con", "/b/run/f.con"}, {"a/f.con", "run/f.con"}},
+            {{"/a/f.con", "/a/g.con"}, {"f.con", "g.con"}},
+            {{"/f.con", "/a/f.con"}, {"f.con", "a/f.con"}},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(distinctNames(c.paths), c.names);
+
+        TestApp t;
+        QDir folder(t.tempPath(QString()));
+        QVERIFY(folder.mkpath("run1") && folder.mkpath("run2"));
+        for (const char* run : {"run1", "run2"})
+            QVERIFY(QFile::copy(dataFile("bent.con"), folder.filePath(QString(run) + "/bent.con")));
+        QVERIFY(t.app().openFile(folder.filePath("run1/bent.con")));
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("bent.con"));
+        QVERIFY(t.app().openFile(folder.filePath("run2/bent.con")));
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con"));
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [run2/bent.con]"));
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con:2"));
+        const QList<DocumentWindow*> windows = t.frame()->windows();
+        QCOMPARE(windows[0]->windowTitle(), QStringLiteral("run1/bent.con"));
+        t.frame()->runCommand(ID_FILE_CLOSE);
+        QTRY_COMPARE(t.frame()->windows().size(), 1);
+        QCOMPARE(t.frame()->windows()[0]->windowTitle(), QStringLiteral("bent.con"));
+    }
+
+    // Open and Export Picture start in the active document's folder, Export
+    // Picture with a name after its file.
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(folder != QDir::currentPath());
+        QString openFolder, exportFolder, exportName;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            openFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QVERIFY(t.frame()->runCommand(ID_FILE_OPEN));
+        QCOMPARE(openFolder, folder);
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            exportFolder = dialog->directory().absolutePath();
+            exportName = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        QVERIFY(t.frame()->runCommand(ID_FILE_EXPORT_PICTURE));
+        QCOMPARE(exportFolder, folder);
+        QCOMPARE(QFileInfo(exportName).fileName(), QStringLiteral("bent.png"));
     }
 
     void ctrlF6CyclesTheWindows()
