@@ -280,7 +280,7 @@ private slots:
             QVERIFY2(window->staleBar()->text().startsWith("bent.con could not be read again"),
                      qPrintable(window->staleBar()->text()));
         }
-        QVERIFY(first->staleBar()->text().contains(QString::fromLatin1(Document::kUnexpectedFormat)));
+        QVERIFY(first->staleBar()->text().contains("(Unexpected file format)"));
 
         QVERIFY(rewrite(path, good));
         QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);

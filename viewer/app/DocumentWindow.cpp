@@ -98,8 +98,11 @@ void DocumentWindow::showStale(const QString& reason)
 {
     if (!document_)
         return;
+    QString why = reason.simplified();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
     staleBar_->setText(QStringLiteral("%1 could not be read again (%2); showing the data read before")
-                           .arg(document_->title(), reason.simplified()));
+                           .arg(document_->title(), why));
     staleBar_->show();
 }
 
