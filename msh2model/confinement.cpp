@@ -487,18 +487,22 @@ private:
         bool program = call == SCMP_SYS(clone);
         for (int c : kProgramCalls)
             program = program || c == call;
-        bool network = false;
+        bool network = false, fileSystem = false;
         for (int c : kNetworkCalls)
             network = network || c == call;
-        if (program) {
+        for (int c : kFileSystemCalls)
+            fileSystem = fileSystem || c == call;
+        char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, call);
+        const std::string callName = name ? name : std::to_string(call);
+        std::free(name);
+        if (program)
             refuse("tried to run a program" + programCommandOf(input_));
-        } else if (network) {
+        else if (network)
             refuse("tried to open a network connection");
-        } else {
-            char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, call);
-            refuse(std::string("tried a system call it may not make (") + (name ? name : "?") + ")");
-            std::free(name);
-        }
+        else if (fileSystem)
+            refuse("tried to change files or folders (" + callName + ")");
+        else
+            refuse("tried a system call it may not make (" + callName + ")");
         respond(response, id, EPERM);
     }
 

@@ -141,7 +141,39 @@ std::string declared(std::int64_t count, const char* what)
 void expectEnd(Walker& w, const std::string& name, std::int64_t count, const char* what)
 {
     if (w.filledLine().compare(0, 4 + name.size(), "$End" + name) != 0)
-        throw Fault{"the $" + name + " section does not hold the " + declared(count, what) + " it declares"};
+        throw Fault{"the $" + name + " section holds more than the " + declared(count, what) + " it declares"};
+}
+
+Fault fewer(const std::string& name, std::int64_t count, const char* what)
+{
+    return Fault{"the $" + name + " section holds fewer than the " + declared(count, what) + " it declares"};
+}
+
+// The header of a data section ($NodeData, $ElementData, $ElementNodeData):
+// string, real and integer tags, each a count and one a line. The integer
+// tags are the time step, the number of components and of entities.
+void dataSection(Walker& w, const std::string& name)
+{
+    std::int64_t integers[3] = {0, 1, 0};
+    for (int kind = 0; kind < 3; ++kind) {
+        std::int64_t count = 0;
+        if (!numbersOf(w.filledLine(), &count, 1) || count < 0)
+            throw Fault{"the $" + name + " section's header is not counts of tags and the tags"};
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::string tag = w.filledLine();
+            if (tag.empty() || tag[0] == '$')
+                throw Fault{"the $" + name + " section's header is not counts of tags and the tags"};
+            if (kind == 2 && k < 3 && !numbersOf(tag, &integers[k], 1))
+                throw Fault{"the $" + name + " section's integer tags are not whole numbers"};
+        }
+    }
+    if (integers[1] < 1 || integers[1] > 9)
+        throw Fault{"the $" + name + " section declares " + std::to_string(integers[1]) +
+                    " components (1 to 9 are possible)"};
+    if (integers[2] < 0)
+        throw Fault{"the $" + name + " section declares " + std::to_string(integers[2]) + " entities"};
+    if (!w.findEnd(name))
+        throw Fault{"the $" + name + " section has no end ($End" + name + ")"};
 }
 
 // Text sections of version 2.2: a count, then one line per item.
@@ -161,7 +193,7 @@ void textSection22(Walker& w, const std::string& name, const char* what)
         ++lines;
     }
     if (lines != count)
-        throw Fault{"the $" + name + " section holds " + std::to_string(lines) + " " + what + ", not the " +
+        throw Fault{"the $" + name + " section holds " + std::to_string(lines) + " " + what + " (lines), not the " +
                     std::to_string(count) + " it declares"};
 }
 
@@ -175,15 +207,18 @@ void textSection41(Walker& w, const std::string& name, const char* what, int lin
     for (std::int64_t block = 0; block < header[0]; ++block) {
         std::int64_t blockHeader[4];
         const std::string text = w.filledLine();
-        if (!numbersOf(text, blockHeader, 4) || blockHeader[3] < 0 || blockHeader[3] > header[1])
-            throw Fault{"the $" + name + " section does not hold the " + declared(header[1], what) +
+        if (text.empty() || text[0] == '$')
+            throw fewer(name, header[1], what);
+        if (!numbersOf(text, blockHeader, 4) || blockHeader[3] < 0)
+            throw Fault{"the $" + name + " section has a block header that is not four whole numbers"};
+        if (blockHeader[3] > header[1] - total)
+            throw Fault{"the $" + name + " section's blocks hold more than the " + declared(header[1], what) +
                         " it declares"};
         for (std::int64_t k = 0; k < blockHeader[3]; ++k)
             for (int part = 0; part < linesPerItem; ++part) {
                 const std::string item = w.filledLine();
                 if (item.empty() || item[0] == '$')
-                    throw Fault{"the $" + name + " section does not hold the " + declared(header[1], what) +
-                                " it declares"};
+                    throw fewer(name, header[1], what);
             }
         total += blockHeader[3];
     }
@@ -313,6 +348,8 @@ std::string meshFileFault(const std::string& bytes)
                     v22 ? binaryElements22(w) : binaryElements41(w, sizeT);
                 else
                     v22 ? textSection22(w, name, "elements") : textSection41(w, name, "elements", 1);
+            } else if (name == "NodeData" || name == "ElementData" || name == "ElementNodeData") {
+                dataSection(w, name);
             } else if (name.compare(0, 3, "End") == 0) {
                 throw Fault{"$" + name + " ends a section that was not started"};
             } else if (!w.findEnd(name)) {
