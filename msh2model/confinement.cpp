@@ -159,42 +159,46 @@ int installFilter()
     return fd;
 }
 
-// Hands a file descriptor to the parent over the socket.
-bool sendDescriptor(int socket, int fd)
-{
+// A message of one byte that carries one file descriptor (SCM_RIGHTS).
+struct DescriptorMessage {
     char byte = 0;
     iovec data{&byte, 1};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
+
+    DescriptorMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+};
+
+// Hands a file descriptor to the parent over the socket.
+bool sendDescriptor(int socket, int fd)
+{
+    DescriptorMessage m;
+    cmsghdr* header = CMSG_FIRSTHDR(&m.message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    return ::sendmsg(socket, &message, 0) == 1;
+    return ::sendmsg(socket, &m.message, 0) == 1;
 }
 
 int receiveDescriptor(int socket)
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    DescriptorMessage m;
     ssize_t n = 0;
     do
-        n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        n = ::recvmsg(socket, &m.message, MSG_CMSG_CLOEXEC);
     while (n < 0 && errno == EINTR);
     if (n != 1)
         return -1;
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    const cmsghdr* header = CMSG_FIRSTHDR(&m.message);
     if (!header || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(sizeof(int)))
         return -1;
     int fd = -1;
@@ -316,8 +320,9 @@ public:
         seccomp_notif* request = nullptr;
         seccomp_notif_resp* response = nullptr;
         if (notifications_ >= 0 && seccomp_notify_alloc(&request, &response) != 0) {
-            ::kill(child_, SIGKILL);
-            refusal_ = "could not be watched";
+            refuse("could not be watched");
+            ::close(notifications_);
+            notifications_ = -1;
         }
         while (!ended_) {
             pollfd fds[2] = {{records_, POLLIN, 0}, {notifications_, POLLIN, 0}};
@@ -372,6 +377,9 @@ private:
                 else
                     outcomes_.push_back(std::move(*record));
             }
+            // The outcome is whole: what remains of the child is its exit.
+            if (!outcomes_.empty())
+                ended_ = true;
         } catch (const ConversionError&) {
             refuse("handed back what is not a record");
         }
@@ -626,6 +634,9 @@ PlaneMesh loadConfined(const std::string& path, const MeshingOptions& options, c
     std::error_code ec;
     if (fs::is_directory(path, ec))
         throw ConversionError("Cannot read " + path + ": it is a folder.");
+    // A named pipe or a device could block the reading or never end.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        throw ConversionError("Cannot read " + path + ": it is not a regular file.");
     if (!std::ifstream(path).good())
         throw ConversionError("Cannot read " + path + ".");
     {
@@ -669,18 +680,29 @@ PlaneMesh loadConfined(const std::string& path, const MeshingOptions& options, c
         ::close(sockets[0]);
     }
     ::fcntl(records[0], F_SETFL, O_NONBLOCK);
+    // A larger pipe hands a mesh of some megabytes over in fewer turns
+    // between the two processes (where the system allows it).
+    ::fcntl(records[0], F_SETPIPE_SZ, 1 << 20);
     const std::size_t maxPayload = confinement.memoryMiB << 20;
     Supervisor supervisor(child, records[0], notifications, folder, path, maxPayload);
     supervisor.run();
     ::close(records[0]);
+    const auto& outcomes = supervisor.outcomes();
     int status = 0;
     rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    if (!outcomes.empty() && supervisor.refusal().empty()) {
+        // The child has handed its outcome over and only ends: giving its
+        // memory back to the system takes a while for a large mesh, which
+        // the conversion need not wait for. An orphan is reaped by the
+        // system when msh2model ends first.
+        ::waitpid(child, &status, WNOHANG);
+    } else {
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
     }
 
     if (!supervisor.refusal().empty())
         throw ConversionError(path + " " + supervisor.refusal() + "; refused");
-    const auto& outcomes = supervisor.outcomes();
     const std::string memoryLimit = "Gmsh reached the memory limit of " + std::to_string(confinement.memoryMiB) +
                                     " MiB on " + path + " (--memory-limit raises it)";
     if (!outcomes.empty()) {

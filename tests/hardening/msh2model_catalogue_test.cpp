@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -158,6 +160,7 @@ TEST_F(Msh2ModelBadInput, InputsThatAreNoMeshOrGeometryAreRefused)
     std::filesystem::create_directory(dir_ / "folder");
     std::ofstream(dir_ / "noise.msh", std::ios::binary) << std::string("\x01\x02\x03 $Nodes\n-1\n", 13);
     std::ofstream(dir_ / "empty.geo", std::ios::binary) << "";
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     const struct {
         const char* what;
         std::string input;
@@ -167,6 +170,8 @@ TEST_F(Msh2ModelBadInput, InputsThatAreNoMeshOrGeometryAreRefused)
         {"a folder", "folder", "msh2model: Cannot read folder: it is a folder."},
         {"noise named .msh", "noise.msh", "msh2model: Reading noise.msh: "},
         {"an empty geometry", "empty.geo", "msh2model: empty.geo holds neither a surface mesh nor a surface to mesh."},
+        {"a named pipe, which nothing writes", "pipe", "msh2model: Cannot read pipe: it is not a regular file."},
+        {"a device", "/dev/zero", "msh2model: Cannot read /dev/zero: it is not a regular file."},
     };
     for (const auto& c : cases) {
         const auto run = runWith({"-m", "square:1,0", "-d", "left:UX=0", c.input, "square.inp"});
