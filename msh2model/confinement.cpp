@@ -23,9 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <exception>
 #include <fstream>
 #include <iostream>
-#include <exception>
 #include <new>
 #include <sstream>
 #include <vector>
@@ -211,11 +211,21 @@ int receiveDescriptor(int socket)
 [[noreturn]] void runChild(const std::string& path, MeshingOptions options, const Confinement& confinement,
                            int records, int socket)
 {
+    // Beside the standard streams, only the record pipe (3) and the socket
+    // (4) stay open: nothing the program was started with reaches Gmsh.
+    const int recordsHigh = ::fcntl(records, F_DUPFD, 100);
+    const int socketHigh = socket >= 0 ? ::fcntl(socket, F_DUPFD, 100) : -1;
+    if (recordsHigh < 0 || ::dup2(recordsHigh, 3) < 0 || (socket >= 0 && (socketHigh < 0 || ::dup2(socketHigh, 4) < 0)))
+        ::_exit(4);
+    records = 3;
+    socket = socket >= 0 ? 4 : -1;
+    ::close_range(socket >= 0 ? 5 : 4, ~0u, 0);
     recordFd = records;
     const int null = ::open("/dev/null", O_RDWR);
     if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0)
         ::_exit(4);
-    ::close(null);
+    if (null > 2)
+        ::close(null);
     // A crash ends the child with its signal, for the parent to read (a
     // sanitizer's handler would turn it into an exit status instead).
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGPIPE}) {
@@ -248,7 +258,8 @@ int receiveDescriptor(int socket)
         }
         ::close(fd);
     }
-    ::close(socket);
+    if (socket >= 0)
+        ::close(socket);
 
     options.onStep = [records](GmshStep step) {
         writeAll(records, encodeRecord(step == GmshStep::Reading ? RecordTag::Reading : RecordTag::Meshing));
