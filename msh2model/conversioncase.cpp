@@ -117,9 +117,12 @@ std::string addMaterial(Case& target, const std::string& value)
     return "";
 }
 
-// "GROUP:UX=V,UY=V" (or FX, FY) into the list.
+// "GROUP:UX=V,UY=V" (or FX, FY) into the list. A group may appear once
+// when `onceAs` names what the option is (a load, of which two on one group
+// would both act); prescribed displacements of one group may repeat, as one
+// restraint or a conflict the conversion names.
 std::string addDirectional(std::vector<DirectionalOption>& list, const std::string& value, const char* xWord,
-                           const char* yWord)
+                           const char* yWord, const char* onceAs)
 {
     DirectionalOption entry;
     std::string rest;
@@ -128,6 +131,10 @@ std::string addDirectional(std::vector<DirectionalOption>& list, const std::stri
     std::string error = parseComponents(rest, xWord, yWord, entry.hasX, entry.hasY, entry.x, entry.y);
     if (!error.empty())
         return error;
+    if (onceAs)
+        for (const auto& earlier : list)
+            if (earlier.group == entry.group)
+                return std::string("the ") + onceAs + " on " + quoted(entry.group) + " is given twice";
     list.push_back(entry);
     return "";
 }
@@ -140,6 +147,9 @@ std::string addPressure(Case& target, const std::string& value)
         return "expected GROUP:PRESSURE, not " + quoted(value);
     if (!parseNumber(rest, entry.pressure))
         return "invalid pressure " + quoted(rest) + " for " + quoted(entry.group);
+    for (const auto& earlier : target.pressures)
+        if (earlier.group == entry.group)
+            return "the pressure on " + quoted(entry.group) + " is given twice";
     target.pressures.push_back(entry);
     return "";
 }
@@ -179,11 +189,11 @@ std::string addOption(Case& target, const std::string& name, const std::string& 
     if (name == "material")
         return addMaterial(target, value);
     if (name == "displacement")
-        return addDirectional(target.displacements, value, "UX", "UY");
+        return addDirectional(target.displacements, value, "UX", "UY", nullptr);
     if (name == "pressure")
         return addPressure(target, value);
     if (name == "load")
-        return addDirectional(target.loads, value, "FX", "FY");
+        return addDirectional(target.loads, value, "FX", "FY", "load");
     if (name == "size")
         return setSize(target, value);
     if (name == "refine")

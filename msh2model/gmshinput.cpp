@@ -28,6 +28,9 @@ public:
         gmsh::initialize(0, nullptr, false);
         gmsh::option::setNumber("General.Terminal", 0);
         gmsh::option::setNumber("General.Verbosity", 1);
+        // Questions (such as whether to go on with a very large mesh) take
+        // their default answer instead of waiting on the terminal.
+        gmsh::option::setNumber("General.NoPopup", 1);
     }
     ~GmshSession() { gmsh::finalize(); }
     GmshSession(const GmshSession&) = delete;
@@ -218,6 +221,8 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
         throw ConversionError("Cannot read " + path + ".");
 
     GmshSession session;
+    if (options.onStep)
+        options.onStep(GmshStep::Reading);
     gmshStep("Reading " + path, [&] { gmsh::open(path); });
     if (!hasElementsOfDimension(2)) {
         if (hasElementsOfDimension(1) || hasElementsOfDimension(0) || hasElementsOfDimension(3))
@@ -226,6 +231,8 @@ PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options)
         gmsh::model::getEntities(surfaces, 2);
         if (surfaces.empty())
             throw ConversionError(path + " holds neither a surface mesh nor a surface to mesh.");
+        if (options.onStep)
+            options.onStep(GmshStep::Meshing);
         meshGeometry(options);
     }
     gmshStep("Reading the mesh of " + path, [] { checkElementTypes(); });

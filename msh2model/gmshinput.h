@@ -3,20 +3,29 @@
 // formats Gmsh opens) through Gmsh's API, in two dimensions with
 // eight-node quadrilaterals only, and hands the result over as plain data.
 
+#include <functional>
 #include <string>
 
 #include "planemesh.h"
 
 namespace msh2model {
 
+// The steps of a conversion that Gmsh carries out on the input.
+enum class GmshStep { Reading, Meshing };
+
 struct MeshingOptions {
     double size = 0.0;   // largest element size of a geometry; 0: its own sizes
     int refineLevel = 0; // times every element is split in four
+    // Told as Gmsh starts each step, once Gmsh is set up; may be empty.
+    std::function<void(GmshStep)> onStep;
 };
 
 // Throws ConversionError when the file cannot be read or its mesh is not one
 // of eight-node quadrilaterals (and cannot be made one). Gmsh's own output
-// to the terminal is silenced; its errors become the message.
+// to the terminal is silenced and it asks no questions (no popups); its
+// errors become the message. This runs Gmsh in the calling process, which
+// a crash of Gmsh ends: msh2model calls it through loadConfined
+// (confinement.h).
 PlaneMesh loadPlaneMesh(const std::string& path, const MeshingOptions& options);
 
 } // namespace msh2model

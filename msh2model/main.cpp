@@ -11,6 +11,7 @@
 // understood ends it with status 2.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,9 +19,11 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "commandline.h"
+#include "confinement.h"
 #include "consolerun.h"
 #include "conversion.h"
 #include "conversioncase.h"
@@ -40,15 +43,22 @@ cli::CommandLine msh2modelCommandLine()
         "dimensions with eight-node quadrilaterals. Its physical groups, named\n"
         "in the options below, carry the materials, restraints and loads.\n",
         "A GROUP is the name of a physical group of INPUT (or the number of one\n"
-        "without a name). The options that name groups may be repeated, and a\n"
-        "case file holds the same options one a line (\"material plate:2.1e5,0.3\";\n"
-        "lines starting with # are skipped).\n"
+        "without a name). The options that name groups may be repeated (a group\n"
+        "takes one pressure and one load), and a case file holds the same options\n"
+        "one a line (\"material plate:2.1e5,0.3\"; lines starting with # are\n"
+        "skipped).\n"
         "A positive pressure pushes into the material, whichever way the curve\n"
         "was drawn.\n"
         "\n"
         "Example:\n"
         "  msh2model -m plate:2.1e5,0.3 -d left:UX=0 -d bottom:UY=0 -p right:-1 \\\n"
         "            plate.geo plate.inp\n"
+        "\n"
+        "Gmsh reads and meshes INPUT in a confined process: a geometry script may\n"
+        "read files in INPUT's folder only, and may not run programs, write files\n"
+        "or reach the network; the conversion stops with one line where it tries.\n"
+        "A crash of Gmsh or a limit reached ends the conversion the same way.\n"
+        "MODEL must be a regular file or not exist yet, and not be INPUT.\n"
         "\n"
         "Exit status: 0 on success, 1 on a fault in the input or the case (one line\n"
         "on standard error; MODEL is not written), 2 on a command line not understood.\n");
@@ -71,6 +81,18 @@ cli::CommandLine msh2modelCommandLine()
     commandLine.addOption({'s', "size", "H", "largest element size of a geometry"});
     commandLine.addOption({'r', "refine", "N", "split every element in four N times\n"
                                                "(0 to 6)"});
+    commandLine.addOption({'\0', "trust-script", "",
+                           "run Gmsh without confinement, for a\n"
+                           "geometry script one trusts: it may then\n"
+                           "run programs (System, SystemCall), write\n"
+                           "files (Printf, Save) and read any file\n"
+                           "(Include, Merge)"});
+    commandLine.addOption({'\0', "memory-limit", "MIB",
+                           "memory Gmsh may take, in MiB (default " + std::to_string(msh2model::kDefaultMemoryMiB) +
+                               ")"});
+    commandLine.addOption({'\0', "time-limit", "SECONDS",
+                           "processor time Gmsh may take (default " +
+                               std::to_string(msh2model::kDefaultProcessorSeconds) + ")"});
     return commandLine;
 }
 
@@ -86,14 +108,39 @@ std::string readWhole(const std::string& path)
     return text.str();
 }
 
+// A limit given on the command line: a whole number from 1 to `largest`;
+// 0 when the text is not one.
+unsigned long limitValue(const std::string& text, unsigned long largest)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+    return value <= largest ? value : 0;
+}
+
+// MODEL is replaced by a renamed file: a device or a named pipe in its
+// place would be lost, and INPUT in its place overwritten.
+void checkModelPath(const std::string& path, const std::string& input)
+{
+    struct stat model, source;
+    if (::stat(path.c_str(), &model) != 0)
+        return;
+    if (S_ISDIR(model.st_mode))
+        throw ConversionError("Cannot write " + path + ": it is a folder.");
+    if (!S_ISREG(model.st_mode))
+        throw ConversionError("Cannot write " + path + ": it is not a regular file.");
+    if (!input.empty() && ::stat(input.c_str(), &source) == 0 && source.st_dev == model.st_dev &&
+        source.st_ino == model.st_ino)
+        throw ConversionError("Cannot write " + path + ": it is INPUT itself.");
+}
+
 // Writes the text to a new file beside `path` and renames it over `path`, so
 // that MODEL is either the whole new model or what it was before.
 void writeAtomically(const std::string& path, const std::string& text)
 {
     namespace fs = std::filesystem;
+    checkModelPath(path, "");
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw ConversionError("Cannot write " + path + ": it is a folder.");
     const fs::path target(path);
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
@@ -127,6 +174,7 @@ int main(int argc, char** argv)
     // The options' values are checked with the command line: a value that
     // cannot be understood is a usage error.
     msh2model::Case conversion;
+    msh2model::Confinement confinement;
     std::string caseFile;
     if (invocation.action == cli::Invocation::Action::Run) {
         if (invocation.operands.size() != 2) {
@@ -139,6 +187,25 @@ int main(int argc, char** argv)
                 break;
             if (name == "case") {
                 caseFile = value;
+                continue;
+            }
+            if (name == "trust-script") {
+                confinement.trustScript = true;
+                continue;
+            }
+            if (name == "memory-limit" || name == "time-limit") {
+                const bool memory = name == "memory-limit";
+                // Up to a tebibyte of memory and a week of processor time.
+                const unsigned long limit = limitValue(value, memory ? 1ul << 20 : 7ul * 24 * 3600);
+                if (limit == 0) {
+                    invocation.action = cli::Invocation::Action::UsageError;
+                    invocation.error = "--" + name + " " + value + ": the limit must be a whole number from 1 to " +
+                                       (memory ? "1048576 (MiB)" : "604800 (seconds)");
+                }
+                if (memory)
+                    confinement.memoryMiB = limit;
+                else
+                    confinement.processorSeconds = static_cast<unsigned>(limit);
                 continue;
             }
             const std::string error = msh2model::addOption(fromCommandLine, name, value);
@@ -157,15 +224,23 @@ int main(int argc, char** argv)
             // The case file first, then the command line's options.
             msh2model::Case merged;
             msh2model::readCaseText(merged, readWhole(caseFile), caseFile);
-            for (const auto& [name, value] : invocation.given)
-                if (name != "case")
-                    msh2model::addOption(merged, name, value);
+            // The command line's options were understood alone; together
+            // with the case file's, a load may be given twice.
+            for (const auto& [name, value] : invocation.given) {
+                if (name == "case" || name == "trust-script" || name == "memory-limit" || name == "time-limit")
+                    continue;
+                const std::string error = msh2model::addOption(merged, name, value);
+                if (!error.empty())
+                    throw ConversionError("--" + name + " " + value + ": " + error + " (in " + caseFile +
+                                          " and on the command line)");
+            }
             conversion = merged;
         }
         const std::string& input = invocation.operands[0];
         const std::string& output = invocation.operands[1];
+        checkModelPath(output, input);
         const msh2model::PlaneMesh mesh =
-            msh2model::loadPlaneMesh(input, {conversion.meshSize, conversion.refineLevel});
+            msh2model::loadConfined(input, {conversion.meshSize, conversion.refineLevel, {}}, confinement);
         const modelgen::Model model = msh2model::convert(mesh, conversion, input);
         writeAtomically(output, modelgen::toText(model));
     } catch (const msh2model::CaseFileError& error) {

@@ -25,6 +25,8 @@ packages=(
   # Gmsh's C++ API for msh2model; the gmsh program only regenerates the
   # converter's test meshes (tests/msh2model/data/regenerate.sh).
   libgmsh-dev gmsh
+  # The system-call filter that confines Gmsh in msh2model.
+  libseccomp-dev
 )
 missing=()
 for p in "${packages[@]}"; do

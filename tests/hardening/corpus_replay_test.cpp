@@ -19,6 +19,7 @@
 #endif
 #ifdef HARDENING_WITH_CASE_FILE
 #include "case_file_input.h"
+#include "mesh_file_input.h"
 #endif
 
 namespace {
@@ -65,6 +66,22 @@ TEST(FuzzCorpus, CaseFileInputsRunThrough)
         SCOPED_TRACE(file.filename().string());
         const auto bytes = bytesOf(file);
         fuzzinput::runCaseFile(bytes.data(), bytes.size());
+    }
+}
+
+TEST(FuzzCorpus, MeshFileAndRecordInputsRunThrough)
+{
+    for (const char* target : {"mesh_file", "mesh_records"}) {
+        const auto files = inputsOf(target);
+        ASSERT_FALSE(files.empty()) << target;
+        for (const auto& file : files) {
+            SCOPED_TRACE(file.filename().string());
+            const auto bytes = bytesOf(file);
+            if (std::string(target) == "mesh_file")
+                fuzzinput::runMeshFile(bytes.data(), bytes.size());
+            else
+                fuzzinput::runMeshRecords(bytes.data(), bytes.size());
+        }
     }
 }
 #endif

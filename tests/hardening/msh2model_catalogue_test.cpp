@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -103,6 +105,10 @@ TEST_F(Msh2ModelBadInput, BadCaseFilesEndWithTheFileAndLine)
          "case.txt:1: expected two numbers E,NU after 'square', not '" + std::string(60, '9') + "...'"},
         {"refinement level out of range", kGood + "refine 99\n",
          "case.txt:4: the refinement level must be a whole number from 0 to 6, not '99'"},
+        {"one pressure twice", kGood + "pressure right:-1\n", "case.txt:4: the pressure on 'right' is given twice"},
+        {"the confinement lifted by a case file", kGood + "trust-script\n",
+         "case.txt:4: option 'trust-script' without a value"},
+        {"a limit in a case file", kGood + "memory-limit 100000\n", "case.txt:4: unknown option 'memory-limit'"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir_ / "case.txt", std::ios::binary) << c.text;
@@ -136,6 +142,12 @@ TEST_F(Msh2ModelBadInput, BadCommandLinesAreUsageErrors)
         {"size not a number", {"--size=fine", "square.geo", "square.inp"},
          "--size fine: the element size must be a positive number, not 'fine'"},
         {"flag with a value", {"--help=yes"}, "option '--help' takes no value"},
+        {"one load twice", {"-f", "corner:FX=1", "-f", "corner:FY=1", "square.geo", "square.inp"},
+         "--load corner:FY=1: the load on 'corner' is given twice"},
+        {"memory limit not a number", {"--memory-limit", "4G", "square.geo", "square.inp"},
+         "--memory-limit 4G: the limit must be a whole number from 1 to 1048576 (MiB)"},
+        {"confinement lifted with a value", {"--trust-script=yes", "square.geo", "square.inp"},
+         "option '--trust-script' takes no value"},
     };
     for (const auto& c : cases) {
         const auto run = runWith(c.arguments);
@@ -148,6 +160,7 @@ TEST_F(Msh2ModelBadInput, InputsThatAreNoMeshOrGeometryAreRefused)
     std::filesystem::create_directory(dir_ / "folder");
     std::ofstream(dir_ / "noise.msh", std::ios::binary) << std::string("\x01\x02\x03 $Nodes\n-1\n", 13);
     std::ofstream(dir_ / "empty.geo", std::ios::binary) << "";
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     const struct {
         const char* what;
         std::string input;
@@ -157,12 +170,56 @@ TEST_F(Msh2ModelBadInput, InputsThatAreNoMeshOrGeometryAreRefused)
         {"a folder", "folder", "msh2model: Cannot read folder: it is a folder."},
         {"noise named .msh", "noise.msh", "msh2model: Reading noise.msh: "},
         {"an empty geometry", "empty.geo", "msh2model: empty.geo holds neither a surface mesh nor a surface to mesh."},
+        {"a named pipe, which nothing writes", "pipe", "msh2model: Cannot read pipe: it is not a regular file."},
+        {"a device", "/dev/zero", "msh2model: Cannot read /dev/zero: it is not a regular file."},
     };
     for (const auto& c : cases) {
         const auto run = runWith({"-m", "square:1,0", "-d", "left:UX=0", c.input, "square.inp"});
         EXPECT_EQ(run.errors.rfind(c.start, 0), 0u) << c.what << ": " << run.errors;
         expectRefused(run, 1, run.errors, c.what);
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.what << ": " << run.errors;
+    }
+}
+
+// Meshes that crash Gmsh 4.8 or that it would misread, made from the
+// converter's stored quarter ring (tests/msh2model/data) by one change each,
+// and a geometry of a very large mesh: each ends with one line, status 1,
+// within the time limit and without a signal.
+TEST_F(Msh2ModelBadInput, DamagedMeshesAndRunawayGeometriesEndWithOneLine)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"an element's node tag of -99999999999", {"-m", "inner ring:1,0.3", "crash_element_node_tag.msh", "square.inp"},
+         "Gmsh failed reading crash_element_node_tag.msh (it crashed); the file may be damaged"},
+        {"a physical group of dimension 7", {"-m", "inner ring:1,0.3", "crash_physical_dimension.msh", "square.inp"},
+         "Gmsh failed reading crash_physical_dimension.msh (it crashed); the file may be damaged"},
+        {"a block of 999999999 elements", {"-m", "inner ring:1,0.3", "element_count.msh", "square.inp"},
+         "Reading element_count.msh: the $Elements section's blocks hold more than the 53 elements it declares."},
+        {"an element line printed twice", {"-m", "inner ring:1,0.3", "duplicated_element.msh", "square.inp"},
+         "Reading duplicated_element.msh: the $Elements section holds more than the 53 elements it declares."},
+        {"node data of -9 components", {"-m", "inner ring:1,0.3", "node_data_components.msh", "square.inp"},
+         "Reading node_data_components.msh: the $NodeData section declares -9 components (1 to 9 are possible)."},
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's builds run Gmsh without a memory limit.
+        {"elements of 1e-6 on a unit square", {"-m", "square:1,0", "--memory-limit", "1024", "popup.geo", "square.inp"},
+         "Gmsh reached the memory limit of 1024 MiB on popup.geo (--memory-limit raises it)"},
+        {"--size 1e-9", {"-m", "square:1,0", "--size", "1e-9", "square.geo", "square.inp"},
+         "Gmsh reached the memory limit of 4096 MiB on square.geo (--memory-limit raises it)"},
+#endif
+        {"a script that runs for ever",
+         {"-m", "square:1,0", "--time-limit", "1", "forever.geo", "square.inp"},
+         "Gmsh reached the limit of 1 s of processor time on forever.geo (--time-limit raises it)"},
+    };
+    for (const auto& name : std::filesystem::directory_iterator(MSH2MODEL_FIXTURES))
+        std::filesystem::copy_file(name.path(), dir_ / name.path().filename());
+    std::ofstream(dir_ / "forever.geo", std::ios::binary) << "For i In {1:1e15}\nx = i;\nEndFor\n";
+    for (const auto& c : cases) {
+        const auto run = runWith(c.arguments);
+        // The question Gmsh would ask goes nowhere; nothing waits on input.
+        expectRefused(run, 1, "msh2model: " + c.message + "\n", c.what);
     }
 }
 

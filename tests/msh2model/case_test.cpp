@@ -79,6 +79,23 @@ TEST(CaseOptions, BadValuesAreNamed)
     }
 }
 
+TEST(CaseOptions, AGroupTakesOnePressureAndOneLoad)
+{
+    // Two would both act; the same restraint twice is one restraint.
+    Case c;
+    EXPECT_EQ(addOption(c, "pressure", "bore:1"), "");
+    EXPECT_EQ(addOption(c, "pressure", "bore :1"), "the pressure on 'bore' is given twice");
+    EXPECT_EQ(addOption(c, "pressure", "rim:1"), "");
+    EXPECT_EQ(addOption(c, "load", "tip:FX=1"), "");
+    EXPECT_EQ(addOption(c, "load", "tip:FY=1"), "the load on 'tip' is given twice");
+    EXPECT_EQ(addOption(c, "load", "bore:FY=1"), "");
+    EXPECT_EQ(addOption(c, "displacement", "left:UX=0"), "");
+    EXPECT_EQ(addOption(c, "displacement", "left:UX=0"), "");
+    EXPECT_EQ(c.pressures.size(), 2u);
+    EXPECT_EQ(c.loads.size(), 2u);
+    EXPECT_EQ(c.displacements.size(), 2u);
+}
+
 TEST(CaseFile, HoldsTheOptionsOneALineWithCommentsAndBlankLines)
 {
     Case c;

@@ -204,6 +204,13 @@ TEST_F(Msh2Model, CommandLine)
         {{"-r", "9", "in.msh", "out.inp"},
          "--refine 9: the refinement level must be a whole number from 0 to 6, not '9'"},
         {{"-p"}, "option '-p' needs a value (GROUP:P)"},
+        {{"-p", "bore:-1", "-p", "bore:-1", "in.msh", "out.inp"},
+         "--pressure bore:-1: the pressure on 'bore' is given twice"},
+        {{"-f", "top:FX=1", "-f", "top:FY=1", "in.msh", "out.inp"}, "--load top:FY=1: the load on 'top' is given twice"},
+        {{"--memory-limit", "0", "in.msh", "out.inp"},
+         "--memory-limit 0: the limit must be a whole number from 1 to 1048576 (MiB)"},
+        {{"--time-limit", "1e3", "in.msh", "out.inp"},
+         "--time-limit 1e3: the limit must be a whole number from 1 to 604800 (seconds)"},
     };
     for (const auto& c : usage) {
         const auto run = convert(c.arguments);
@@ -303,9 +310,9 @@ TEST_F(Msh2Model, GeometryIsMeshedInQuadrilateralsAtTheAskedSizeAndLevel)
 TEST_F(Msh2Model, CadFileMergedIntoAGeometryWithItsGroups)
 {
     // The rectangle 2 x 1 with a hole of radius 0.2 at (1, 0.5); its curve 5
-    // is the hole.
-    writeFile(path("cad.geo"), "Merge \"" + data("holed_rectangle.step") +
-                                   "\";\nPhysical Surface(\"plate\") = {1};\n"
+    // is the hole. The script reads it from its own folder, as it may.
+    fs::copy_file(data("holed_rectangle.step"), path("holed_rectangle.step"));
+    writeFile(path("cad.geo"), "Merge \"holed_rectangle.step\";\nPhysical Surface(\"plate\") = {1};\n"
                                    "Physical Curve(\"outside\") = {1, 2, 3, 4};\nPhysical Curve(\"hole\") = {5};\n");
     const auto run = convert({"-m", "plate:1,0.3", "-d", "outside:UX=0,UY=0", "-p", "hole:1", "cad.geo", "cad.inp"});
     ASSERT_EQ(run.status, 0) << run.errors;

@@ -11,6 +11,9 @@
 #include "Document.h"
 #include "LegendPainter.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -63,15 +66,20 @@ private slots:
     {
         QTest::addColumn<double>("maxDisp");
         QTest::addColumn<double>("factor");
-        // Drawing area 12 x 12 world units, so v = 1.2 / maxDisp.
+        // Drawing area 12 x 12 world units, so v = 1.2 / maxDisp: v rounded
+        // to one significant digit, below 1 as above it.
         QTest::newRow("v = 600") << 0.002 << 600.0;
         QTest::newRow("v = 347") << 1.2 / 347 << 300.0;
         QTest::newRow("v = 9.6") << 0.125 << 10.0;
         QTest::newRow("v = 1500") << 0.0008 << 2000.0;
-        QTest::newRow("v = 0.6") << 2.0 << 1.0;
-        QTest::newRow("v = 0.3") << 4.0 << 0.0;
-        QTest::newRow("v = 0.07") << 1.2 / 0.07 << 0.1;
-        QTest::newRow("v = 0.03") << 40.0 << 0.0;
+        QTest::newRow("v = 1") << 1.2 << 1.0;
+        QTest::newRow("v = 0.96") << 1.25 << 1.0;
+        QTest::newRow("v = 0.6") << 2.0 << 0.6;
+        QTest::newRow("v = 0.3") << 4.0 << 0.3;
+        QTest::newRow("v = 0.15") << 8.0 << 0.2;
+        QTest::newRow("v = 0.07") << 1.2 / 0.07 << 0.07;
+        QTest::newRow("v = 0.03") << 40.0 << 0.03;
+        QTest::newRow("v = 3.4e-7") << 1.2 / 3.4e-7 << 3e-7;
         QTest::newRow("no displacement") << 0.0 << 0.0;
     }
 
@@ -99,15 +107,73 @@ private slots:
         QCOMPARE(autoFactor(data, 0.0, 3.0), 0.0);
     }
 
-    // The first window to draw works the document's factor out for its
-    // drawing area; every later window takes that one.
+    // One significant digit is never 0 for a displacement: not where the
+    // quotient leaves the doubles' range at either end.
+    void factorIsNeverZeroForADisplacement()
+    {
+        QCOMPARE(oneSignificantDigit(1e-320), 1e-320);
+        QCOMPARE(oneSignificantDigit(4.4e-310), 4.4e-310);
+        QCOMPARE(oneSignificantDigit(3.4e307), 3e307);
+        QCOMPARE(oneSignificantDigit(INFINITY), kMaxAutomaticFactor);
+        ContourData data = squareData(1.0);
+        data.nodes[2].uy = 1e-320;
+        QCOMPARE(autoFactor(data, 12.0, 12.0), kMaxAutomaticFactor);
+        data.nodes[2].uy = 1e300;
+        QVERIFY(autoFactor(data, 12.0, 12.0) > 0.0);
+    }
+
+    // The whole-model view: the extent with a margin of a tenth on each
+    // side, widened along one axis to the plot area's aspect.
+    void wholeModelAreaFitsTheAspect()
+    {
+        const ModelExtent strip{4.0, 1.0, 2.0, 0.5};
+        const struct {
+            double aspect, width, height;
+        } cases[] = {{1.5, 4.8, 3.2}, {4.8 / 1.2, 4.8, 1.2}, {8.0, 9.6, 1.2}, {1.0, 4.8, 4.8}};
+        for (const auto& c : cases) {
+            const WorldSize area = wholeModelArea(strip, c.aspect);
+            QVERIFY2(std::fabs(area.width - c.width) < 1e-12 && std::fabs(area.height - c.height) < 1e-12,
+                     qPrintable(QString("aspect %1: %2 x %3").arg(c.aspect).arg(area.width).arg(area.height)));
+        }
+        // A model without extent shows one world unit.
+        const WorldSize point = wholeModelArea(ModelExtent{0.0, 0.0, 3.0, 3.0}, 2.0);
+        QCOMPARE(point.width, 2.0);
+        QCOMPARE(point.height, 1.0);
+    }
+
+    // The first window to draw works the document's factor out for the
+    // whole-model view of its plot area; every later window takes that one.
+    // The same data read again keeps it; other data gets the factor of the
+    // same view.
     void windowsShareTheDocumentsFactor()
     {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mixed.con");
+        QVERIFY(QFile::copy(kData + "/mixed.con", path));
         Document doc;
-        QVERIFY(doc.open(kData + "/mixed.con"));
-        const double first = doc.automaticFactor(12.0, 12.0);
-        QCOMPARE(first, autoFactor(doc.data(), 12.0, 12.0));
-        QCOMPARE(doc.automaticFactor(1.0, 1.0), first);
+        QVERIFY(doc.open(path));
+        QVERIFY(!doc.knownAutomaticFactor());
+        const double first = doc.automaticFactor(1.5);
+        QCOMPARE(first, autoFactorForView(doc.data(), 1.5));
+        QCOMPARE(doc.automaticFactor(0.5), first);
+
+        QSignalSpy reloaded(&doc, &Document::reloaded);
+        QVERIFY(doc.reload());
+        QCOMPARE(reloaded.takeFirst().at(0).toBool(), false);
+        QCOMPARE(doc.knownAutomaticFactor(), std::optional<double>(first));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.replace("1.0e-3 0.0", "3.0e-3 0.0"));   // the largest displacement three times
+        file.close();
+        QVERIFY(doc.reload());
+        QCOMPARE(reloaded.takeFirst().at(0).toBool(), true);
+        QCOMPARE(doc.data().nodes[1].ux, 3.0e-3);
+        QCOMPARE(doc.knownAutomaticFactor(), std::optional<double>(autoFactorForView(doc.data(), 1.5)));
+        QVERIFY(*doc.knownAutomaticFactor() != first);
     }
 
     // Bands first, then the outline over them; with no component only the
@@ -199,6 +265,30 @@ private slots:
         QVERIFY(plotter.texts[0].at.x > 0.0 && plotter.texts[0].at.x < 0.5 && plotter.texts[0].at.y > 0.0);
         QVERIFY(plotter.texts[1].at.x > 2.0 && plotter.texts[1].at.x < 2.5 && plotter.texts[1].at.y > 2.0);
         QVERIFY(plotter.texts[2].at.x > 0.5 && plotter.texts[2].at.x < 1.0);
+    }
+
+    // A probe is a material point: on a square moved 0.5 to the right as
+    // drawn (ux = 0.25, factor 2), the probe at (0.5, 1) reads S = x + y
+    // there, 1.5, and is drawn at (1, 1); (2.2, 1), within the shape drawn
+    // but beyond the material, is outside the model.
+    void probesAreMaterialPoints()
+    {
+        ContourData data = squareData(2.0, {0.0, 2.0, 4.0, 2.0});
+        for (ConNode& node : data.nodes)
+            node.ux = 0.25;
+        PlotOptions options;
+        options.factorKnown = true;
+        options.factor = 2.0;
+        options.showMesh = false;
+        options.probes = {ProbePin{0.5, 1.0}, ProbePin{2.2, 1.0}};
+        RecordingPlotter plotter;
+        draw(data, options, plotter);
+        QCOMPARE(plotter.textStrings(), (QStringList{"S = 1.5000E+00", "outside the model"}));
+        QVERIFY(plotter.texts[0].at.x > 1.0 && plotter.texts[0].at.x < 1.5);
+        // The marker's first stroke crosses the point drawn.
+        const std::vector<WorldPoint>& stroke = plotter.path[0];
+        QVERIFY(near(WorldPoint{(stroke.front().x + stroke.back().x) / 2, (stroke.front().y + stroke.back().y) / 2},
+                     1.0, 1.0));
     }
 
     // On the deformed shape the outline, the labels and the bands all move

@@ -12,12 +12,15 @@
 #include "ContourFileWriter.h"
 #include "Document.h"
 #include "LowEnglishMapping.h"
+#include "MagnifyDialog.h"
 #include "PlotPage.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QSplitter>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPrinter>
@@ -31,6 +34,7 @@
 
 using apptest::dataFile;
 using apptest::TestApp;
+using apptest::whenShown;
 
 namespace {
 
@@ -347,21 +351,50 @@ private slots:
             QCOMPARE(pageCaption(QStringLiteral("finite.con"), c.data, c.options), QString::fromLatin1(c.caption));
     }
 
-    // Print Preview shows the window's one page.
-    void printPreviewShowsOnePage()
+    // Print Preview shows the window's one page, landscape for the strip
+    // (4 wide, 1 high), portrait for the same strip stood on its end.
+    void printPreviewShowsOnePageShapedAsTheModel()
     {
         TestApp t({dataFile("bent.con")});
-        t.picture();
-        int pages = -1;
-        apptest::whenShown<QPrintPreviewDialog>([&pages](QPrintPreviewDialog* dialog) {
-            if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
-                preview->updatePreview();
-                pages = preview->pageCount();
+        const QString upright = t.tempPath("upright.con");
+        {
+            ContourData data = t.view()->document()->data();
+            for (ConNode& node : data.nodes) {
+                std::swap(node.x, node.y);
+                std::swap(node.ux, node.uy);
             }
-            dialog->reject();
-        });
-        QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
-        QCOMPARE(pages, 1);
+            const std::size_t all = std::size_t(data.nComponents());   // with the derived ones
+            data.componentNames.resize(std::size_t(t.view()->document()->fileComponentCount()));
+            for (ConElement& element : data.elements) {
+                std::vector<double> values;
+                for (int j = 0; j < element.nNodes; ++j)
+                    for (std::size_t c = 0; c < data.componentNames.size(); ++c)
+                        values.push_back(element.values[std::size_t(j) * all + c]);
+                element.values = values;
+            }
+            QFile file(upright);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            std::string error;
+            QVERIFY(ContourFileWriter::write(data, file, error));
+        }
+        for (const auto& [path, orientation] : {std::pair{dataFile("bent.con"), QPageLayout::Landscape},
+                                                std::pair{upright, QPageLayout::Portrait}}) {
+            QVERIFY(t.app().openFile(path));
+            t.picture();
+            int pages = -1;
+            QPageLayout::Orientation shown = QPageLayout::Orientation(-1);
+            apptest::whenShown<QPrintPreviewDialog>([&pages, &shown](QPrintPreviewDialog* dialog) {
+                shown = dialog->printer()->pageLayout().orientation();
+                if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) {
+                    preview->updatePreview();
+                    pages = preview->pageCount();
+                }
+                dialog->reject();
+            });
+            QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
+            QCOMPARE(pages, 1);
+            QCOMPARE(shown, orientation);
+        }
     }
 
     // A mesh too dense to read is drawn as its outer boundary, and the
@@ -487,6 +520,80 @@ private slots:
         QVERIFY(t.frame()->runCommand(ID_VIEW_CLEARPROBES));
         QVERIFY(view->options().probes.empty());
         QCOMPARE(countColour(t.picture(), kBlack), before);
+    }
+
+    // A probe is a material point: a click on the deformed shape pins the
+    // point of the model under the cursor, which the status bar names in
+    // undeformed coordinates; the pin stays with it when the factor
+    // changes; a click off the model pins nothing; Escape ends the mode.
+    void probesPinMaterialPoints()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.picture();
+        const double factor = view->options().factor;
+        // Under (3, 0.5) the strip sags by the mean of its nodes' -0.003 and -0.01.
+        const QPoint drawn = pixelOf(view, 3.0, 0.5 - 0.0065 * factor);
+        QVERIFY(pixelOf(view, 3.0, 0.5).y() - drawn.y() < -10);
+        QVERIFY2(view->cursorText(drawn).contains("at (3.0"), qPrintable(view->cursorText(drawn)));
+        QVERIFY(view->cursorText(drawn).contains(", 0.5"));
+
+        QVERIFY(t.frame()->runCommand(ID_VIEW_PROBE));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, drawn);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pixelOf(view, 2.0, 1.3));
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        const double pixel = 1.0 / (pixelOf(view, 1.0, 0.0).x() - pixelOf(view, 0.0, 0.0).x());
+        QVERIFY(std::abs(view->options().probes[0].x - 3.0) < 2 * pixel);
+        QVERIFY(std::abs(view->options().probes[0].y - 0.5) < 2 * pixel);
+
+        whenShown<MagnifyDialog>([](MagnifyDialog* dialog) {
+            dialog->edit()->setText(QStringLiteral("5"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+        const ProbePin pinned = view->options().probes[0];
+        QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+        QCOMPARE(view->options().factor, 5.0);
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        QCOMPARE(view->options().probes[0].x, pinned.x);
+        QCOMPARE(view->options().probes[0].y, pinned.y);
+
+        QVERIFY(t.state(ID_VIEW_PROBE).checked);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!t.state(ID_VIEW_PROBE).checked);
+    }
+
+    // Reset Zoom fits the shape as drawn, and the scroll bars reach all of
+    // it: with a factor that sags the strip's tip three heights below its
+    // place, the tip is in the view after Reset Zoom, and zoomed in, the
+    // scroll bar's end brings it into the view.
+    void resetZoomAndScrollBarsHoldTheDeformedShape()
+    {
+        TestApp t({dataFile("bent.con")});
+        ContourPane* view = t.view();
+        t.picture();
+        whenShown<MagnifyDialog>([](MagnifyDialog* dialog) {
+            dialog->edit()->setText(QStringLiteral("300"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+        QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+        t.picture();
+        const QRect client = view->ClientRect();
+        auto tip = [view] { return pixelOf(view, 4.0, 1.0 - 300 * 0.01); };
+        QVERIFY(!client.contains(tip()));
+
+        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        t.picture();
+        QVERIFY(client.contains(tip()));
+        QVERIFY(client.contains(pixelOf(view, 0.0, 1.0)));
+        QVERIFY(colourNear(t.picture(), tip(), kBlack));
+
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+        t.picture();
+        QVERIFY(!client.contains(tip()));
+        view->OnScroll(CGraView::ScrollCode::ToEnd, CGraView::ScrollCode::ToEnd, 0);
+        t.picture();
+        QVERIFY2(client.contains(tip()), qPrintable(QString("%1,%2").arg(tip().x()).arg(tip().y())));
     }
 
     // Ctrl + wheel zooms about the point under the cursor: that point stays

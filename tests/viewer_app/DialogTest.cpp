@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFontDatabase>
 #include <QTest>
 
 using apptest::dataFile;
@@ -165,6 +166,33 @@ private slots:
         QCOMPARE(shown, QStringLiteral("0.333333333333333"));
         QCOMPARE(afterReset, QString::asprintf("%.15g", options.defaultFactor));
         QCOMPARE(options.factor, options.defaultFactor);
+    }
+
+    // Both dialogs open at a size that shows all they hold: the title in a
+    // window manager's title bar (the title in the system's title font, in
+    // bold, within half the width, the rest for icon and buttons), and every
+    // entry of a solver file's component list (NONE and nine components)
+    // without scrolling.
+    void dialogsShowTheirTitleAndEveryEntry()
+    {
+        TestApp t;
+        const QStringList names{"SIGXX", "SIGYY", "SIGZZ", "SIGXY", "SIG1", "SIGVM", "UX", "UY", "UMAG"};
+        ComponentDialog component(names, 0, t.frame());
+        MagnifyDialog magnify(100.0, 100.0, t.frame());
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        bold.setBold(true);
+        for (QDialog* dialog : {static_cast<QDialog*>(&component), static_cast<QDialog*>(&magnify)}) {
+            const int needed = 2 * QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+            QVERIFY2(dialog->width() >= needed,
+                     qPrintable(QString("%1: %2 < %3").arg(dialog->windowTitle()).arg(dialog->width()).arg(needed)));
+        }
+        QListWidget* list = component.list();
+        component.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&component));
+        QCOMPARE(list->count(), 10);
+        for (int row = 0; row < list->count(); ++row)
+            QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(row))),
+                     qPrintable(list->item(row)->text()));
     }
 
     void magnificationRefusals_data()

@@ -140,16 +140,12 @@ private slots:
             QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
             QApplication::sendEvent(button, &event);
         };
-        // Reset Zoom has no tip (Qt would make one of its text); asked first,
-        // while no other tip shows.
-        askForTip(ID_VIEW_RESETZOOM);
-        QVERIFY(!QToolTip::isVisible());
         const struct {
             int id;
             const char* tip;
-        } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},     {ID_VIEW_ZOOMIN, "Zoom in"},
-                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_MAGNIFY, "Magnify"}, {ID_VIEW_PAN, "Pan"},
-                    {ID_VIEW_PROBE, "Probe"}};
+        } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},           {ID_VIEW_ZOOMIN, "Zoom in"},
+                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_RESETZOOM, "Reset zoom"}, {ID_VIEW_MAGNIFY, "Magnify"},
+                    {ID_VIEW_PAN, "Pan"},           {ID_VIEW_PROBE, "Probe"}};
         for (const auto& tip : tips) {
             QVERIFY(!t.frame()->action(tip.id)->icon().isNull());
             askForTip(tip.id);
@@ -172,10 +168,10 @@ private slots:
         const struct {
             int id;
             const char* shown;
-        } prompts[] = {{ID_VIEW_ZOOMIN, "Zoom in on on the model"},
+        } prompts[] = {{ID_VIEW_ZOOMIN, "Zoom in on the model"},
                        {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
                        {ID_VIEW_DEFORMED, "Ready"},
-                       {ID_VIEW_RESETZOOM, "Ready"}};
+                       {ID_VIEW_RESETZOOM, "Show the whole model as drawn"}};
         for (const auto& prompt : prompts) {
             QStatusTipEvent tip(frame->action(prompt.id)->statusTip());
             QApplication::sendEvent(frame, &tip);
@@ -360,7 +356,7 @@ private slots:
         });
         t.frame()->runCommand(ID_APP_ABOUT);
         QCOMPARE(title, QStringLiteral("About Vistram"));
-        QVERIFY(texts.contains("Vistram Version 1.0"));
+        QVERIFY(texts.contains("Vistram Version 1.0.0"));
         QCOMPARE(texts.size(), 2);
     }
 };

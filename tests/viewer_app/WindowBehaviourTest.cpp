@@ -12,10 +12,15 @@
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
+#include "FileIdentity.h"
 #include "MagnifyDialog.h"
 #include "ProfileSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -197,6 +202,93 @@ private slots:
         QVERIFY(!t.picture().isNull());
     }
 
+    // The automatic factor belongs to the data and the window's whole-model
+    // view, not to its zoom: zoomed in twelve steps, and in a second window
+    // tiled beside it, a byte-identical rewrite keeps every window's factor
+    // and probe; changed data gets the factor that a window of the same
+    // size opening it first would show.
+    void reloadKeepsTheFactorOfTheSameDataWhateverTheZoom()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        ContourPane* view = t.view();
+        Document* document = view->document();
+        const double factor = view->options().factor;
+        QVERIFY(factor > 0.0);
+        view->addProbe(3.0, 0.5);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+        t.picture();
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_TILE_HORZ));
+        const QList<DocumentWindow*> windows = t.frame()->windows();
+        QCOMPARE(windows.size(), 2);
+        for (DocumentWindow* window : windows)
+            window->contourPane()->Picture();
+
+        QSignalSpy reloaded(document, &Document::reloaded);
+        QVERIFY(rewrite(path, contents(path)));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        for (DocumentWindow* window : windows) {
+            window->contourPane()->Picture();
+            QCOMPARE(window->contourPane()->options().factor, factor);
+            QCOMPARE(window->contourPane()->options().defaultFactor, factor);
+        }
+        QCOMPARE(view->options().probes.size(), std::size_t(1));
+        QCOMPARE(view->options().probes[0].x, 3.0);
+        QCOMPARE(view->options().probes[0].y, 0.5);
+
+        const QByteArray doubled = contents(path).replace("0 -0.01", "0 -0.02").replace("0 -0.003", "0 -0.006");
+        QVERIFY(rewrite(path, doubled));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 2, 5000);
+        const QString freshPath = t.tempPath("doubled.con");
+        QVERIFY(rewrite(freshPath, doubled));
+        TestApp first({freshPath});
+        first.picture();
+        const double automatic = first.view()->options().factor;
+        QVERIFY(automatic != factor);
+        for (DocumentWindow* window : windows) {
+            window->contourPane()->Picture();
+            QCOMPARE(window->contourPane()->options().factor, automatic);
+        }
+    }
+
+    // A reload that fails leaves a bar over the panes of every window on
+    // the document (and of one opened after), whatever the status bar shows
+    // next, until the file reads again.
+    void failedReloadLeavesAStaleBarUntilAGoodRead()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        Document* document = t.view()->document();
+        DocumentWindow* first = t.child();
+        QVERIFY(first->staleBar()->isHidden());
+        QSignalSpy reloaded(document, &Document::reloaded);
+        QSignalSpy failed(document, &Document::reloadFailed);
+        const QByteArray good = contents(path);
+
+        QVERIFY(rewrite(path, "not a contour data file\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
+        DocumentWindow* second = t.child();
+        QVERIFY(second != first);
+        t.frame()->setMessageText(QStringLiteral("Zoom in on the model"));
+        for (DocumentWindow* window : {first, second}) {
+            QVERIFY(window->staleBar()->isVisibleTo(window));
+            QVERIFY2(window->staleBar()->text().startsWith("bent.con could not be read again"),
+                     qPrintable(window->staleBar()->text()));
+        }
+        QVERIFY(first->staleBar()->text().contains("(Unexpected file format)"));
+
+        QVERIFY(rewrite(path, good));
+        QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
+        for (DocumentWindow* window : {first, second})
+            QVERIFY(window->staleBar()->isHidden());
+        QVERIFY(document->staleReason().isEmpty());
+    }
+
     void componentDialogOffersTheWindowsOwnComponent()
     {
         TestApp t({dataFile("bent.con")});
@@ -250,6 +342,92 @@ private slots:
             QTRY_VERIFY(sizeNear(child->size(), wanted));
         }
         QVERIFY(children[0]->pos() != children[1]->pos());
+    }
+
+    // Cascade moves each next window by its title bar's height and a
+    // little, so that every title shows; the active window ends on top.
+    void cascadeShowsEveryTitle()
+    {
+        TestApp t({dataFile("bent.con")});
+        t.frame()->resize(1000, 750);
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(ID_FILE_NEW);
+        QMdiSubWindow* active = t.frame()->mdiArea()->activeSubWindow();
+        QVERIFY(t.frame()->runCommand(ID_WINDOW_CASCADE));
+        QList<DocumentWindow*> children = t.frame()->windows();
+        QCOMPARE(children.size(), 3);
+        std::sort(children.begin(), children.end(),
+                  [](DocumentWindow* a, DocumentWindow* b) { return a->y() < b->y(); });
+        const int title = children[0]->widget()->geometry().top();
+        QVERIFY(title >= 10);
+        for (int i = 1; i < children.size(); ++i) {
+            QVERIFY2(children[i]->y() - children[i - 1]->y() > title,
+                     qPrintable(QString("%1 after %2, title %3").arg(children[i]->y()).arg(children[i - 1]->y()).arg(title)));
+            QVERIFY(children[i]->x() - children[i - 1]->x() > title);
+        }
+        QCOMPARE(static_cast<QMdiSubWindow*>(children.last()), active);
+        QCOMPARE(t.frame()->mdiArea()->activeSubWindow(), active);
+    }
+
+    // Two files of one name from different folders show those folders in
+    // their titles, as far as they tell them apart; alone again, a file
+    // shows its name.
+    void filesOfOneNameShowTheirFolders()
+    {
+        const struct {
+            QStringList paths, names;
+        } cases[] = {
+            {{"/x/a/run/f.con", "/x/b/run/f.con", "/x/c/g.con"}, {"a/run/f.con", "b/run/f.con", "g.con"}},
+            {{"/a/f.con", "/b/run/f.con"}, {"a/f.con", "run/f.con"}},
+            {{"/a/f.con", "/a/g.con"}, {"f.con", "g.con"}},
+            {{"/f.con", "/a/f.con"}, {"f.con", "a/f.con"}},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(distinctNames(c.paths), c.names);
+
+        TestApp t;
+        QDir folder(t.tempPath(QString()));
+        QVERIFY(folder.mkpath("run1") && folder.mkpath("run2"));
+        for (const char* run : {"run1", "run2"})
+            QVERIFY(QFile::copy(dataFile("bent.con"), folder.filePath(QString(run) + "/bent.con")));
+        QVERIFY(t.app().openFile(folder.filePath("run1/bent.con")));
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("bent.con"));
+        QVERIFY(t.app().openFile(folder.filePath("run2/bent.con")));
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con"));
+        QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [run2/bent.con]"));
+        t.frame()->runCommand(ID_WINDOW_NEW);
+        QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con:2"));
+        const QList<DocumentWindow*> windows = t.frame()->windows();
+        QCOMPARE(windows[0]->windowTitle(), QStringLiteral("run1/bent.con"));
+        t.frame()->runCommand(ID_FILE_CLOSE);
+        QTRY_COMPARE(t.frame()->windows().size(), 1);
+        QCOMPARE(t.frame()->windows()[0]->windowTitle(), QStringLiteral("bent.con"));
+    }
+
+    // Open and Export Picture start in the active document's folder, Export
+    // Picture with a name after its file.
+    void fileDialogsStartInTheDocumentsFolder()
+    {
+        TestApp t;
+        QString path;
+        QVERIFY(openWritableCopy(t, "bent.con", path));
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(folder != QDir::currentPath());
+        QString openFolder, exportFolder, exportName;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            openFolder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QVERIFY(t.frame()->runCommand(ID_FILE_OPEN));
+        QCOMPARE(openFolder, folder);
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            exportFolder = dialog->directory().absolutePath();
+            exportName = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        QVERIFY(t.frame()->runCommand(ID_FILE_EXPORT_PICTURE));
+        QCOMPARE(exportFolder, folder);
+        QCOMPARE(QFileInfo(exportName).fileName(), QStringLiteral("bent.png"));
     }
 
     void ctrlF6CyclesTheWindows()

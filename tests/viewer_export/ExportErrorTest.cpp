@@ -128,5 +128,5 @@ void ExportErrorTest::helpAndVersionPrintAndExit()
 
     const exporttest::Run version = runVistram({"-V"}, dir_.path());
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QString("Vistram 1.0\n"));
+    QCOMPARE(version.out, QString("Vistram 1.0.0\n"));   // the version of the toolset's other programs
 }

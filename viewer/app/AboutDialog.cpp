@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 
+#include "BatchCommand.h"
 #include "VistramIcons.h"
 
 #include <QGridLayout>
@@ -12,7 +13,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     icon->setPixmap(vistram::applicationIcon().pixmap(32, 32));
-    auto* version = new QLabel(QStringLiteral("Vistram Version 1.0"), this);
+    auto* version = new QLabel(QStringLiteral("Vistram Version ") + QLatin1String(vistram::kVersion), this);
     auto* about = new QLabel(QStringLiteral("Contour viewer for plane stress analysis results"), this);
     version->setObjectName(QStringLiteral("version"));
     about->setObjectName(QStringLiteral("about"));

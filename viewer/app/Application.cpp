@@ -141,7 +141,7 @@ Document* Application::openFile(const QString& path)
         return nullptr;
     }
     documents_ << document;
-    connect(document, &Document::titleChanged, this, [this, document] { updateWindowTitles(document); });
+    connect(document, &Document::titleChanged, this, &Application::updateWindowTitles);
     document->watchFile();
     addToRecentFiles(document->pathName());
     newWindow(document);
@@ -153,7 +153,7 @@ Document* Application::newDocument()
     auto* document = new Document(this);
     document->setTitle(kUntitledName + QString::number(++untitledCount_));
     documents_ << document;
-    connect(document, &Document::titleChanged, this, [this, document] { updateWindowTitles(document); });
+    connect(document, &Document::titleChanged, this, &Application::updateWindowTitles);
     newWindow(document);
     return document;
 }
@@ -169,7 +169,7 @@ DocumentWindow* Application::newWindow(Document* document)
     // when it goes without closing (with the main window).
     connect(window, &DocumentWindow::windowClosed, this, [this, document](QObject* w) { windowGone(document, w); });
     connect(window, &QObject::destroyed, this, [this, document](QObject* w) { windowGone(document, w); });
-    updateWindowTitles(document);
+    updateWindowTitles();
     mainWindow_->addWindow(window);
     return window;
 }
@@ -182,25 +182,46 @@ void Application::windowGone(Document* document, QObject* window)
     if (it->removeAll(window) == 0)
         return;
     if (!it->isEmpty()) {
-        updateWindowTitles(document);
+        updateWindowTitles();
         return;
     }
     // The document lives until its last window closes.
     windows_.erase(it);
     documents_.removeAll(document);
     document->deleteLater();
+    updateWindowTitles();
 }
 
 // One window shows the document's title; several number theirs ("a.con:1").
-void Application::updateWindowTitles(Document* document)
+// Files of the same name in different folders show as much of their
+// folders as tells them apart ("run1/a.con", "run2/a.con").
+void Application::updateWindowTitles()
 {
-    const QList<DocumentWindow*> list = windows(document);
-    for (int i = 0; i < list.size(); ++i) {
-        QString title = document->title();
-        if (list.size() > 1)
-            title += QStringLiteral(":%1").arg(i + 1);
-        list[i]->setWindowTitle(title);
+    QStringList paths;
+    QList<Document*> named;
+    for (Document* document : std::as_const(documents_))
+        if (!document->pathName().isEmpty()) {
+            paths << document->pathName();
+            named << document;
+        }
+    const QStringList names = distinctNames(paths);
+    for (Document* document : std::as_const(documents_)) {
+        const qsizetype index = named.indexOf(document);
+        const QString name = index >= 0 ? names[index] : document->title();
+        const QList<DocumentWindow*> list = windows(document);
+        for (int i = 0; i < list.size(); ++i)
+            list[i]->setWindowTitle(list.size() > 1 ? QStringLiteral("%1:%2").arg(name).arg(i + 1) : name);
     }
+}
+
+QString Application::dialogFolder() const
+{
+    if (Document* document = mainWindow_ ? mainWindow_->activeDocument() : nullptr)
+        if (!document->pathName().isEmpty())
+            return QFileInfo(document->pathName()).absolutePath();
+    if (recentFiles_.Count() > 0)
+        return QFileInfo(recentFiles_[0]).absolutePath();
+    return QString();
 }
 
 void Application::openFiles(const QStringList& paths)
@@ -218,7 +239,7 @@ void Application::openFiles(const QStringList& paths)
 void Application::openWithDialog()
 {
     const QString path =
-        QFileDialog::getOpenFileName(mainWindow_.get(), QStringLiteral("Open"), QString(), kFileFilter);
+        QFileDialog::getOpenFileName(mainWindow_.get(), QStringLiteral("Open"), dialogFolder(), kFileFilter);
     if (!path.isEmpty())
         openFile(path);
 }

@@ -69,12 +69,16 @@ public:
     // Saves to the document's file, or asks for a name (always, with askForName).
     bool saveDocument(Document* document, bool askForName);
     void openRecentFile(int index);
+    // Where the Open and Export Picture dialogs start: the folder of the
+    // active document's file, else of the last file opened; empty (the
+    // current folder) when there is none.
+    QString dialogFolder() const;
 
 private:
     void addToRecentFiles(const QString& path);
     void saveRecentFiles();
     void windowGone(Document* document, QObject* window);
-    void updateWindowTitles(Document* document);
+    void updateWindowTitles();
 
     Environment environment_;
     QString profilePath_;

@@ -25,7 +25,7 @@
 
 namespace vistram {
 
-inline constexpr char kVersion[] = "1.0";
+inline constexpr char kVersion[] = TOOLSET_VERSION;   // the toolset's, as the other programs print it
 
 struct BatchCommand {
     enum class Action { Window, Help, Version, Export, UsageError };

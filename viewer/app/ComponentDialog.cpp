@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ComponentDialog::ComponentDialog(const QStringList& names, int component, QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)), component_(component)
 {
@@ -30,7 +32,11 @@ ComponentDialog::ComponentDialog(const QStringList& names, int component, QWidge
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
-    resize(275, 166);
+    // The list shows every entry without scrolling (a varnoki file offers
+    // NONE and nine components), up to twenty of them.
+    const int rows = std::min(list_->count(), 20);
+    list_->setMinimumHeight(rows * list_->sizeHintForRow(0) + 2 * list_->frameWidth());
+    resize(std::max(275, sizeHint().width()), std::max(166, sizeHint().height()));
 
     connect(ok, &QPushButton::clicked, this, &ComponentDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

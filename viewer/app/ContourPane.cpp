@@ -10,6 +10,7 @@
 #include "LowEnglishMapping.h"
 #include "ProbeText.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QWheelEvent>
@@ -19,15 +20,32 @@
 
 namespace {
 
-// The probe mode: a left click pins a probe where it lands.
+// The probe mode: a left click on the model pins a probe at the material
+// point under it.
 class ProbeTracker : public CGraTracker {
 public:
     explicit ProbeTracker(ContourPane* pane) : CGraTracker(pane), pane_(pane) {}
-    void OnDown(const CGraEvent& e) override { pane_->addProbe(e.worldX, e.worldY); }
+    void OnDown(const CGraEvent& e) override
+    {
+        if (const std::optional<WorldPoint> material = pane_->materialPointAt(WorldPoint{e.worldX, e.worldY}))
+            pane_->addProbe(material->x, material->y);
+    }
 
 private:
     ContourPane* pane_;
 };
+
+// The zoom at which a fitted plotter with this base size shows a window of
+// width x height: the base size times the zoom, widened along one axis to
+// the window's aspect ratio, is that window.
+double zoomShowing(const WorldPoint& base, double width, double height)
+{
+    if (!(width > 0.0 && height > 0.0) || !(base.x > 0.0 || base.y > 0.0))
+        return 1.0;
+    if (!(base.y > 0.0) || base.x / base.y > width / height)
+        return width / base.x;
+    return height / base.y;
+}
 
 } // namespace
 
@@ -49,7 +67,10 @@ Document* ContourPane::document() const
 
 void ContourPane::OnInitialUpdate()
 {
-    setUpContourPlotter(*plotter, document_ ? document_->data() : ContourData());
+    const ContourData none;
+    const ContourData& data = document_ ? document_->data() : none;
+    setUpContourPlotter(*plotter, data);
+    shapeExtent_ = modelExtent(data);
     CGraView::OnInitialUpdate();
 }
 
@@ -63,8 +84,11 @@ void ContourPane::OnDraw(DeviceContext& dc)
     plotter->BeginPlot();
     if (document_ && !document_->isEmpty()) {
         Document* document = document_;
-        settleOptions(options_, *plotter,
-                      [document](double width, double height) { return document->automaticFactor(width, height); });
+        settleOptions(options_, *plotter, [document](double aspect) { return document->automaticFactor(aspect); });
+        // The factor just learned draws the deformed shape: the plotter takes
+        // its extent before anything is drawn in the view.
+        if (options_.factorKnown != factorKnown && followDrawnShape())
+            plotter->BeginPlot();
         painter_.setOutline(&document_->outline());
         painter_.paint(document_->data(), options_, *plotter);
         meshHidden = options_.meshShown() && painter_.meshHidden();
@@ -74,7 +98,10 @@ void ContourPane::OnDraw(DeviceContext& dc)
     // legend's width) may resize this pane, which must not happen while it
     // paints into its picture.
     if (options_.factorKnown != factorKnown)
-        QTimer::singleShot(0, this, &ContourPane::optionsChanged);
+        QTimer::singleShot(0, this, [this] {
+            UpdateScrollBars();
+            emit optionsChanged();
+        });
     // The screen's picture tells the status bar; a page is drawn at its own
     // resolution.
     if (!dc.IsPrinting() && meshHidden != meshHidden_) {
@@ -106,6 +133,7 @@ bool ContourPane::paintPage(QPaintDevice& page)
 
 void ContourPane::changed()
 {
+    followDrawnShape();
     Invalidate();
     emit optionsChanged();
 }
@@ -169,14 +197,45 @@ void ContourPane::toggleElementNumbers()
     changed();
 }
 
-void ContourPane::documentReloaded()
+void ContourPane::documentReloaded(bool dataChanged)
 {
-    if (document_ && options_.component != -1 && !document_->data().hasComponent(options_.component))
+    if (!document_ || !dataChanged)
+        return;
+    if (options_.component != -1 && !document_->data().hasComponent(options_.component))
         options_.component = 0;
-    // New displacements want a new automatic factor: the next draw works it
-    // out (and uses it, unless the user gave a factor of his own).
-    options_.factorKnown = false;
+    // New displacements want a new automatic factor: the document's for
+    // the new data (used unless the user gave a factor of his own), or,
+    // when no window has drawn yet, the one the next draw works out.
+    if (const std::optional<double> automatic = document_->knownAutomaticFactor()) {
+        options_.defaultFactor = *automatic;
+        if (!options_.factorGiven)
+            options_.factor = *automatic;
+        options_.factorKnown = true;
+    } else {
+        options_.factorKnown = false;
+    }
     changed();
+}
+
+bool ContourPane::followDrawnShape()
+{
+    const ModelExtent extent = document_ ? drawnExtent(document_->data(), options_) : ModelExtent();
+    if (extent.centreX == shapeExtent_.centreX && extent.centreY == shapeExtent_.centreY
+        && extent.width == shapeExtent_.width && extent.height == shapeExtent_.height)
+        return false;
+    shapeExtent_ = extent;
+    // The window shows what it showed; the scroll range grows to hold it.
+    WorldPoint lowerLeft, upperRight;
+    plotter->GetWindow(lowerLeft, upperRight);
+    const WorldPoint centre = plotter->Center();
+    plotter->SetModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
+    const WorldPoint base = plotter->BaseSize();
+    plotter->SetView(CGraWorldPlotter::View{
+        centre, base, zoomShowing(base, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y)});
+    plotter->FitExtent();
+    if (!plotter->GetAttachedDC())   // not while a picture is drawn
+        UpdateScrollBars();
+    return true;
 }
 
 void ContourPane::toggleExtremes()
@@ -195,10 +254,22 @@ bool ContourPane::probing() const
     return Tracker() == probeTracker_.get();
 }
 
-void ContourPane::addProbe(double worldX, double worldY)
+void ContourPane::addProbe(double x, double y)
 {
-    options_.probes.push_back(ProbePin{worldX, worldY});
+    options_.probes.push_back(ProbePin{x, y});
     changed();
+}
+
+std::optional<WorldPoint> ContourPane::materialPointAt(const WorldPoint& drawn)
+{
+    if (!document_ || document_->isEmpty() || !options_.factorKnown)
+        return std::nullopt;
+    const double factor = options_.deformed ? options_.factor : 0.0;
+    const inspect::Hit hit = document_->locator(factor).find(inspect::Point{drawn.x, drawn.y});
+    if (!hit.found())
+        return std::nullopt;
+    const inspect::Point material = inspect::pointAt(document_->outline().mesh(), hit, 0.0);
+    return WorldPoint{material.x, material.y};
 }
 
 void ContourPane::clearProbes()
@@ -253,10 +324,12 @@ QString ContourPane::cursorText(const QPoint& pixel)
     if (!document_ || document_->isEmpty() || !options_.factorKnown)
         return QString();
     const WorldPoint world = worldAt(pixel);
-    const inspect::Point at{world.x, world.y};
-    const inspect::Hit hit = document_->locator(options_.deformed ? options_.factor : 0.0).find(at);
+    const inspect::Hit hit =
+        document_->locator(options_.deformed ? options_.factor : 0.0).find(inspect::Point{world.x, world.y});
     if (!hit.found())
         return QString();
+    // The material point under the cursor, in undeformed coordinates.
+    const inspect::Point at = inspect::pointAt(document_->outline().mesh(), hit, 0.0);
     const ContourData& data = document_->data();
     const ModelExtent extent = modelExtent(data);
     const int decimals = inspect::coordinateDecimals(std::max(extent.width, extent.height));
@@ -274,6 +347,25 @@ void ContourPane::mouseMoveEvent(QMouseEvent* event)
 {
     CGraView::mouseMoveEvent(event);
     emit cursorTextChanged(cursorText(event->position().toPoint()));
+}
+
+// Escape ends the probe mode, as it ends pan and magnify.
+void ContourPane::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && probing()) {
+        SetTracker(nullptr);
+        event->accept();
+        return;
+    }
+    CGraView::keyPressEvent(event);
+}
+
+// A page takes the orientation of the shape drawn: landscape for a model
+// wider than high, portrait otherwise.
+void ContourPane::PreparePrinter(QPrinter& printer)
+{
+    printer.setPageOrientation(shapeExtent_.width > shapeExtent_.height ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
 }
 
 bool ContourPane::viewportEvent(QEvent* event)

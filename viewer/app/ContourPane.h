@@ -3,8 +3,9 @@
 // of one component over the mesh, with the options of its window. It carries
 // out the plot commands of the View menu on those options, and asks for the
 // plot popup menu on the right mouse button. The zoom, pan, magnify and
-// print commands are those of its base; a printed page is the window's
-// page (see PlotPage).
+// print commands are those of its base; Reset Zoom fits, and the scroll
+// bars stand for, the shape as drawn (deformed or not); a printed page is
+// the window's page (see PlotPage), landscape for a model wider than high.
 
 #include "CGraView.h"
 #include "ContourPainter.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class Document;
 
@@ -38,8 +40,9 @@ public:
     // read (the mesh shown, at this zoom).
     bool meshHidden() const { return meshHidden_; }
     // The status bar's text for the cursor at a pixel of the viewport: the
-    // component's value there, the world point and the element ("SIGXX =
-    // 4.6713E+06  at (2.50, 0.75)  element 12"); empty outside the model.
+    // component's value there, the material point under it (undeformed
+    // coordinates) and the element ("SIGXX = 4.6713E+06  at (2.50, 0.75)
+    // element 12"); empty outside the model.
     QString cursorText(const QPoint& pixel);
     // The world point at a pixel of the viewport, in the last picture's view.
     WorldPoint worldAt(const QPoint& pixel) const;
@@ -57,17 +60,22 @@ public:
     void toggleNodeNumbers();
     void toggleElementNumbers();
     void toggleExtremes();
-    // The document read its file again: the window keeps its options (a
-    // component the file no longer has falls back to the first; the
-    // automatic factor is worked out anew unless the user gave one) and
-    // draws the new data.
-    void documentReloaded();
-    // The probe mode (a mouse mode like pan and magnify): a left click pins
-    // a probe at the point.
+    // The document read its file again: the window keeps its options and,
+    // when the data changed, draws the new data (a component the file no
+    // longer has falls back to the first; the factor becomes the document's
+    // new automatic one unless the user gave one).
+    void documentReloaded(bool dataChanged);
+    // The probe mode (a mouse mode like pan and magnify; Escape ends it): a
+    // left click on the model pins a probe at the material point under it,
+    // which stays with that point whatever the factor or zoom.
     void toggleProbe();
     bool probing() const;
-    void addProbe(double worldX, double worldY);
+    // Pins a probe at the material point (undeformed coordinates).
+    void addProbe(double x, double y);
     void clearProbes();
+    // The material point (undeformed coordinates) drawn at the world point
+    // of the shape as drawn; none outside the model or before a first draw.
+    std::optional<WorldPoint> materialPointAt(const WorldPoint& drawn);
 
 signals:
     // The options changed in a way the window's commands show (check marks
@@ -87,14 +95,20 @@ protected:
     // Ctrl + wheel zooms about the point under the cursor; the wheel alone
     // scrolls.
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void PreparePrinter(QPrinter& printer) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     void changed();
+    // Gives the plotter the extent of the shape as drawn, keeping the view;
+    // false when it had it already.
+    bool followDrawnShape();
 
     QPointer<Document> document_;
     PlotOptions& options_;
     ContourPainter painter_;
     std::unique_ptr<CGraTracker> probeTracker_;
     bool meshHidden_ = false;
+    ModelExtent shapeExtent_;   // the plotter's model extents: the shape as drawn
 };

@@ -6,6 +6,7 @@
 #include "DerivedData.h"
 #include "FileIdentity.h"
 #include "LineReader.h"
+#include "ShapeView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,9 @@ bool Document::open(const QString& path, QString* error)
     if (!read(path, data_, fileComponents_, error))
         return false;
     automaticFactor_.reset();
+    factorAspect_.reset();
     outline_.reset();
+    staleReason_.clear();
     pathName_ = QFileInfo(path).absoluteFilePath();
     setTitle(QFileInfo(path).fileName());
     return true;
@@ -88,14 +91,20 @@ bool Document::reload(QString* error)
         if (reason.isEmpty())
             reason = QStringLiteral("The file is empty.");
         setError(error, reason);
+        staleReason_ = reason;
         emit reloadFailed(reason);
         return false;
     }
-    data_ = std::move(data);
-    fileComponents_ = fileComponents;
-    automaticFactor_.reset();
-    outline_.reset();
-    emit reloaded();
+    staleReason_.clear();
+    const bool changed = !sameData(data, data_);
+    if (changed) {
+        data_ = std::move(data);
+        fileComponents_ = fileComponents;
+        outline_.reset();
+        if (factorAspect_)
+            automaticFactor_ = autoFactorForView(data_, *factorAspect_);
+    }
+    emit reloaded(changed);
     return true;
 }
 
@@ -165,10 +174,12 @@ QStringList Document::componentNames() const
     return names;
 }
 
-double Document::automaticFactor(double width, double height)
+double Document::automaticFactor(double aspect)
 {
-    if (!automaticFactor_)
-        automaticFactor_ = autoFactor(data_, width, height);
+    if (!automaticFactor_) {
+        factorAspect_ = aspect;
+        automaticFactor_ = autoFactorForView(data_, aspect);
+    }
     return *automaticFactor_;
 }
 

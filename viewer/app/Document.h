@@ -1,8 +1,9 @@
 #pragma once
 // One open contour data file: its data as the reader returned it, its path
 // and title, and the automatic magnification factor the first window to
-// draw its data worked out (every later window starts from that one; the
-// data read again, the next window to draw works it out anew). The program
+// draw its data worked out for its whole-model view (every later window
+// starts from that one; data read again keeps it when it is the same, and
+// gets the factor of that view for the new data otherwise). The program
 // never modifies a document.
 
 #include "ContourData.h"
@@ -32,9 +33,14 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     // Reads the document's file again, as it is now (written anew by a
     // solver run): on success the data is replaced and reloaded() tells the
-    // windows, which keep their options; a file that does not read (or is
-    // empty) leaves the data as it was and reloadFailed() says why.
+    // windows, which keep their options (the same data as before changes
+    // nothing); a file that does not read (or is empty) leaves the data as
+    // it was, the document stale until a good read, and reloadFailed() says
+    // why.
     bool reload(QString* error = nullptr);
+    // Why the last reload failed, while the data shown is the one read
+    // before it; empty after a good read.
+    QString staleReason() const { return staleReason_; }
     // Reloads by itself when the file changes on disk (after a pause of
     // kReloadDelayMs, so that a file being written is read once complete).
     void watchFile(bool watch = true);
@@ -58,9 +64,12 @@ public:
     QStringList componentNames() const;
 
     // The automatic factor: worked out by the first window that asks, for
-    // its drawing area of width x height (world units), and kept until the
-    // data is read again.
-    double automaticFactor(double width, double height);
+    // the whole-model view of its plot area of that aspect ratio (width /
+    // height, see autoFactorForView), whatever its zoom. Data read anew
+    // that differs gets the factor of that same view for the new data.
+    double automaticFactor(double aspect);
+    // The automatic factor, once a window has asked for it.
+    std::optional<double> knownAutomaticFactor() const { return automaticFactor_; }
 
     // The data's mesh for viewer/inspect and its outer boundary, made on
     // first use and kept with the data.
@@ -71,7 +80,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
-    void reloaded();
+    // changed: the data differs from the one read before.
+    void reloaded(bool changed);
     void reloadFailed(const QString& reason);
 
 private:
@@ -80,6 +90,8 @@ private:
     ContourData data_;
     int fileComponents_ = 0;
     std::optional<double> automaticFactor_;
+    std::optional<double> factorAspect_;  // the aspect the automatic factor is worked out for
+    QString staleReason_;
     std::unique_ptr<MeshOutline> outline_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> reloadTimer_;

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -48,7 +50,18 @@ DocumentWindow::DocumentWindow(Document* document, QWidget* parent) : QMdiSubWin
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(vistram::documentIcon());
-    splitter_ = new PaneSplitter(Qt::Horizontal, this);
+    auto* body = new QWidget(this);
+    staleBar_ = new QLabel(body);
+    staleBar_->setObjectName(QStringLiteral("staleBar"));
+    staleBar_->setWordWrap(true);
+    staleBar_->setMargin(4);
+    staleBar_->setAutoFillBackground(true);
+    QPalette warning = staleBar_->palette();
+    warning.setColor(QPalette::Window, QColor(255, 228, 140));
+    warning.setColor(QPalette::WindowText, Qt::black);
+    staleBar_->setPalette(warning);
+    staleBar_->hide();
+    splitter_ = new PaneSplitter(Qt::Horizontal, body);
     splitter_->setHandleWidth(kHandleWidth);
     splitter_->setChildrenCollapsible(false);
     legend_ = new LegendPane(document, options_, splitter_);
@@ -58,7 +71,12 @@ DocumentWindow::DocumentWindow(Document* document, QWidget* parent) : QMdiSubWin
     // The legend keeps its width; the contour pane takes what the window gains.
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    setWidget(splitter_);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(staleBar_);
+    layout->addWidget(splitter_, 1);
+    setWidget(body);
     setFocusProxy(contour_);
     contour_->OnInitialUpdate();
     splitter_->installEventFilter(this);
@@ -66,9 +84,27 @@ DocumentWindow::DocumentWindow(Document* document, QWidget* parent) : QMdiSubWin
     connect(contour_, &ContourPane::optionsChanged, legend_, qOverload<>(&QWidget::update));
     connect(contour_, &ContourPane::optionsChanged, this, &DocumentWindow::fitLegend);
     fitLegend();
+    if (document) {
+        connect(document, &Document::reloadFailed, this, &DocumentWindow::showStale);
+        connect(document, &Document::reloaded, staleBar_, &QWidget::hide);
+        if (!document->staleReason().isEmpty())
+            showStale(document->staleReason());
+    }
 }
 
 DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::showStale(const QString& reason)
+{
+    if (!document_)
+        return;
+    QString why = reason.simplified();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    staleBar_->setText(QStringLiteral("%1 could not be read again (%2); showing the data read before")
+                           .arg(document_->title(), why));
+    staleBar_->show();
+}
 
 Document* DocumentWindow::document() const
 {

@@ -4,7 +4,9 @@
 // left, as wide as its lines need (at least 150 pixels, at most half the
 // window) and kept so when the window grows, and the contour pane taking
 // the rest. It opens maximized; restored for the first time, it takes two
-// thirds of the workspace.
+// thirds of the workspace. While the document's file could not be read
+// again, a bar over the panes says so (the panes show the data read before)
+// until a read succeeds.
 
 #include "PlotOptions.h"
 
@@ -14,6 +16,7 @@
 class ContourPane;
 class Document;
 class LegendPane;
+class QLabel;
 class QSplitter;
 
 class DocumentWindow : public QMdiSubWindow {
@@ -28,6 +31,8 @@ public:
     ContourPane* contourPane() const { return contour_; }
     LegendPane* legend() const { return legend_; }
     QSplitter* splitter() const { return splitter_; }
+    // The bar over the panes that says the data is stale (hidden while not).
+    QLabel* staleBar() const { return staleBar_; }
 
     // Gives the legend the width its lines need (see legendWidthFor).
     void fitLegend();
@@ -44,9 +49,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showStale(const QString& reason);
+
     QPointer<Document> document_;
     PlotOptions options_;
     QSplitter* splitter_ = nullptr;
+    QLabel* staleBar_ = nullptr;
     LegendPane* legend_ = nullptr;
     ContourPane* contour_ = nullptr;
     int legendWidth_ = 0;          // the width fitLegend last gave the legend

@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontDatabase>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +20,17 @@ namespace {
 QString formatNumber(double value)
 {
     return QString::asprintf("%.15g", value);
+}
+
+// The width at which a window manager's title bar shows the whole title:
+// twice the title in the system's title font made bold (as title bars
+// commonly draw it), the other half for the window's icon and buttons,
+// which take up to about 45 pixels each.
+int titleBarWidth(const QWidget& window)
+{
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    return 2 * QFontMetrics(bold).horizontalAdvance(window.windowTitle());
 }
 
 } // namespace
@@ -57,7 +71,7 @@ MagnifyDialog::MagnifyDialog(double factor, double defaultFactor, QWidget* paren
     layout->addWidget(edit_, 2, 0);
     layout->setRowStretch(3, 1);
     layout->addWidget(reset, 4, 1);
-    resize(219, 112);
+    resize(std::max(219, titleBarWidth(*this)), 112);
 
     connect(ok, &QPushButton::clicked, this, &MagnifyDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

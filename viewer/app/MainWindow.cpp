@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -334,8 +337,13 @@ void MainWindow::connectCommands()
     onCommand(ID_FILE_SAVE, [this] { app_->saveDocument(activeDocument(), false); });
     onCommand(ID_FILE_SAVE_AS, [this] { app_->saveDocument(activeDocument(), true); });
     onCommand(ID_FILE_EXPORT_PICTURE, [this] {
+        // In the document's folder, named after its file.
+        const Document* document = activeDocument();
+        QString suggested = app_ ? app_->dialogFolder() : QString();
+        if (document && !document->pathName().isEmpty())
+            suggested = QDir(suggested).filePath(QFileInfo(document->pathName()).completeBaseName() + ".png");
         const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export Picture"), QString(),
+            this, QStringLiteral("Export Picture"), suggested,
             QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF page (*.pdf)"));
         QString error;
         if (!path.isEmpty() && !exportPicture(path, &error))
@@ -380,15 +388,41 @@ void MainWindow::connectCommands()
     onCommand(ID_PREV_PANE, [this] { activeWindow()->focusPane(-1); });
 }
 
-// Qt cascades the windows at their smallest useful size; each takes two
-// thirds of the workspace instead, at the place Qt gives it.
+// Each window takes two thirds of the workspace, every next one a title
+// bar's height (and a little) further right and down, so that every title
+// shows; the active window comes last, on top. A window that would reach
+// past the workspace starts a new run at the top left.
 void MainWindow::cascade()
 {
-    mdiArea_->cascadeSubWindows();
-    const QSize size = mdiArea_->viewport()->size() * 2 / 3;
+    QList<QMdiSubWindow*> order;
+    QMdiSubWindow* active = activeWindow();
     for (QMdiSubWindow* window : mdiArea_->subWindowList())
-        if (!window->isMinimized() && !window->isMaximized())
-            window->resize(size);
+        if (!window->isMinimized() && window != active)
+            order << window;
+    if (active && !active->isMinimized())
+        order << active;
+    const QSize area = mdiArea_->viewport()->size();
+    const QSize size = area * 2 / 3;
+    QPoint at(0, 0);
+    for (QMdiSubWindow* window : std::as_const(order)) {
+        if (window->isMaximized())
+            window->showNormal();
+        window->resize(size);
+        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+            at = QPoint(0, 0);
+        window->move(at);
+        window->raise();
+        const int step = cascadeStep(window);
+        at += QPoint(step, step);
+    }
+    if (active)
+        mdiArea_->setActiveSubWindow(active);
+}
+
+int MainWindow::cascadeStep(const QMdiSubWindow* window)
+{
+    const QWidget* contents = window->widget();
+    return (contents ? contents->geometry().top() : window->style()->pixelMetric(QStyle::PM_TitleBarHeight)) + 4;
 }
 
 // Minimized windows in rows along the bottom of the area, left to right.

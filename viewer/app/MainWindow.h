@@ -82,6 +82,10 @@ public:
     // Invokes the command as its action would; false when it is disabled.
     bool runCommand(int id);
 
+    // How far Cascade moves each next window right and down: the height of
+    // the window's title bar with its frame, and a little more.
+    static int cascadeStep(const QMdiSubWindow* window);
+
 signals:
     void filesDropped(const QStringList& paths);
 

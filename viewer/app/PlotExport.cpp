@@ -79,7 +79,7 @@ void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions
     plotter.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), true);
     plotter.BeginPlot();
     if (!data.isEmpty()) {
-        settleOptions(options, plotter, [&data](double width, double height) { return autoFactor(data, width, height); });
+        settleOptions(options, plotter, [&data](double aspect) { return autoFactorForView(data, aspect); });
         ContourPainter painter;
         painter.setOutline(outline);
         painter.paint(data, options, plotter);

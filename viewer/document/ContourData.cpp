@@ -19,6 +19,19 @@ std::optional<ValueRange> valueRange(const ContourData& data, int c)
     return range;
 }
 
+bool sameData(const ContourData& a, const ContourData& b)
+{
+    const auto sameNode = [](const ConNode& p, const ConNode& q) {
+        return p.x == q.x && p.y == q.y && p.ux == q.ux && p.uy == q.uy;
+    };
+    const auto sameElement = [](const ConElement& p, const ConElement& q) {
+        return p.nNodes == q.nNodes && p.nodeIndex == q.nodeIndex && p.values == q.values;
+    };
+    return a.componentNames == b.componentNames
+           && std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(), b.nodes.end(), sameNode)
+           && std::equal(a.elements.begin(), a.elements.end(), b.elements.begin(), b.elements.end(), sameElement);
+}
+
 ModelExtent modelExtent(const ContourData& data)
 {
     ModelExtent extent;

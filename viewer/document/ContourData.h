@@ -48,6 +48,10 @@ struct ContourData {
     bool hasComponent(int c) const { return c >= 0 && c < nComponents(); }
 };
 
+// Whether two data hold the same mesh, displacements, values and component
+// names (as two reads of byte-identical files do).
+bool sameData(const ContourData& a, const ContourData& b);
+
 struct ValueRange {
     double min = 0.0;
     double max = 0.0;

@@ -112,6 +112,19 @@ Hit ElementLocator::find(Point p) const
     return Hit{};
 }
 
+Point pointAt(const Mesh& mesh, const Hit& hit, double factor)
+{
+    const std::size_t e = std::size_t(hit.element);
+    const int count = mesh.elementNodeCount(e);
+    const std::int32_t* index = mesh.elementNodes(e);
+    Point nodes[Mesh::kMaxElementNodes];
+    for (int j = 0; j < count; ++j) {
+        const std::size_t n = std::size_t(index[j]);
+        nodes[j] = Point{mesh.x(n) + factor * mesh.ux(n), mesh.y(n) + factor * mesh.uy(n)};
+    }
+    return toWorld(count, nodes, hit.local);
+}
+
 double ElementLocator::interpolate(const Hit& hit, Field field) const
 {
     const std::size_t e = std::size_t(hit.element);

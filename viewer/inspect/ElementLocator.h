@@ -26,6 +26,12 @@ struct Hit {
     bool found() const { return element >= 0; }
 };
 
+// The point of the element at hit.local on the shape drawn with factor (0:
+// the undeformed shape): x = sum N_i (x_i + factor ux_i), likewise y. With
+// the hit of a point on one shape this maps it onto the same material point
+// of another, as the isoparametric map ties both to (xi, eta).
+Point pointAt(const Mesh& mesh, const Hit& hit, double factor);
+
 class ElementLocator {
 public:
     // The mesh must outlive the locator and stay unchanged.

@@ -75,6 +75,9 @@ public:
     // Print Preview call it; a derived view may lay out a page of its own.
     virtual void PrintPage(QPrinter& printer);
     bool OnPreparePrinting(QPrinter& printer);
+    // Called before a print or preview command lays out its pages (the
+    // page orientation, for one): nothing here.
+    virtual void PreparePrinter(QPrinter&) {}
     // The printer that the print commands use, kept by the application so
     // that its print setup applies; without one each command uses the
     // system's default printer.

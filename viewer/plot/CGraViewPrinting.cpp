@@ -36,6 +36,7 @@ void CGraView::OnFilePrint()
 {
     QPrinter own;
     QPrinter& printer = printer_ != nullptr ? *printer_ : own;
+    PreparePrinter(printer);
     if (OnPreparePrinting(printer))
         PrintPage(printer);
 }
@@ -43,13 +44,17 @@ void CGraView::OnFilePrint()
 void CGraView::OnFilePrintDirect()
 {
     QPrinter own;
-    PrintPage(printer_ != nullptr ? *printer_ : own);
+    QPrinter& printer = printer_ != nullptr ? *printer_ : own;
+    PreparePrinter(printer);
+    PrintPage(printer);
 }
 
 void CGraView::OnFilePrintPreview()
 {
     QPrinter own;
-    QPrintPreviewDialog dialog(printer_ != nullptr ? printer_ : &own, this);
+    QPrinter& printer = printer_ != nullptr ? *printer_ : own;
+    PreparePrinter(printer);
+    QPrintPreviewDialog dialog(&printer, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* page) { PrintPage(*page); });
     dialog.exec();
 }

@@ -88,26 +88,14 @@ void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data)
     plotter.SetModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
 }
 
-double autoFactor(const ContourData& data, double width, double height)
-{
-    double maxDisp = 0.0;
-    for (const ConNode& node : data.nodes)
-        maxDisp = std::max({maxDisp, std::fabs(node.ux), std::fabs(node.uy)});
-    const double t = std::min(width, height);
-    const double v = 0.1 * t / maxDisp;
-    if (!std::isfinite(v) || v <= 0.0)
-        return 0.0;
-    const double base = std::pow(10.0, std::trunc(std::log10(v)));
-    return std::trunc(v / base + 0.5) * base;
-}
-
 void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
-                   const std::function<double(double, double)>& automatic)
+                   const std::function<double(double)>& automatic)
 {
     if (!options.factorKnown) {
-        WorldPoint lowerLeft, upperRight;
-        plotter.GetDrawArea(lowerLeft, upperRight);
-        options.defaultFactor = automatic(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+        const LogicalRect viewport = plotter.Viewport();
+        const double width = viewport.right - viewport.left, height = viewport.bottom - viewport.top;
+        const double aspect = width != 0.0 && height != 0.0 ? std::fabs(width / height) : 1.0;
+        options.defaultFactor = automatic(aspect);
         if (!options.factorGiven)
             options.factor = options.defaultFactor;
         options.factorKnown = true;
@@ -143,7 +131,11 @@ static bool runsPastRightEdge(CGraDCPlotter& plotter, const QString& text, const
 
 void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
-    const inspect::ElementLocator& locator = outlineFor(data).locator(options.deformed ? options.factor : 0.0);
+    // A pin is a material point (undeformed coordinates), drawn where the
+    // shape as drawn has it.
+    const MeshOutline& outline = outlineFor(data);
+    const inspect::ElementLocator& material = outline.locator(0.0);
+    const double factor = options.deformed ? options.factor : 0.0;
 
     double px = 0.0, py = 0.0;
     plotter.PixelsPerWorldUnit(px, py);
@@ -155,14 +147,18 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
     const int nc = data.nComponents();
     std::vector<double> values(std::size_t(nc), 0.0);
     for (const ProbePin& pin : options.probes) {
-        const WorldPoint at{pin.x, pin.y};
+        const inspect::Hit hit = material.find(inspect::Point{pin.x, pin.y});
+        WorldPoint at{pin.x, pin.y};
+        if (hit.found()) {
+            const inspect::Point drawn = inspect::pointAt(outline.mesh(), hit, factor);
+            at = WorldPoint{drawn.x, drawn.y};
+        }
         plotter.Circle(at, WorldPoint{at.x + r / px, at.y});
         plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y - 2 * r / py});
         plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y + 2 * r / py});
         plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
         plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
 
-        const inspect::Hit hit = locator.find(inspect::Point{pin.x, pin.y});
         QString label = QStringLiteral("outside the model");
         if (hit.found()) {
             for (int c = 0; c < nc; ++c)

@@ -8,6 +8,7 @@
 #include "LabelDeclutter.h"
 #include "MeshOutline.h"
 #include "PlotOptions.h"
+#include "ShapeView.h"
 #include "WorldPoint.h"
 
 #include <QString>
@@ -22,21 +23,14 @@ class CGraDCPlotter;
 // view centred on the whole undeformed model (a unit square when empty).
 void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data);
 
-// The automatic magnification factor for a drawing area of the world size
-// width x height: it makes the largest displacement a tenth of the smaller
-// side, v = 0.1 t / maxDisp, rounded to one significant digit with the
-// exponent truncated toward zero: B = 10^trunc(log10 v), factor =
-// trunc(v / B + 0.5) B (below 1 that gives 0 or a single power of ten).
-// 0 when nothing is displaced or the area has no width or height.
-double autoFactor(const ContourData& data, double width, double height);
-
 // Settles the options for a repaint, as a window and an export both do:
 // without a factor known they take the automatic factor, which automatic
-// gives for the world size of the plotter's drawing area, as their default
-// and (unless the user gave one) as their factor; with no component the
-// mesh is shown. Call between BeginPlot and the painting.
+// gives for the aspect ratio (width / height) of the plotter's viewport,
+// whatever its zoom (see autoFactorForView), as their default and (unless
+// the user gave one) as their factor; with no component the mesh is shown.
+// Call between BeginPlot and the painting.
 void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
-                   const std::function<double(double width, double height)>& automatic);
+                   const std::function<double(double aspect)>& automatic);
 
 // Paints contour data with plot options through a plotter. The options'
 // factor is used as it is. A painter keeps its working buffers from one

@@ -47,6 +47,11 @@ const MeshOutline::ComponentRows& MeshOutline::componentRows(const ContourData& 
 
 const inspect::ElementLocator& MeshOutline::locator(double factor) const
 {
+    if (factor == 0.0) {
+        if (!undeformed_)
+            undeformed_ = std::make_unique<inspect::ElementLocator>(mesh_, 0.0);
+        return *undeformed_;
+    }
     if (!locator_ || locator_->factor() != factor)
         locator_ = std::make_unique<inspect::ElementLocator>(mesh_, factor);
     return *locator_;

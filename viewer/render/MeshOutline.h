@@ -23,7 +23,8 @@ public:
     const inspect::Mesh& mesh() const { return mesh_; }
     const std::vector<inspect::BoundaryEdge>& boundary() const { return boundary_; }
     // The element locator on the shape drawn with the factor (0: undeformed),
-    // made on first use and kept until another factor is asked for.
+    // made on first use; the undeformed one (where probes live) is kept,
+    // and the one of the last other factor until another is asked for.
     const inspect::ElementLocator& locator(double factor) const;
 
     // Component c (one the data has) of the data the outline was made
@@ -42,6 +43,7 @@ private:
     inspect::Mesh mesh_;
     std::vector<inspect::BoundaryEdge> boundary_;
     mutable std::unique_ptr<inspect::ElementLocator> locator_;
+    mutable std::unique_ptr<inspect::ElementLocator> undeformed_;
     mutable std::array<ComponentRows, 2> rows_; // rows_[0] the one asked for last
 };
 

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// A pinned probe: a world point on the shape as drawn.
+// A pinned probe: a material point of the model, in undeformed
+// coordinates; it is drawn where the shape as drawn has it.
 struct ProbePin {
     double x = 0.0;
     double y = 0.0;
