@@ -1,5 +1,6 @@
 // What of a mesh and its labels can be read: the model's outer boundary,
-// element outlines large enough on screen, and labels that do not overlap.
+// whether the element outlines are large enough on screen, and labels that do
+// not overlap.
 
 #include "InspectTestMain.h"
 #include "MeshFixtures.h"
@@ -18,6 +19,7 @@ using namespace inspect;
 using inspecttest::meshOf;
 
 Q_DECLARE_METATYPE(inspect::LabelRect)
+Q_DECLARE_METATYPE(inspect::Box)
 
 class ReadabilityTest : public QObject {
     Q_OBJECT
@@ -106,27 +108,40 @@ private slots:
         }
     }
 
-    void readableElements_data()
+    // One decision for the whole view from the median element on view: a
+    // fine part (three 1 x 1 elements, one 1 x 6) and a coarse part (two 10 x 10).
+    void readableMesh_data()
     {
         QTest::addColumn<double>("pixelsPerUnit");
-        QTest::addColumn<std::vector<char>>("outlined");
-        QTest::addColumn<int>("hidden");
-        // Boxes 10 x 10, 1 x 10, 0.5 x 0.5, 4 x 4, empty.
-        QTest::newRow("1 pixel per unit") << 1.0 << std::vector<char>{1, 0, 0, 1, 0} << 3;
-        QTest::newRow("zoomed in four times") << 4.0 << std::vector<char>{1, 1, 0, 1, 0} << 2;
-        QTest::newRow("zoomed in eight times") << 8.0 << std::vector<char>{1, 1, 1, 1, 0} << 1;
-        QTest::newRow("zoomed out") << 0.39 << std::vector<char>{0, 0, 0, 0, 0} << 5;
+        QTest::addColumn<Box>("view");
+        QTest::addColumn<bool>("outlined");
+        QTest::addColumn<double>("typical");
+        const Box all{};
+        QTest::newRow("the fine part decides") << 1.0 << all << false << 1.0;
+        QTest::newRow("zoomed in to 4 pixels") << 4.0 << all << true << 4.0;
+        QTest::newRow("just under 4 pixels") << 3.9 << all << false << 3.9;
+        QTest::newRow("only the coarse part on view") << 1.0 << Box{95, -5, 200, 50} << true << 10.0;
+        QTest::newRow("a view touching one fine element") << 1.0 << Box{-50, -50, 0, 0} << false << 1.0;
+        QTest::newRow("a view that meets no element: all count") << 1.0 << Box{500, 500, 600, 600} << false << 1.0;
     }
-    void readableElements()
+    void readableMesh()
     {
         QFETCH(double, pixelsPerUnit);
-        QFETCH(std::vector<char>, outlined);
-        QFETCH(int, hidden);
-        const std::vector<Box> boxes = {{0, 0, 10, 10}, {0, 0, 1, 10}, {5, 5, 5.5, 5.5}, {-4, -4, 0, 0}, Box{}};
-        const MeshVisibility visibility = inspect::readableElements(boxes, pixelsPerUnit, -pixelsPerUnit);
+        QFETCH(Box, view);
+        QFETCH(bool, outlined);
+        QFETCH(double, typical);
+        const std::vector<Box> boxes = {{0, 0, 1, 1},     {1, 0, 2, 1},       {2, 0, 3, 1},     Box{},
+                                        {3, 0, 4, 6},     {100, 0, 110, 10}, {110, 0, 120, 10}};
+        // y grows downwards on a device: the scale's sign does not matter.
+        const MeshVisibility visibility = inspect::readableMesh(boxes, pixelsPerUnit, -pixelsPerUnit, view);
         QCOMPARE(visibility.outlined, outlined);
-        QCOMPARE(int(visibility.hidden), hidden);
-        QCOMPARE(visibility.anyHidden(), hidden > 0);
+        QCOMPARE(visibility.hidden(), !outlined);
+        QCOMPARE(visibility.typicalPixels, typical);
+    }
+    void readableMeshWithoutElements()
+    {
+        const MeshVisibility visibility = inspect::readableMesh({}, 1.0, 1.0);
+        QVERIFY(visibility.outlined);
     }
 
     void labelCases_data()

@@ -78,6 +78,23 @@ void FillBandPolygon(void* user, const int& count, const double* x, const double
     plotter.FillPolygonXY(count, x, y);
 }
 
+// The world box that the attached device's paintable pixels show; empty
+// without a device.
+inspect::Box paintableWorldBox(const CGraDCPlotter& plotter)
+{
+    inspect::Box box;
+    const DeviceContext* dc = plotter.GetAttachedDC();
+    if (dc == nullptr)
+        return box;
+    const QRect r = dc->PaintableRect();
+    for (const QPoint& corner : {r.topLeft(), r.bottomRight() + QPoint(1, 1)}) {
+        WorldPoint w;
+        plotter.LogicalToWorld(dc->DeviceToLogical(corner), w);
+        box.add(inspect::Point{w.x, w.y});
+    }
+    return box;
+}
+
 } // namespace
 
 void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data)
@@ -257,8 +274,8 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     meshHidden_ = false;
     const bool onDevice = plotter.GetAttachedDC() != nullptr;
 
-    // Which outlines can be read at this zoom, on the shape as drawn.
-    inspect::MeshVisibility visibility;
+    // Whether the outlines can be read at this zoom, on the shape as drawn:
+    // one decision for the whole view.
     if (onDevice && !options.meshAlways) {
         double px = 0.0, py = 0.0;
         plotter.PixelsPerWorldUnit(px, py);
@@ -272,8 +289,7 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
             }
             boxes_[e] = box;
         }
-        visibility = inspect::readableElements(boxes_, px, py);
-        meshHidden_ = visibility.anyHidden();
+        meshHidden_ = inspect::readableMesh(boxes_, px, py, paintableWorldBox(plotter)).hidden();
     }
 
     labels_.clear();
@@ -284,7 +300,7 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
         const int corners = cornerCount(element.nNodes);
         // An outline whose box lies beyond the paintable pixels would be
         // dropped line by line.
-        const bool outlined = (!meshHidden_ || visibility.outlined[e])
+        const bool outlined = !meshHidden_
                               && !(boxed && plotter.BoundsBeyondPaintable(boxes_[e].xmin, boxes_[e].xmax,
                                                                           boxes_[e].ymin, boxes_[e].ymax));
         if (!outlined && !labelled)
@@ -310,7 +326,7 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     }
 
     if (meshHidden_) {
-        // The model keeps its shape where its elements' outlines are left out.
+        // The model keeps its shape when its elements' outlines are left out.
         for (const inspect::BoundaryEdge& edge : outlineFor(data).boundary()) {
             plotter.MoveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
             for (int k = 1; k < edge.count; ++k)

@@ -42,10 +42,10 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
 // factor is used as it is. A painter keeps its working buffers from one
 // paint to the next, so repaints allocate nothing for the bands.
 //
-// The mesh as shown: on a device, the outline of an element is drawn only
-// where it spans enough pixels to be read (inspect::readableElements), and
-// when any is left out the model's outer boundary is drawn too, unless the
-// options ask for every outline (meshAlways). Node and element numbers are
+// The mesh as shown: on a device, the element outlines are drawn all or none,
+// by whether the typical element on view spans enough pixels to be read
+// (inspect::readableMesh); without them the model's boundary is drawn, and
+// the options may ask for every outline however dense (meshAlways). Node and element numbers are
 // drawn in order, each only where it overlaps none drawn before it. Without
 // a device (a recording plotter) everything is drawn.
 class ContourPainter {
