@@ -138,7 +138,7 @@ void DenseMeshTest::exportShowsTheBands()
 {
     double cover[2] = {0.0, 0.0};
     for (int always = 0; always < 2; ++always) {
-        QStringList arguments{"--export", "dense.png", file_};
+        QStringList arguments{"--export", "dense.png", file_, "--no-caption"};
         if (always)
             arguments << "--mesh" << "always";
         const Run run = runVistram(arguments, dir_.path());
