@@ -6,6 +6,7 @@
 #include "ContourPainter.h"
 #include "DeviceContext.h"
 #include "ExportRun.h"
+#include "LabelRecorder.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,18 +73,6 @@ ContourData gradedModel()
     addBlock(30.0, 150, 0.2);
     return data;
 }
-
-// A plotter that keeps the device rectangle of every label it draws.
-class LabelRecorder : public CGraDCPlotter {
-public:
-    LabelRecorder() : CGraDCPlotter(true) {}
-    void TextAt(const QString& text, const WorldPoint& p) override
-    {
-        drawn.push_back(TextRectAt(text, p));
-        CGraDCPlotter::TextAt(text, p);
-    }
-    std::vector<QRect> drawn;
-};
 
 // The contour pane's picture of the data, magnified (1: the whole model, 10:
 // ten times closer about its centre), as a window of kPicture's size draws it.
