@@ -273,7 +273,7 @@ private slots:
 
     // With its four corners taken, a label moves out to the nearest free
     // place and gets a leader line; numbers under a pinned label, a marker or
-    // the frame's edge are dropped.
+    // the frame's edge are dropped; a point beyond the frame has no label.
     void movedLabelsAndNumbers()
     {
         const LabelRect frame{0, 0, 200, 100};
@@ -298,6 +298,13 @@ private slots:
         // A number where the label went is dropped for it.
         const LabelLayout again = placeLabels({label}, {r}, frame, markers);
         QCOMPARE(again.numbers, std::vector<char>{0});
+
+        // A point beyond the frame (a probe out of a zoomed view) is not
+        // labelled, and blocks no number.
+        const PinnedLabel outside{Point{-30, 50}, 40.0, 10.0, 5.0, LabelCorner::RightBelow};
+        const LabelLayout beyond = placeLabels({outside, label}, {{0, 40, 40, 60}}, frame, {});
+        QVERIFY(!beyond.pinned[0].drawn && beyond.pinned[1].drawn);
+        QCOMPARE(beyond.numbers, std::vector<char>{1});
     }
 
     // Many probes' and extremes' boxes crowded on a picture with numbers

@@ -175,6 +175,13 @@ LabelLayout placeLabels(const std::vector<PinnedLabel>& pinned, const std::vecto
     const double reach = std::hypot(frame.right - frame.left, frame.bottom - frame.top);
     for (const PinnedLabel& label : pinned) {
         LabelPlace place;
+        // A point out of the picture (a probe beyond a zoomed view) is not labelled.
+        const Point a = label.anchor;
+        if (!(a.x >= frame.left && a.x <= frame.right && a.y >= frame.top && a.y <= frame.bottom)) {
+            place.drawn = false;
+            layout.pinned.push_back(place);
+            continue;
+        }
         bool found = false;
         // Without a free place: the place inside the frame that overlaps least.
         double leastOverlap = INFINITY;
@@ -252,7 +259,7 @@ LabelLayout placeLabels(const std::vector<PinnedLabel>& pinned, const std::vecto
     std::vector<LabelRect> all;
     all.reserve(layout.pinned.size() + obstacles.size() + numbers.size());
     for (const LabelPlace& place : layout.pinned)
-        all.push_back(place.rect);
+        all.push_back(place.drawn ? place.rect : LabelRect{0.0, 0.0, -1.0, -1.0});
     all.insert(all.end(), obstacles.begin(), obstacles.end());
     const std::size_t fixed = all.size();
     for (const LabelRect& r : numbers)

@@ -39,7 +39,8 @@ std::vector<char> declutterLabels(const std::vector<LabelRect>& rects);
 // and from every obstacle (the markers of the points). When the frame has no
 // free place left, the label goes where it overlaps least of those tried
 // inside the frame (to its preferred corner moved into the frame when it is
-// larger than the frame).
+// larger than the frame). A label whose point lies outside the frame is not
+// drawn.
 //
 // The numbers follow: a number is drawn when its rectangle (with whatever
 // margin the caller gave it) lies inside the frame and overlaps no pinned
@@ -55,6 +56,7 @@ struct PinnedLabel {
 };
 
 struct LabelPlace {
+    bool drawn = true;        // false when the point lies outside the frame
     LabelRect rect;           // where the box goes
     bool leader = false;      // moved away from its point: join them by a line
 };

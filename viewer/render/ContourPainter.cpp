@@ -435,6 +435,8 @@ void ContourPainter::paintLabels(CGraDCPlotter& plotter)
 
     plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
     for (std::size_t i = 0; i < pinned_.size(); ++i) {
+        if (!layout.pinned[i].drawn)
+            continue;
         const inspect::LabelRect& r = layout.pinned[i].rect;
         if (layout.pinned[i].leader) {
             const inspect::Point end = inspect::leaderEnd(r, pinned[i].anchor);
