@@ -228,8 +228,10 @@ void DenseMeshTest::outlinesAllOrNone()
         const QRect model = inkBounds(picture.image, picture.image.rect());
         // The parts are equally wide; at zoom 2 only their middles are on view.
         const int middle = model.left() + model.width() / 2;
-        const QRect coarse = QRect(QPoint(model.left(), model.top()), QPoint(middle, model.bottom())).adjusted(4, 4, -4, -4);
-        const QRect fine = QRect(QPoint(middle, model.top()), QPoint(model.right(), model.bottom())).adjusted(4, 4, -4, -4);
+        const QRect coarse =
+            QRect(QPoint(model.left(), model.top()), QPoint(middle, model.bottom())).adjusted(4, 4, -4, -4);
+        const QRect fine =
+            QRect(QPoint(middle, model.top()), QPoint(model.right(), model.bottom())).adjusted(4, 4, -4, -4);
         return Counts{picture.meshHidden, countPixels(picture.image, coarse, kBlack),
                       countPixels(picture.image, fine, kBlack), model};
     };

@@ -391,7 +391,11 @@ void ExportPictureTest::captionUnderThePlot()
     const QRect caption(0, kSize.height() - strip, kSize.width(), strip);
     const QRect text = inkBounds(captioned, caption);
     QVERIFY2(text.left() < 12 && text.width() > 150 && text.height() < 16,
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(text.left()).arg(text.top()).arg(text.width()).arg(text.height())));
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(text.left())
+                            .arg(text.top())
+                            .arg(text.width())
+                            .arg(text.height())));
     QVERIFY(countPixels(captioned, caption, kBlack) > 100);
 
     const QByteArray svg = exportBytes("captioned.svg", {dataFile("strip.con"), "--undeformed", "--size",

@@ -172,7 +172,8 @@ void LabelPlacementTest::movedLabelHasALeaderLine()
     // Black along the line from beyond the marker to the box.
     int black = 0, samples = 0;
     for (double t = 12.0 / length; t < 1.0 - 2.0 / length; t += 1.0 / length, ++samples) {
-        const QPoint p(qRound(centre.x() + t * (end.x() - centre.x())), qRound(centre.y() + t * (end.y() - centre.y())));
+        const QPoint p(qRound(centre.x() + t * (end.x() - centre.x())),
+                       qRound(centre.y() + t * (end.y() - centre.y())));
         bool found = false;
         for (int dy = -1; dy <= 1 && !found; ++dy)
             for (int dx = -1; dx <= 1 && !found; ++dx)
