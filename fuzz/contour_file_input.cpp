@@ -33,27 +33,6 @@ std::optional<ContourData> readContour(const QByteArray& bytes)
     return ContourFileReader::read(in);
 }
 
-bool sameData(const ContourData& a, const ContourData& b)
-{
-    if (a.componentNames != b.componentNames || a.nodes.size() != b.nodes.size() ||
-        a.elements.size() != b.elements.size())
-        return false;
-    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
-        const ConNode& p = a.nodes[i];
-        const ConNode& q = b.nodes[i];
-        if (p.x != q.x || p.y != q.y || p.ux != q.ux || p.uy != q.uy)
-            return false;
-    }
-    for (std::size_t e = 0; e < a.elements.size(); ++e) {
-        const ConElement& p = a.elements[e];
-        const ConElement& q = b.elements[e];
-        if (p.nNodes != q.nNodes || p.values != q.values ||
-            !std::equal(p.nodeIndex.begin(), p.nodeIndex.begin() + p.nNodes, q.nodeIndex.begin()))
-            return false;
-    }
-    return true;
-}
-
 // The window a contour pane starts with: the undeformed mesh with a margin;
 // returns the window's side.
 double showWholeMesh(const ContourData& data, CGraDCPlotter& plotter)

@@ -197,20 +197,21 @@ void boundaryOfModel(benchmark::State& state)
 }
 BENCHMARK(boundaryOfModel)->Unit(benchmark::kMillisecond);
 
-// Readable outlines at the zoom of a 960-pixel-wide pane showing the whole
-// strip (2.6 pixels per element: all hidden) and ten times closer.
+// Whether the outlines are readable at the zoom of a 960-pixel-wide pane
+// showing the whole strip (2.6 pixels per element: hidden) and ten times
+// closer.
 void readableOutlines(benchmark::State& state)
 {
     const Model& m = model();
     const ElementLocator locator(m.mesh, 0.0);
     const double pixelsPerUnit = 960.0 / kLength * double(state.range(0));
-    std::size_t hidden = 0;
+    double typical = 0.0;
     for (auto _ : state) {
-        const MeshVisibility visibility = readableElements(locator.elementBoxes(), pixelsPerUnit, pixelsPerUnit);
-        hidden = visibility.hidden;
-        benchmark::DoNotOptimize(visibility.outlined.data());
+        const MeshVisibility visibility = readableMesh(locator.elementBoxes(), pixelsPerUnit, pixelsPerUnit);
+        typical = visibility.typicalPixels;
+        benchmark::DoNotOptimize(typical);
     }
-    state.counters["hidden"] = double(hidden);
+    state.counters["pixels"] = typical;
 }
 BENCHMARK(readableOutlines)->ArgName("zoom")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

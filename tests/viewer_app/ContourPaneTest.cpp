@@ -625,8 +625,9 @@ private slots:
         QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
     }
 
-    // Edit > Copy puts the plot with its legend on the clipboard; File >
-    // Export Picture writes the same picture; neither without a plot.
+    // Edit > Copy puts the plot with its legend on the clipboard, and under
+    // them the caption line of the printed page; File > Export Picture writes
+    // the same picture; neither without a plot.
     void copyAndExportThePicture()
     {
         TestApp t({dataFile("bent.con")});
@@ -641,6 +642,16 @@ private slots:
         // Bands in the plot and the legend's boxes at its left.
         QVERIFY(countColour(copied, band(0)) > 100 && countColour(copied, band(9)) > 100);
         QVERIFY(countColour(copied.copy(0, 0, 60, copied.height()), band(9)) > 50);
+        // The caption strip, pixel for pixel that of a page of the same size.
+        QImage page(copied.size(), QImage::Format_RGB32);
+        page.setDotsPerMeterX(3780); // 96 pixels per inch, as pictures are drawn
+        page.setDotsPerMeterY(3780);
+        QVERIFY(t.view()->paintPage(page));
+        const QRect strip(0, copied.height() - 28, copied.width(), 28);
+        const QImage caption = copied.copy(strip).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(countColour(caption, kBlack) > 100);
+        QCOMPARE(countColour(caption, band(0)) + countColour(caption, band(9)), 0);
+        QCOMPARE(caption, page.copy(strip));
 
         const QString png = t.tempPath("plot.png");
         QString error;

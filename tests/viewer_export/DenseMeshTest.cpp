@@ -6,6 +6,7 @@
 #include "ContourPainter.h"
 #include "DeviceContext.h"
 #include "ExportRun.h"
+#include "LabelRecorder.h"
 
 #include <QFile>
 #include <QImage>
@@ -45,17 +46,33 @@ ContourData denseModel()
     return data;
 }
 
-// A plotter that keeps the device rectangle of every label it draws.
-class LabelRecorder : public CGraDCPlotter {
-public:
-    LabelRecorder() : CGraDCPlotter(true) {}
-    void TextAt(const QString& text, const WorldPoint& p) override
-    {
-        drawn.push_back(TextRectAt(text, p));
-        CGraDCPlotter::TextAt(text, p);
-    }
-    std::vector<QRect> drawn;
-};
+// A square of 10 x 10 elements of side 3 beside one of 150 x 150 of side 0.2,
+// which meet along x = 30 without sharing nodes: at the whole model's view
+// the coarse elements span about 40 pixels and the fine ones under 3.
+ContourData gradedModel()
+{
+    ContourData data;
+    data.componentNames = {"SIGXX"};
+    auto addBlock = [&data](double left, int count, double side) {
+        const int first = data.nNodes();
+        for (int j = 0; j <= count; ++j)
+            for (int i = 0; i <= count; ++i)
+                data.nodes.push_back(ConNode{left + side * i, side * j, 0.0, 0.0});
+        const int across = count + 1;
+        for (int j = 0; j < count; ++j)
+            for (int i = 0; i < count; ++i) {
+                ConElement element;
+                element.nNodes = 4;
+                const int corner = first + j * across + i;
+                element.nodeIndex = {corner, corner + 1, corner + across + 1, corner + across};
+                element.values.assign(4, 1.0);
+                data.elements.push_back(element);
+            }
+    };
+    addBlock(0.0, 10, 3.0);
+    addBlock(30.0, 150, 0.2);
+    return data;
+}
 
 // The contour pane's picture of the data, magnified (1: the whole model, 10:
 // ten times closer about its centre), as a window of kPicture's size draws it.
@@ -110,7 +127,7 @@ void DenseMeshTest::exportShowsTheBands()
 {
     double cover[2] = {0.0, 0.0};
     for (int always = 0; always < 2; ++always) {
-        QStringList arguments{"--export", "dense.png", file_};
+        QStringList arguments{"--export", "dense.png", file_, "--no-caption"};
         if (always)
             arguments << "--mesh" << "always";
         const Run run = runVistram(arguments, dir_.path());
@@ -189,4 +206,47 @@ void DenseMeshTest::drawnLabelsAreDisjoint()
                                     .arg(drawn[i].top())
                                     .arg(drawn[j].left())
                                     .arg(drawn[j].top())));
+}
+
+// One rule for the whole view: the fine elements are the typical ones, so at
+// the whole model's view no outline is drawn, in the coarse part neither
+// (only the boundaries of the two parts); twice as close the fine elements
+// can be read and every outline is drawn, in both parts.
+void DenseMeshTest::outlinesAllOrNone()
+{
+    const ContourData data = gradedModel();
+    PlotOptions options;
+    options.component = -1; // the mesh alone: black lines on white
+    struct Counts {
+        bool hidden;
+        int coarse, fine; // black pixels within each part, away from its edges
+        QRect model;
+    };
+    auto paint = [&](double zoom) {
+        CGraDCPlotter plotter(true);
+        const Picture picture = paintAt(data, zoom, options, plotter);
+        const QRect model = inkBounds(picture.image, picture.image.rect());
+        // The parts are equally wide; at zoom 2 only their middles are on view.
+        const int middle = model.left() + model.width() / 2;
+        const QRect coarse =
+            QRect(QPoint(model.left(), model.top()), QPoint(middle, model.bottom())).adjusted(4, 4, -4, -4);
+        const QRect fine =
+            QRect(QPoint(middle, model.top()), QPoint(model.right(), model.bottom())).adjusted(4, 4, -4, -4);
+        return Counts{picture.meshHidden, countPixels(picture.image, coarse, kBlack),
+                      countPixels(picture.image, fine, kBlack), model};
+    };
+
+    const Counts whole = paint(1.0);
+    QVERIFY(whole.hidden);
+    QVERIFY2(whole.coarse == 0 && whole.fine == 0,
+             qPrintable(QStringLiteral("%1 and %2 black pixels").arg(whole.coarse).arg(whole.fine)));
+    QVERIFY(whole.model.width() > 700);
+
+    const Counts closer = paint(2.0);
+    QVERIFY(!closer.hidden);
+    // Vertical and horizontal lines about 80 pixels apart in the coarse part,
+    // every 5 or 6 pixels in the fine one.
+    const int area = (closer.model.width() / 2) * closer.model.height();
+    QVERIFY2(closer.coarse > area / 100, qPrintable(QString::number(closer.coarse)));
+    QVERIFY2(closer.fine > area / 6, qPrintable(QString::number(closer.fine)));
 }

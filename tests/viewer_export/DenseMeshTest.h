@@ -1,8 +1,9 @@
 #pragma once
 // A model too dense for its element outlines, about 50,000 elements at 960 x
-// 640 pixels: the bands stay visible (only the outer boundary and readable
-// outlines are drawn), outlines come back when zoomed in, `--mesh always`
-// draws them all, and node and element numbers never overlap.
+// 640 pixels: the bands stay visible (only the outer boundary is drawn),
+// outlines come back when zoomed in, `--mesh always` draws them all, a mesh
+// of coarse and fine parts is outlined all or not at all, and node and
+// element numbers never overlap.
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ private slots:
     void zoomingInBringsOutlinesBack();
     void drawnLabelsAreDisjoint_data();
     void drawnLabelsAreDisjoint();
+    void outlinesAllOrNone();
 
 private:
     QTemporaryDir dir_;

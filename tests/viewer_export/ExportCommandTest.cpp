@@ -32,6 +32,7 @@ void ExportCommandTest::exportRequests()
     QVERIFY(plain.component.isEmpty());
     QVERIFY(!plain.undeformed && !plain.factor && !plain.noMesh && !plain.nodeNumbers && !plain.elementNumbers);
     QCOMPARE(plain.size, QSize(960, 640));
+    QVERIFY(plain.caption);
 
     const BatchCommand full = vistram::parseBatchCommand({"finite.con", "--export=plot.svg", "--component", "SIGYY",
                                                           "--factor", "2.5e3", "--node-numbers",
@@ -45,9 +46,9 @@ void ExportCommandTest::exportRequests()
     QCOMPARE(full.size, QSize(1200, 400));
 
     const BatchCommand bare = vistram::parseBatchCommand({"--export", "p.pdf", "a.con", "--undeformed", "--no-mesh",
-                                                          "--size", "151x1"});
+                                                          "--size", "151x1", "--no-caption"});
     QCOMPARE(bare.action, Action::Export);
-    QVERIFY(bare.undeformed && bare.noMesh);
+    QVERIFY(bare.undeformed && bare.noMesh && !bare.caption);
     QCOMPARE(bare.size, QSize(151, 1));
 }
 

@@ -56,6 +56,8 @@ void ExportErrorTest::refusedExports_data()
                                            << "Vistram: taken.vtu: cannot write:";
     QTest::newRow("usage: vtu with --component") << QStringList{"--export", "out.VTU", strip, "--component", "X"} << 2
                                                  << "--component changes a picture; a .vtu file holds";
+    QTest::newRow("usage: vtu with --no-caption") << QStringList{"--export", "out.vtu", strip, "--no-caption"} << 2
+                                                  << "--no-caption changes a picture; a .vtu file holds";
     QTest::newRow("usage: vtu with --size") << QStringList{"--export", "out.vtu", strip, "--size", "400x300"} << 2
                                             << "--size changes a picture";
     QTest::newRow("usage: vtu with --no-mesh") << QStringList{"--export", "out.vtu", "--no-mesh", strip} << 2

@@ -85,11 +85,13 @@ QByteArray ExportPictureTest::exportBytes(const QString& name, const QStringList
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QImage ExportPictureTest::exportPng(const QStringList& options, const QString& file)
+QImage ExportPictureTest::exportPng(const QStringList& options, const QString& file, bool caption)
 {
     QStringList arguments{file.isEmpty() ? dataFile("strip.con") : file};
     if (!options.contains("--size"))
         arguments << "--size" << sizeOption(kSize);
+    if (!caption)
+        arguments << "--no-caption";
     const QByteArray bytes = exportBytes(QStringLiteral("picture%1.png").arg(++count_), arguments + options);
     return QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32);
 }
@@ -354,7 +356,7 @@ void ExportPictureTest::svgShowsTheSamePicture()
 {
     const QImage png = exportPng({"--undeformed"});
     const QByteArray svg = exportBytes("picture.svg", {dataFile("strip.con"), "--undeformed", "--size",
-                                                       sizeOption(kSize)});
+                                                       sizeOption(kSize), "--no-caption"});
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), kSize));
@@ -374,6 +376,39 @@ void ExportPictureTest::svgShowsTheSamePicture()
         QVERIFY2(sameColour(drawn.pixel(p), band(k), 2), qPrintable(QString::number(k)));
     }
     QVERIFY(sameColour(drawn.pixel(strip.at(2.0, 1.3)), kWhite));
+}
+
+// By default the caption line of the printed page runs under the legend and
+// the plot, which are those of a picture that much lower; in the SVG form too.
+void ExportPictureTest::captionUnderThePlot()
+{
+    const int strip = 28; // a little over two lines of the label font
+    const QImage captioned = exportPng({"--undeformed"}, QString(), true);
+    QCOMPARE(captioned.size(), kSize);
+    const QImage plain = exportPng({"--undeformed", "--size", sizeOption(kSize - QSize(0, strip))});
+    QCOMPARE(captioned.copy(0, 0, kSize.width(), kSize.height() - strip), plain);
+
+    const QRect caption(0, kSize.height() - strip, kSize.width(), strip);
+    const QRect text = inkBounds(captioned, caption);
+    QVERIFY2(text.left() < 12 && text.width() > 150 && text.height() < 16,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(text.left())
+                            .arg(text.top())
+                            .arg(text.width())
+                            .arg(text.height())));
+    QVERIFY(countPixels(captioned, caption, kBlack) > 100);
+
+    const QByteArray svg = exportBytes("captioned.svg", {dataFile("strip.con"), "--undeformed", "--size",
+                                                          sizeOption(kSize)});
+    QSvgRenderer renderer(svg);
+    QImage drawn(kSize, QImage::Format_RGB32);
+    drawn.fill(kWhite);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter, QRectF(QPointF(0, 0), kSize));
+    }
+    const QRect svgText = inkBounds(drawn, caption);
+    QVERIFY(qAbs(svgText.left() - text.left()) <= 2 && qAbs(svgText.width() - text.width()) <= 12);
 }
 
 void ExportPictureTest::pdfIsOnePageOfThePictureSize()

@@ -4,6 +4,7 @@
 #include "ExportCommandTest.h"
 #include "ExportErrorTest.h"
 #include "ExportPictureTest.h"
+#include "LabelPlacementTest.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,9 +19,11 @@ int main(int argc, char** argv)
     ExportPictureTest picture;
     ExportErrorTest error;
     DenseMeshTest dense;
+    LabelPlacementTest labels;
     int failed = QTest::qExec(&command, argc, argv);
     failed += QTest::qExec(&picture, argc, argv);
     failed += QTest::qExec(&error, argc, argv);
     failed += QTest::qExec(&dense, argc, argv);
+    failed += QTest::qExec(&labels, argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // What of a mesh and its labels can be read: the model's outer boundary,
-// element outlines large enough on screen, and labels that do not overlap.
+// whether the element outlines are large enough on screen, and labels that do
+// not overlap.
 
 #include "InspectTestMain.h"
 #include "MeshFixtures.h"
@@ -18,6 +19,18 @@ using namespace inspect;
 using inspecttest::meshOf;
 
 Q_DECLARE_METATYPE(inspect::LabelRect)
+Q_DECLARE_METATYPE(inspect::Box)
+Q_DECLARE_METATYPE(std::vector<inspect::PinnedLabel>)
+
+namespace {
+
+// Whether a and b come closer than gap (touching at gap apart is clear).
+bool overlaps(const inspect::LabelRect& a, const inspect::LabelRect& b, double gap)
+{
+    return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom + gap && b.top < a.bottom + gap;
+}
+
+} // namespace
 
 class ReadabilityTest : public QObject {
     Q_OBJECT
@@ -106,27 +119,40 @@ private slots:
         }
     }
 
-    void readableElements_data()
+    // One decision for the whole view from the median element on view: a
+    // fine part (three 1 x 1 elements, one 1 x 6) and a coarse part (two 10 x 10).
+    void readableMesh_data()
     {
         QTest::addColumn<double>("pixelsPerUnit");
-        QTest::addColumn<std::vector<char>>("outlined");
-        QTest::addColumn<int>("hidden");
-        // Boxes 10 x 10, 1 x 10, 0.5 x 0.5, 4 x 4, empty.
-        QTest::newRow("1 pixel per unit") << 1.0 << std::vector<char>{1, 0, 0, 1, 0} << 3;
-        QTest::newRow("zoomed in four times") << 4.0 << std::vector<char>{1, 1, 0, 1, 0} << 2;
-        QTest::newRow("zoomed in eight times") << 8.0 << std::vector<char>{1, 1, 1, 1, 0} << 1;
-        QTest::newRow("zoomed out") << 0.39 << std::vector<char>{0, 0, 0, 0, 0} << 5;
+        QTest::addColumn<Box>("view");
+        QTest::addColumn<bool>("outlined");
+        QTest::addColumn<double>("typical");
+        const Box all{};
+        QTest::newRow("the fine part decides") << 1.0 << all << false << 1.0;
+        QTest::newRow("zoomed in to 4 pixels") << 4.0 << all << true << 4.0;
+        QTest::newRow("just under 4 pixels") << 3.9 << all << false << 3.9;
+        QTest::newRow("only the coarse part on view") << 1.0 << Box{95, -5, 200, 50} << true << 10.0;
+        QTest::newRow("a view touching one fine element") << 1.0 << Box{-50, -50, 0, 0} << false << 1.0;
+        QTest::newRow("a view that meets no element: all count") << 1.0 << Box{500, 500, 600, 600} << false << 1.0;
     }
-    void readableElements()
+    void readableMesh()
     {
         QFETCH(double, pixelsPerUnit);
-        QFETCH(std::vector<char>, outlined);
-        QFETCH(int, hidden);
-        const std::vector<Box> boxes = {{0, 0, 10, 10}, {0, 0, 1, 10}, {5, 5, 5.5, 5.5}, {-4, -4, 0, 0}, Box{}};
-        const MeshVisibility visibility = inspect::readableElements(boxes, pixelsPerUnit, -pixelsPerUnit);
+        QFETCH(Box, view);
+        QFETCH(bool, outlined);
+        QFETCH(double, typical);
+        const std::vector<Box> boxes = {{0, 0, 1, 1},     {1, 0, 2, 1},       {2, 0, 3, 1},     Box{},
+                                        {3, 0, 4, 6},     {100, 0, 110, 10}, {110, 0, 120, 10}};
+        // y grows downwards on a device: the scale's sign does not matter.
+        const MeshVisibility visibility = inspect::readableMesh(boxes, pixelsPerUnit, -pixelsPerUnit, view);
         QCOMPARE(visibility.outlined, outlined);
-        QCOMPARE(int(visibility.hidden), hidden);
-        QCOMPARE(visibility.anyHidden(), hidden > 0);
+        QCOMPARE(visibility.hidden(), !outlined);
+        QCOMPARE(visibility.typicalPixels, typical);
+    }
+    void readableMeshWithoutElements()
+    {
+        const MeshVisibility visibility = inspect::readableMesh({}, 1.0, 1.0);
+        QVERIFY(visibility.outlined);
     }
 
     void labelCases_data()
@@ -191,6 +217,166 @@ private slots:
             keptCount += kept[i];
         }
         QVERIFY(keptCount > 200 && keptCount < 3000);
+    }
+
+    // Pinned labels beside their point, at the preferred corner when it is
+    // free and inside the frame (200 x 100), else at the next: boxes 40 x 10
+    // with their near corner 5 pixels from the point along both axes.
+    void pinnedLabelCorners_data()
+    {
+        QTest::addColumn<std::vector<PinnedLabel>>("labels");
+        QTest::addColumn<std::vector<LabelRect>>("obstacles");
+        QTest::addColumn<std::vector<LabelRect>>("placed");
+        auto at = [](double x, double y, LabelCorner preferred = LabelCorner::RightBelow) {
+            return PinnedLabel{Point{x, y}, 40.0, 10.0, 5.0, preferred};
+        };
+        QTest::newRow("the preferred corner") << std::vector<PinnedLabel>{at(50, 50)} << std::vector<LabelRect>{}
+                                              << std::vector<LabelRect>{{55, 55, 95, 65}};
+        QTest::newRow("preferred above") << std::vector<PinnedLabel>{at(50, 50, LabelCorner::RightAbove)}
+                                         << std::vector<LabelRect>{} << std::vector<LabelRect>{{55, 35, 95, 45}};
+        QTest::newRow("at the right edge: on the left") << std::vector<PinnedLabel>{at(190, 50)}
+                                                        << std::vector<LabelRect>{}
+                                                        << std::vector<LabelRect>{{145, 55, 185, 65}};
+        QTest::newRow("at the bottom edge: above") << std::vector<PinnedLabel>{at(50, 95)} << std::vector<LabelRect>{}
+                                                   << std::vector<LabelRect>{{55, 80, 95, 90}};
+        QTest::newRow("at the top edge, preferred above: below")
+            << std::vector<PinnedLabel>{at(50, 3, LabelCorner::RightAbove)} << std::vector<LabelRect>{}
+            << std::vector<LabelRect>{{55, 8, 95, 18}};
+        QTest::newRow("in the top right corner: below on the left")
+            << std::vector<PinnedLabel>{at(195, 3, LabelCorner::RightAbove)} << std::vector<LabelRect>{}
+            << std::vector<LabelRect>{{150, 8, 190, 18}};
+        QTest::newRow("two at one point") << std::vector<PinnedLabel>{at(50, 50), at(50, 50)}
+                                          << std::vector<LabelRect>{}
+                                          << std::vector<LabelRect>{{55, 55, 95, 65}, {55, 35, 95, 45}};
+        QTest::newRow("neighbours: the second goes where the first is not")
+            << std::vector<PinnedLabel>{at(50, 50, LabelCorner::RightAbove), at(60, 50, LabelCorner::RightAbove)}
+            << std::vector<LabelRect>{} << std::vector<LabelRect>{{55, 35, 95, 45}, {65, 55, 105, 65}};
+        QTest::newRow("a marker on the preferred corner")
+            << std::vector<PinnedLabel>{at(50, 50)} << std::vector<LabelRect>{{70, 58, 80, 68}}
+            << std::vector<LabelRect>{{55, 35, 95, 45}};
+    }
+    void pinnedLabelCorners()
+    {
+        QFETCH(std::vector<PinnedLabel>, labels);
+        QFETCH(std::vector<LabelRect>, obstacles);
+        QFETCH(std::vector<LabelRect>, placed);
+        const LabelLayout layout = placeLabels(labels, {}, LabelRect{0, 0, 200, 100}, obstacles);
+        QCOMPARE(layout.pinned.size(), placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const LabelRect& r = layout.pinned[i].rect;
+            QVERIFY2(r.left == placed[i].left && r.top == placed[i].top && r.right == placed[i].right
+                         && r.bottom == placed[i].bottom,
+                     qPrintable(QStringLiteral("label %1 at %2,%3").arg(i).arg(r.left).arg(r.top)));
+            QVERIFY(!layout.pinned[i].leader);
+        }
+    }
+
+    // With its four corners taken, a label moves out to the nearest free
+    // place and gets a leader line; numbers under a pinned label, a marker or
+    // the frame's edge are dropped; a point beyond the frame has no label.
+    void movedLabelsAndNumbers()
+    {
+        const LabelRect frame{0, 0, 200, 100};
+        const PinnedLabel label{Point{100, 50}, 40.0, 10.0, 5.0, LabelCorner::RightBelow};
+        const std::vector<LabelRect> markers = {{95, 45, 105, 55}, {45, 25, 155, 44}, {45, 56, 155, 75}};
+        const std::vector<LabelRect> numbers = {
+            {10, 10, 20, 18},   // free: drawn
+            {12, 12, 22, 20},   // over the one before: dropped
+            {96, 40, 104, 48},  // over a marker: dropped
+            {195, 90, 205, 98}, // past the frame's edge: dropped
+        };
+        const LabelLayout layout = placeLabels({label}, numbers, frame, markers);
+        const LabelRect& r = layout.pinned[0].rect;
+        QVERIFY(layout.pinned[0].leader);
+        QVERIFY(r.left >= 0 && r.top >= 0 && r.right <= 200 && r.bottom <= 100);
+        for (const LabelRect& m : markers)
+            QVERIFY(!overlaps(r, m, 2.0));
+        const Point end = leaderEnd(r, label.anchor);
+        QVERIFY(end.x >= r.left && end.x <= r.right && end.y >= r.top && end.y <= r.bottom);
+        QCOMPARE(layout.numbers, (std::vector<char>{1, 0, 0, 0}));
+
+        // A number where the label went is dropped for it.
+        const LabelLayout again = placeLabels({label}, {r}, frame, markers);
+        QCOMPARE(again.numbers, std::vector<char>{0});
+
+        // A point beyond the frame (a probe out of a zoomed view) is not
+        // labelled, and blocks no number.
+        const PinnedLabel outside{Point{-30, 50}, 40.0, 10.0, 5.0, LabelCorner::RightBelow};
+        const LabelLayout beyond = placeLabels({outside, label}, {{0, 40, 40, 60}}, frame, {});
+        QVERIFY(!beyond.pinned[0].drawn && beyond.pinned[1].drawn);
+        QCOMPARE(beyond.numbers, std::vector<char>{1});
+    }
+
+    // Many probes' and extremes' boxes crowded on a picture with numbers
+    // among them: every pinned box inside the picture, clear of the others
+    // and of the markers, beside its point unless it has a leader line; the
+    // numbers drawn clear of everything and inside.
+    void crowdedPinnedLabels()
+    {
+        std::mt19937 random(7);
+        const LabelRect frame{0, 0, 810, 612};
+        std::uniform_real_distribution<double> x(0.0, 810.0), y(0.0, 612.0);
+        std::vector<PinnedLabel> labels;
+        std::vector<LabelRect> markers;
+        for (int i = 0; i < 14; ++i) {
+            const bool probe = i % 2 == 0;
+            const Point at{x(random), y(random)};
+            labels.push_back(PinnedLabel{at, probe ? 140.0 : 126.0, probe ? 126.0 : 14.0, probe ? 11.0 : 9.0,
+                                         probe ? LabelCorner::RightBelow : LabelCorner::RightAbove});
+            const double reach = probe ? 8.0 : 6.0;
+            markers.push_back(LabelRect{at.x - reach, at.y - reach, at.x + reach + 1, at.y + reach + 1});
+        }
+        std::vector<LabelRect> numbers;
+        for (int i = 0; i < 2000; ++i) {
+            const double left = x(random), top = y(random);
+            numbers.push_back(LabelRect{left, top, left + 27, top + 14});
+        }
+        const LabelLayout layout = placeLabels(labels, numbers, frame, markers);
+        auto within = [&frame](const LabelRect& r) {
+            return r.left >= frame.left && r.top >= frame.top && r.right <= frame.right && r.bottom <= frame.bottom;
+        };
+        int moved = 0;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const LabelRect& r = layout.pinned[i].rect;
+            QVERIFY2(within(r), qPrintable(QString::number(i)));
+            for (std::size_t j = 0; j < i; ++j)
+                QVERIFY2(!overlaps(r, layout.pinned[j].rect, 2.0), qPrintable(QStringLiteral("%1, %2").arg(i).arg(j)));
+            for (const LabelRect& m : markers)
+                QVERIFY(!overlaps(r, m, 2.0));
+            const Point end = leaderEnd(r, labels[i].anchor);
+            const double away = std::hypot(end.x - labels[i].anchor.x, end.y - labels[i].anchor.y);
+            QCOMPARE(layout.pinned[i].leader, away > 2.0 * labels[i].offset);
+            moved += layout.pinned[i].leader;
+        }
+        QVERIFY(moved > 0 && moved < int(labels.size()));
+        int drawn = 0;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (!layout.numbers[i])
+                continue;
+            ++drawn;
+            QVERIFY(within(numbers[i]));
+            for (const LabelPlace& place : layout.pinned)
+                QVERIFY(!overlaps(numbers[i], place.rect, 0.0));
+            for (const LabelRect& m : markers)
+                QVERIFY(!overlaps(numbers[i], m, 0.0));
+        }
+        QVERIFY(drawn > 100);
+    }
+
+    // A picture with no free room left: each label still lies inside it, at
+    // the place that overlaps least; one larger than the picture starts at
+    // its top-left corner.
+    void noRoomLeft()
+    {
+        const LabelRect frame{0, 0, 100, 40};
+        const PinnedLabel big{Point{50, 20}, 90.0, 30.0, 5.0, LabelCorner::RightBelow};
+        const LabelLayout layout = placeLabels({big, big}, {}, frame, {});
+        for (const LabelPlace& place : layout.pinned)
+            QVERIFY(place.rect.left >= 0 && place.rect.top >= 0 && place.rect.right <= 100 && place.rect.bottom <= 40);
+        const PinnedLabel huge{Point{50, 20}, 300.0, 30.0, 5.0, LabelCorner::LeftAbove};
+        const LabelRect r = placeLabels({huge}, {}, frame, {}).pinned[0].rect;
+        QCOMPARE(r.left, 0.0);
+        QVERIFY(r.top >= 0 && r.bottom <= 40);
     }
 };
 

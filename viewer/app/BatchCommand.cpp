@@ -24,7 +24,7 @@ constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog acce
 
 const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
                                           "node-numbers", "element-numbers", "size",       "mesh",
-                                          "extremes",     "probe"};
+                                          "extremes",     "probe",           "no-caption"};
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -144,8 +144,9 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption mesh(QStringLiteral("mesh"), QString(), QStringLiteral("always"));
     const QCommandLineOption extremes(QStringLiteral("extremes"));
     const QCommandLineOption probe(QStringLiteral("probe"), QString(), QStringLiteral("X,Y"));
+    const QCommandLineOption noCaption(QStringLiteral("no-caption"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size, mesh, extremes, probe});
+                       size, mesh, extremes, probe, noCaption});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -184,7 +185,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     // the picture would be silently lost there.
     if (QFileInfo(command.output).suffix().compare(QLatin1String("vtu"), Qt::CaseInsensitive) == 0) {
         for (const QCommandLineOption* picture : {&component, &undeformed, &factor, &noMesh, &nodeNumbers,
-                                                  &elementNumbers, &size, &mesh, &extremes, &probe})
+                                                  &elementNumbers, &size, &mesh, &extremes, &probe,
+                                                  &noCaption})
             if (parser.isSet(*picture))
                 return usageError(QStringLiteral("--%1 changes a picture; a .vtu file holds the mesh, the "
                                                  "displacements and every component")
@@ -210,6 +212,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     command.nodeNumbers = parser.isSet(nodeNumbers);
     command.elementNumbers = parser.isSet(elementNumbers);
     command.extremes = parser.isSet(extremes);
+    command.caption = !parser.isSet(noCaption);
     for (const QString& text : parser.values(probe)) {
         const QStringList xy = text.split(QLatin1Char(','));
         bool okX = false, okY = false;
@@ -296,10 +299,10 @@ QString helpText()
         "                     (default: the automatic factor, as in a window)\n"
         "  --no-mesh          leave out the element outlines (always drawn with\n"
         "                     --component none)\n"
-        "  --mesh always      draw every element outline; by default, where the\n"
-        "                     elements span fewer than 4 pixels their outlines\n"
-        "                     are left out and the model's outer boundary drawn,\n"
-        "                     as a window does\n"
+        "  --mesh always      draw every element outline; by default, when the\n"
+        "                     typical element spans fewer than 4 pixels, no\n"
+        "                     outline is drawn, only the model's boundary, as a\n"
+        "                     window does\n"
         "  --node-numbers     number the nodes on the mesh\n"
         "  --element-numbers  number the elements on the mesh (node and element\n"
         "                     numbers that would overlap one drawn before are\n"
@@ -311,6 +314,8 @@ QString helpText()
         "                     than once\n"
         "  --size WxH         picture size in pixels (default 960x640); the legend\n"
         "                     takes the left 150 or more, as its numbers need\n"
+        "  --no-caption       leave out the caption line under the plot (the file,\n"
+        "                     the component and the magnification, as printed)\n"
         "\n"
         "  -h, --help         print this help and exit\n"
         "  -V, --version      print the version and exit\n"
@@ -377,7 +382,8 @@ int runExport(const BatchCommand& command, QString& message)
     options.nodeNumbers = command.nodeNumbers;
     options.elementNumbers = command.elementNumbers;
 
-    PlotExport plot(document.data(), options, command.size);
+    PlotExport plot(document.data(), options, command.size, std::nullopt,
+                    command.caption ? document.title() : QString());
     QString error;
     if (!plot.write(command.output, *format, error)) {
         message = QStringLiteral("%1: cannot write: %2").arg(command.output, error);

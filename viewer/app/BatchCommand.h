@@ -5,7 +5,7 @@
 //   Vistram --version | -V
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
 //           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
-//           [--extremes] [--probe X,Y]... [--size WxH]
+//           [--extremes] [--probe X,Y]... [--size WxH] [--no-caption]
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
 // and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
@@ -46,6 +46,7 @@ struct BatchCommand {
     bool extremes = false;
     std::vector<QPointF> probes;   // --probe X,Y, in the order given
     QSize size{960, 640};
+    bool caption = true;           // the caption line under the plot (--no-caption: none)
 };
 
 // The command line's arguments, without the program name. A command line

@@ -256,7 +256,7 @@ void MainWindow::updateActions()
 
 // The active window's plot as an export draws it, at the size of the
 // window's panes: the window's view (centre and zoom) with its options and
-// legend.
+// legend, and under them the caption of the printed page.
 std::optional<PlotExport> MainWindow::activePicture() const
 {
     DocumentWindow* window = activeWindow();
@@ -266,7 +266,7 @@ std::optional<PlotExport> MainWindow::activePicture() const
     const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
                      std::max(window->splitter()->height(), 100));
     return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size,
-                                     pane->Plotter().GetView());
+                                     pane->Plotter().GetView(), pane->document()->title());
 }
 
 bool MainWindow::copyPicture()

@@ -1,6 +1,7 @@
 #include "PlotExport.h"
 
 #include "AtomicFile.h"
+#include "PlotCaption.h"
 
 #include "ContourPainter.h"
 #include "DeviceContext.h"
@@ -55,11 +56,12 @@ std::optional<PlotExport::Format> PlotExport::formatForPath(const QString& path)
 }
 
 PlotExport::PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
-                       const std::optional<CGraWorldPlotter::View>& view)
+                       const std::optional<CGraWorldPlotter::View>& view, const QString& captionFile)
     : data_(data),
       options_(options),
       size_(size),
-      legendWidth_(legendWidthWithin(legendWidthFor(legendLines(data, options), kDotsPerInch), size.width()))
+      legendWidth_(legendWidthWithin(legendWidthFor(legendLines(data, options), kDotsPerInch), size.width())),
+      captionFile_(captionFile)
 {
     setUpContourPlotter(contourPlotter_, data_);
     if (view)
@@ -102,19 +104,27 @@ void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOp
     plotter.AttachDC(nullptr);
 }
 
+QRect PlotExport::captionRect() const
+{
+    if (captionFile_.isEmpty())
+        return QRect();
+    const int strip = captionHeight(size_.height());
+    return QRect(0, size_.height() - strip, size_.width(), strip);
+}
+
 QRect PlotExport::legendRect() const
 {
-    return QRect(0, 0, std::min(legendWidth_, size_.width()), size_.height());
+    return QRect(0, 0, std::min(legendWidth_, size_.width()), size_.height() - captionRect().height());
 }
 
 QRect PlotExport::contourRect() const
 {
     const QRect legend = legendRect();
-    return QRect(legend.right() + 1, 0, size_.width() - legend.width(), size_.height());
+    return QRect(legend.right() + 1, 0, size_.width() - legend.width(), legend.height());
 }
 
 // The contour pane draws first, as its first draw works out the automatic
-// factor.
+// factor (which the caption names).
 QImage PlotExport::image()
 {
     QImage picture = blankImage(size_);
@@ -125,9 +135,15 @@ QImage PlotExport::image()
     if (!legend.isNull())
         drawLegendPane(legend, data_, options_, legendPlotter_);
 
+    QImage caption = blankImage(captionRect().size());
+    if (!caption.isNull())
+        drawCaption(caption, pageCaption(captionFile_, data_, options_));
+
     QPainter painter(&picture);
     painter.drawImage(contourRect().topLeft(), contour);
     painter.drawImage(legendRect().topLeft(), legend);
+    if (!caption.isNull())
+        painter.drawImage(captionRect().topLeft(), caption);
     return picture;
 }
 
@@ -141,6 +157,10 @@ void PlotExport::paintVector(QPainter& painter)
     if (!legendRect().isEmpty()) {
         PaneSurface legend(painter, legendRect(), kDotsPerInch);
         drawLegendPane(legend, data_, options_, legendPlotter_);
+    }
+    if (!captionRect().isEmpty()) {
+        PaneSurface caption(painter, captionRect(), kDotsPerInch);
+        drawCaption(caption, pageCaption(captionFile_, data_, options_));
     }
 }
 

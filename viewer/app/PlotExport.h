@@ -5,6 +5,10 @@
 // drawn by its painter onto a surface of the pane's size exactly as a
 // window of that size draws it (without scroll bars and splitter).
 //
+// Under both, across the whole width, a strip with the caption line of the
+// printed page (PlotCaption.h) when the picture is given a file name to
+// name; the panes are then that much lower.
+//
 // Surfaces are 96 pixels per inch whatever the screen, so the same data,
 // options and size always give the same picture.
 
@@ -48,13 +52,16 @@ public:
     // The data must outlive the export. Options without a factor of their
     // own take the automatic one of the contour pane's drawing area. The
     // plot shows the whole model, or a window's view (its centre and zoom,
-    // fitted to the export's contour pane).
+    // fitted to the export's contour pane). With a file name (without a
+    // folder) the picture has the caption strip naming it.
     PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
-               const std::optional<CGraWorldPlotter::View>& view = std::nullopt);
+               const std::optional<CGraWorldPlotter::View>& view = std::nullopt,
+               const QString& captionFile = QString());
 
     QSize size() const { return size_; }
     QRect legendRect() const;
     QRect contourRect() const;
+    QRect captionRect() const; // empty without a caption
 
     // The picture as pixels.
     QImage image();
@@ -74,6 +81,7 @@ private:
     PlotOptions options_;
     QSize size_;
     int legendWidth_;
+    QString captionFile_;
     CGraDCPlotter contourPlotter_{true};
     CGraDCPlotter legendPlotter_{false};
 };

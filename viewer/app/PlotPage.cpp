@@ -5,8 +5,6 @@
 
 #include "CGraDCPlotter.h"
 #include "ContourPainter.h"
-#include "DeviceContext.h"
-#include "LabelFormat.h"
 #include "LegendPainter.h"
 
 #include <QPainter>
@@ -19,10 +17,6 @@
 namespace {
 
 constexpr int kDpi = PlotExport::kDotsPerInch;
-// The caption's strip: a little over two lines of the label font, the text
-// centred in it, a few pixels in from the page's left edge.
-constexpr int kCaptionHeight = kDpi * 3 / 10;
-constexpr int kCaptionIndent = kDpi / 12;
 
 // Where the parts of a page of the size (kDpi pixels) go.
 struct PageLayout {
@@ -34,9 +28,9 @@ struct PageLayout {
 PageLayout pageLayout(QSize page, const QStringList& legendLines)
 {
     PageLayout layout;
-    const int captionHeight = std::min(kCaptionHeight, page.height() / 2);
-    layout.caption = QRect(0, page.height() - captionHeight, page.width(), captionHeight);
-    const int bodyHeight = page.height() - captionHeight;
+    const int strip = captionHeight(page.height());
+    layout.caption = QRect(0, page.height() - strip, page.width(), strip);
+    const int bodyHeight = page.height() - strip;
     // Without a component the legend is empty: the plot takes its place.
     const int legendWidth =
         legendLines.isEmpty() ? 0 : legendWidthWithin(legendWidthFor(legendLines, kDpi), page.width());
@@ -44,29 +38,6 @@ PageLayout pageLayout(QSize page, const QStringList& legendLines)
     layout.legend = QRect(layout.plot.right() + 1, 0, legendWidth, bodyHeight);
     return layout;
 }
-
-} // namespace
-
-QString pageCaption(const QString& fileName, const ContourData& data, const PlotOptions& options)
-{
-    if (data.isEmpty())
-        return fileName;
-    const QString gap = QStringLiteral("   ");
-    QString component = QStringLiteral("no component");
-    if (data.hasComponent(options.component)) {
-        const std::string& name = data.componentNames[std::size_t(options.component)];
-        component = QString::fromLocal8Bit(name.data(), qsizetype(name.size()));
-    }
-    QString shape = QStringLiteral("undeformed");
-    if (options.deformed && options.factorKnown) {
-        char factor[32];
-        shape = QStringLiteral("magnification ") + QString::fromLatin1(formatNumber(factor, sizeof factor, "%.3E",
-                                                                                     options.factor));
-    }
-    return fileName + gap + component + gap + shape;
-}
-
-namespace {
 
 // The plot first: its draw settles the factor that the caption names.
 // Drawn in pixels of kDpi onto the painter, which is active on a device of
@@ -95,13 +66,7 @@ void drawPage(QPainter& painter, QSize page, const PageContent& content)
     }
     if (!layout.caption.isEmpty()) {
         PaneSurface surface(painter, layout.caption, kDpi);
-        DeviceContext dc(surface, DeviceContext::Kind::Printer);
-        if (dc.IsActive()) {
-            dc.SelectFont(CGraDCPlotter::labelFont(kDpi));
-            dc.SetTextAlign(TextHAlign::Left, TextVAlign::Centre);
-            dc.TextOut(dc.DeviceToLogical(kCaptionIndent, layout.caption.height() / 2),
-                       pageCaption(content.fileName, data, options));
-        }
+        drawCaption(surface, pageCaption(content.fileName, data, options));
     }
 }
 

@@ -3,11 +3,8 @@
 // the contour plot in the window's view (its centre and zoom, fitted to
 // the page), the legend beside it on the right (as wide as its lines need,
 // see legendWidthWithin; none without a component), and under both a strip
-// with one caption line that names the file, the component and the
-// magnification:
-//
-//   "finite.con   SIGXX   magnification 1.000E+02"
-//   "finite.con   SIGXX   undeformed"
+// with the caption line (PlotCaption.h) that names the file, the component
+// and the magnification.
 //
 // The page is laid out and drawn in pixels of PlotExport::kDotsPerInch,
 // scaled to the device's resolution, so that labels and legend have the
@@ -16,6 +13,7 @@
 
 #include "CGraWorldPlotter.h"
 #include "ContourData.h"
+#include "PlotCaption.h"
 #include "PlotOptions.h"
 
 #include <QString>
@@ -33,10 +31,6 @@ struct PageContent {
     std::optional<CGraWorldPlotter::View> view;   // the window's; none: the whole model
     QString fileName;                         // the document's, for the caption
 };
-
-// The caption line for the options as drawn (their factor settled); the
-// file name alone for a document without data.
-QString pageCaption(const QString& fileName, const ContourData& data, const PlotOptions& options);
 
 // Paints the page onto the device: a printer's page (its printable area),
 // an image or a PDF writer. False if the device cannot be painted on.

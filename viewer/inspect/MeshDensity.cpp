@@ -98,19 +98,28 @@ std::vector<BoundaryEdge> boundaryEdges(const Mesh& mesh)
     return edges;
 }
 
-MeshVisibility readableElements(const std::vector<Box>& elementBoxes, double pixelsPerUnitX,
-                                double pixelsPerUnitY, double minimumPixels)
+MeshVisibility readableMesh(const std::vector<Box>& elementBoxes, double pixelsPerUnitX, double pixelsPerUnitY,
+                            const Box& view, double minimumPixels)
 {
-    MeshVisibility visibility;
-    visibility.outlined.resize(elementBoxes.size());
     const double sx = std::fabs(pixelsPerUnitX), sy = std::fabs(pixelsPerUnitY);
-    for (std::size_t e = 0; e < elementBoxes.size(); ++e) {
-        const Box& box = elementBoxes[e];
-        const bool readable = !box.empty() && box.width() * sx >= minimumPixels && box.height() * sy >= minimumPixels;
-        visibility.outlined[e] = readable ? 1 : 0;
-        if (!readable)
-            ++visibility.hidden;
-    }
+    auto meetsView = [&view](const Box& box) {
+        return box.xmin <= view.xmax && view.xmin <= box.xmax && box.ymin <= view.ymax && view.ymin <= box.ymax;
+    };
+    std::vector<double> sizes;
+    sizes.reserve(elementBoxes.size());
+    for (const Box& box : elementBoxes)
+        if (!box.empty() && (view.empty() || meetsView(box)))
+            sizes.push_back(std::min(box.width() * sx, box.height() * sy));
+    if (sizes.empty() && !view.empty())
+        return readableMesh(elementBoxes, pixelsPerUnitX, pixelsPerUnitY, Box{}, minimumPixels);
+
+    MeshVisibility visibility;
+    if (sizes.empty())
+        return visibility;
+    const auto median = sizes.begin() + std::ptrdiff_t((sizes.size() - 1) / 2);
+    std::nth_element(sizes.begin(), median, sizes.end());
+    visibility.typicalPixels = *median;
+    visibility.outlined = !(visibility.typicalPixels < minimumPixels);
     return visibility;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// What of the mesh can be read at a zoom: the element outlines that are
-// large enough on screen, and the model's outer boundary, which is drawn
-// whatever the zoom so that the model keeps its outline when its elements'
-// are left out.
+// What of the mesh can be read at a zoom: whether the element outlines are
+// large enough on screen, and the model's boundary, which is drawn whatever
+// the zoom so that the model keeps its outline when its elements' are left
+// out.
 
 #include "Mesh.h"
 
@@ -30,19 +30,25 @@ std::vector<BoundaryEdge> boundaryEdges(const Mesh& mesh);
 // both directions: outlines closer than that merge into a dark mass.
 constexpr double kReadablePixels = 4.0;
 
+// One decision for the whole view, so that the drawing never changes from
+// outlined to plain part of the way across a mesh (a ragged line that would
+// read as an edge of the model or of a material).
 struct MeshVisibility {
-    std::vector<char> outlined; // per element: 1 when its outline is drawn
-    std::size_t hidden = 0;     // elements whose outline is left out
+    bool outlined = true;         // every element outline is drawn, or none
+    double typicalPixels = 0.0;   // the typical element's drawn size that decided it
 
-    bool anyHidden() const { return hidden > 0; }
+    bool hidden() const { return !outlined; }
 };
 
-// Which element outlines to draw at a zoom of pixelsPerUnitX and
-// pixelsPerUnitY (pixels per world unit) given the elements' boxes on the
-// geometry as drawn: those whose box is at least minimumPixels wide and
-// high. When anyHidden(), draw the boundary edges as well and tell the user
-// that the mesh is partly hidden.
-MeshVisibility readableElements(const std::vector<Box>& elementBoxes, double pixelsPerUnitX,
-                                double pixelsPerUnitY, double minimumPixels = kReadablePixels);
+// Whether to draw the element outlines at a zoom of pixelsPerUnitX and
+// pixelsPerUnitY (pixels per world unit), given the elements' boxes on the
+// geometry as drawn. An element's drawn size is the smaller side of its box
+// in pixels; the typical size is the median of those sizes over the elements
+// whose box meets the view (a world box; over all elements when it is empty
+// or meets none), the lower median for an even count. The outlines are drawn
+// when the typical size is at least minimumPixels. When hidden(), draw the
+// boundary edges instead and tell the user that the mesh is hidden.
+MeshVisibility readableMesh(const std::vector<Box>& elementBoxes, double pixelsPerUnitX, double pixelsPerUnitY,
+                            const Box& view = Box{}, double minimumPixels = kReadablePixels);
 
 } // namespace inspect

@@ -16,6 +16,16 @@
 
 namespace {
 
+// Markers in pixels, so that they read alike at every zoom: a probe's circle
+// of radius kProbeRadius with a cross twice as far out, an extreme's circle
+// and cross of kExtremeMarker. A label beside its marker starts this many
+// pixels from the point along both axes, clear of the marker.
+constexpr double kProbeRadius = 4.0;
+constexpr double kProbeMarker = 2.0 * kProbeRadius;
+constexpr double kProbeOffset = kProbeMarker + 3.0;
+constexpr double kExtremeMarker = 6.0;
+constexpr double kExtremeOffset = kExtremeMarker + 3.0;
+
 // Boundary walk of an element: the corners come first in the node list and
 // the mid-side nodes after them, so the walk alternates the two groups.
 const int kWalk3[] = {0, 1, 2};
@@ -78,6 +88,23 @@ void FillBandPolygon(void* user, const int& count, const double* x, const double
     plotter.FillPolygonXY(count, x, y);
 }
 
+// The world box that the attached device's paintable pixels show; empty
+// without a device.
+inspect::Box paintableWorldBox(const CGraDCPlotter& plotter)
+{
+    inspect::Box box;
+    const DeviceContext* dc = plotter.GetAttachedDC();
+    if (dc == nullptr)
+        return box;
+    const QRect r = dc->PaintableRect();
+    for (const QPoint& corner : {r.topLeft(), r.bottomRight() + QPoint(1, 1)}) {
+        WorldPoint w;
+        plotter.LogicalToWorld(dc->DeviceToLogical(corner), w);
+        box.add(inspect::Point{w.x, w.y});
+    }
+    return box;
+}
+
 } // namespace
 
 void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data)
@@ -106,6 +133,8 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
 
 void ContourPainter::paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
 {
+    labels_.clear();
+    pinned_.clear();
     if (data.isEmpty())
         return;
     if (options.component != -1)
@@ -116,17 +145,7 @@ void ContourPainter::paint(const ContourData& data, const PlotOptions& options, 
         paintExtremes(data, options, plotter);
     if (!options.probes.empty())
         paintProbes(data, options, plotter);
-}
-
-// Whether a label drawn left-aligned from `corner` (the alignment set now)
-// would run past the right edge of what the device can paint.
-static bool runsPastRightEdge(CGraDCPlotter& plotter, const QString& text, const WorldPoint& corner)
-{
-    const DeviceContext* dc = plotter.GetAttachedDC();
-    if (dc == nullptr)
-        return false;
-    const QRect r = plotter.TextRectAt(text, corner);
-    return !r.isEmpty() && r.right() > dc->PaintableRect().right();
+    paintLabels(plotter);
 }
 
 void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
@@ -143,7 +162,7 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
         const ModelExtent extent = modelExtent(data);
         px = py = 500.0 / std::max(extent.width, extent.height);
     }
-    const double r = 4.0;
+    const double r = kProbeRadius;
     const int nc = data.nComponents();
     std::vector<double> values(std::size_t(nc), 0.0);
     for (const ProbePin& pin : options.probes) {
@@ -165,23 +184,11 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
                 values[std::size_t(c)] = valueAt(data, hit, c);
             label = QString::fromStdString(inspect::probeLabel(data.componentNames, values));
         }
-        // One line under the other, from beside the marker downwards; on
-        // the marker's left instead where the lines would leave the picture.
-        const QStringList lines = label.split(QLatin1Char('\n'));
-        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
-        bool onLeft = false;
-        for (const QString& line : lines)
-            onLeft = onLeft || runsPastRightEdge(plotter, line, WorldPoint{at.x + 3 * r / px, at.y});
-        if (onLeft)
-            plotter.SetLabelAlign(CGraDCPlotter::AlignRight, CGraDCPlotter::AlignTop);
-        const double x = onLeft ? at.x - 3 * r / px : at.x + 3 * r / px;
-        double y = at.y - 2 * r / py;
-        for (const QString& line : lines) {
-            const WorldPoint corner{x, y};
-            plotter.TextAt(line, corner);
-            const QRect cell = plotter.TextRectAt(line, corner);
-            y -= (cell.isEmpty() ? 12.0 : double(cell.height())) / py;
-        }
+        // One line under the other, beside the marker below on its right
+        // where there is room (paintLabels).
+        pinned_.push_back(Pinned{label.split(QLatin1Char('\n')), at,
+                                 WorldPoint{at.x + kProbeOffset / px, at.y - kProbeOffset / py}, kProbeOffset,
+                                 kProbeMarker, inspect::LabelCorner::RightBelow});
     }
 }
 
@@ -213,7 +220,7 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
         const ModelExtent extent = modelExtent(data);
         px = py = 500.0 / std::max(extent.width, extent.height);
     }
-    const double rx = 6.0 / px, ry = 6.0 / py;
+    const double rx = kExtremeMarker / px, ry = kExtremeMarker / py;
     for (const auto& [extreme, name] : {std::pair{extremes.min, "MIN"}, std::pair{extremes.max, "MAX"}}) {
         const WorldPoint at = position(data.nodes[std::size_t(extreme.node)], options);
         plotter.Circle(at, WorldPoint{at.x + rx, at.y});
@@ -223,16 +230,10 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
         plotter.LineTo(WorldPoint{at.x, at.y + ry});
         const QString text = QStringLiteral("%1 = %2").arg(
             QLatin1String(name), QString::fromStdString(inspect::formatProbeValue(extreme.value)));
-        // Beside the marker on its right, or on its left where the text
-        // would leave the picture.
-        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignBaseline);
-        const WorldPoint right{at.x + 1.5 * rx, at.y + 1.5 * ry};
-        if (runsPastRightEdge(plotter, text, right)) {
-            plotter.SetLabelAlign(CGraDCPlotter::AlignRight, CGraDCPlotter::AlignBaseline);
-            plotter.TextAt(text, WorldPoint{at.x - 1.5 * rx, right.y});
-        } else {
-            plotter.TextAt(text, right);
-        }
+        // Beside the marker above on its right where there is room.
+        pinned_.push_back(Pinned{QStringList{text}, at,
+                                 WorldPoint{at.x + kExtremeOffset / px, at.y + kExtremeOffset / py},
+                                 kExtremeOffset, kExtremeMarker, inspect::LabelCorner::RightAbove});
     }
 }
 
@@ -253,8 +254,8 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     meshHidden_ = false;
     const bool onDevice = plotter.GetAttachedDC() != nullptr;
 
-    // Which outlines can be read at this zoom, on the shape as drawn.
-    inspect::MeshVisibility visibility;
+    // Whether the outlines can be read at this zoom, on the shape as drawn:
+    // one decision for the whole view.
     if (onDevice && !options.meshAlways) {
         double px = 0.0, py = 0.0;
         plotter.PixelsPerWorldUnit(px, py);
@@ -268,11 +269,9 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
             }
             boxes_[e] = box;
         }
-        visibility = inspect::readableElements(boxes_, px, py);
-        meshHidden_ = visibility.anyHidden();
+        meshHidden_ = inspect::readableMesh(boxes_, px, py, paintableWorldBox(plotter)).hidden();
     }
 
-    labels_.clear();
     const bool labelled = options.elementNumbers || options.nodeNumbers;
     const bool boxed = boxes_.size() == data.elements.size() && onDevice && !options.meshAlways;
     for (std::size_t e = 0; e < data.elements.size(); ++e) {
@@ -280,7 +279,7 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
         const int corners = cornerCount(element.nNodes);
         // An outline whose box lies beyond the paintable pixels would be
         // dropped line by line.
-        const bool outlined = (!meshHidden_ || visibility.outlined[e])
+        const bool outlined = !meshHidden_
                               && !(boxed && plotter.BoundsBeyondPaintable(boxes_[e].xmin, boxes_[e].xmax,
                                                                           boxes_[e].ymin, boxes_[e].ymax));
         if (!outlined && !labelled)
@@ -306,49 +305,146 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     }
 
     if (meshHidden_) {
-        // The model keeps its shape where its elements' outlines are left out.
+        // The model keeps its shape when its elements' outlines are left out.
         for (const inspect::BoundaryEdge& edge : outlineFor(data).boundary()) {
             plotter.MoveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
             for (int k = 1; k < edge.count; ++k)
                 plotter.LineTo(position(data.nodes[std::size_t(edge.nodes[k])], options));
         }
     }
-    paintLabels(plotter);
 }
 
-// Pixels kept clear on each side of a label: labels drawn are at least twice
-// this far apart, so neighbouring numbers read as separate numbers.
+// Pixels kept clear on each side of a number: numbers drawn are at least
+// twice this far apart, so neighbouring numbers read as separate numbers.
 constexpr int kLabelGapX = 3;
 constexpr int kLabelGapY = 1;
 
-// Labels in the order collected, each drawn only where it overlaps none
-// drawn before it; a node listed by several elements is numbered once.
+namespace {
+
+// The device pixel of a world point, and the world point of a device pixel
+// (exact both ways at up to 100 pixels per inch, within a pixel above).
+QPoint deviceOf(const CGraDCPlotter& plotter, const DeviceContext& dc, const WorldPoint& w)
+{
+    LogicalPoint l;
+    plotter.WorldToLogical(w, l);
+    return dc.LogicalToDevice(l);
+}
+
+// The plotter rounds world points to logical units its own way, so the
+// inverse of a logical point is checked and, where need be, moved by part of
+// a logical unit along each axis until the plotter maps it back onto it.
+WorldPoint worldOf(const CGraDCPlotter& plotter, const DeviceContext& dc, double x, double y)
+{
+    const LogicalPoint l = dc.DeviceToLogical(int(std::lround(x)), int(std::lround(y)));
+    WorldPoint w, next;
+    plotter.LogicalToWorld(l, w);
+    plotter.LogicalToWorld(LogicalPoint{l.x + 1, l.y + 1}, next);
+    WorldPoint found = w;
+    bool foundX = false, foundY = false;
+    for (double part : {0.0, -1.0, -0.5, 0.5}) {
+        const WorldPoint c{w.x + part * (next.x - w.x), w.y + part * (next.y - w.y)};
+        LogicalPoint back;
+        plotter.WorldToLogical(c, back);
+        if (!foundX && back.x == l.x) {
+            found.x = c.x;
+            foundX = true;
+        }
+        if (!foundY && back.y == l.y) {
+            found.y = c.y;
+            foundY = true;
+        }
+    }
+    return found;
+}
+
+inspect::LabelRect labelRect(const QRect& r)
+{
+    return inspect::LabelRect{double(r.left()), double(r.top()), double(r.right() + 1), double(r.bottom() + 1)};
+}
+
+} // namespace
+
+// All labels at once (inspect::placeLabels): the probes' and extremes'
+// boxes beside their points or moved, with a leader line, where they would
+// overlap each other, the markers or the picture's edge; then the numbers
+// in the order collected, each drawn only where it overlaps nothing drawn
+// before it (a node listed by several elements is numbered once).
 void ContourPainter::paintLabels(CGraDCPlotter& plotter)
 {
-    if (labels_.empty())
+    if (labels_.empty() && pinned_.empty())
         return;
-    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
     const DeviceContext* dc = plotter.GetAttachedDC();
-    if (dc == nullptr) {
+    if (dc == nullptr) { // nothing to measure: each label at its point, or beside it
+        plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
         for (const Label& label : labels_)
             plotter.TextAt(label.text, label.at);
+        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+        for (const Pinned& label : pinned_)
+            for (const QString& line : label.lines)
+                plotter.TextAt(line, label.beside);
         return;
     }
-    const QRect paintable = dc->PaintableRect();
+
+    const inspect::LabelRect frame = labelRect(dc->PaintableRect());
+    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
     labelRects_.resize(labels_.size());
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         const QRect r = plotter.TextRectAt(labels_[i].text, labels_[i].at);
-        if (r.isEmpty() || !r.intersects(paintable))
-            labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // out of sight: not drawn
+        if (r.isEmpty())
+            labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // not drawn
         else // with a margin, so that two numbers drawn never run together into one
             labelRects_[i] = inspect::LabelRect{double(r.left() - kLabelGapX), double(r.top() - kLabelGapY),
                                                 double(r.right() + 1 + kLabelGapX),
                                                 double(r.bottom() + 1 + kLabelGapY)};
     }
-    const std::vector<char> drawn = inspect::declutterLabels(labelRects_);
+
+    // The pinned boxes: as wide as the widest line, as high as the lines.
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    std::vector<inspect::PinnedLabel> pinned;
+    std::vector<inspect::LabelRect> markers;
+    std::vector<std::vector<int>> lineHeights;
+    for (const Pinned& label : pinned_) {
+        const QPoint at = deviceOf(plotter, *dc, label.at);
+        inspect::PinnedLabel box;
+        box.anchor = inspect::Point{double(at.x()), double(at.y())};
+        box.offset = label.offset;
+        box.preferred = label.preferred;
+        std::vector<int> heights;
+        for (const QString& line : label.lines) {
+            const QRect cell = plotter.TextRectAt(line, label.at);
+            box.width = std::max(box.width, double(cell.width()));
+            heights.push_back(cell.height());
+            box.height += cell.height();
+        }
+        lineHeights.push_back(std::move(heights));
+        pinned.push_back(box);
+        markers.push_back(inspect::LabelRect{at.x() - label.marker, at.y() - label.marker, at.x() + label.marker + 1.0,
+                                             at.y() + label.marker + 1.0});
+    }
+
+    const inspect::LabelLayout layout = inspect::placeLabels(pinned, labelRects_, frame, markers);
+
+    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
     for (std::size_t i = 0; i < labels_.size(); ++i)
-        if (drawn[i])
+        if (layout.numbers[i])
             plotter.TextAt(labels_[i].text, labels_[i].at);
+
+    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    for (std::size_t i = 0; i < pinned_.size(); ++i) {
+        if (!layout.pinned[i].drawn)
+            continue;
+        const inspect::LabelRect& r = layout.pinned[i].rect;
+        if (layout.pinned[i].leader) {
+            const inspect::Point end = inspect::leaderEnd(r, pinned[i].anchor);
+            plotter.MoveTo(pinned_[i].at);
+            plotter.LineTo(worldOf(plotter, *dc, end.x, end.y));
+        }
+        int top = int(std::lround(r.top));
+        for (qsizetype k = 0; k < pinned_[i].lines.size(); ++k) {
+            plotter.TextAt(pinned_[i].lines[k], worldOf(plotter, *dc, r.left, top));
+            top += lineHeights[i][std::size_t(k)];
+        }
+    }
 }
 
 // Levels: the upper bounds of the bands, level[i] = (i + 1) step + min with

@@ -12,6 +12,7 @@
 #include "WorldPoint.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,25 +37,23 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
 // factor is used as it is. A painter keeps its working buffers from one
 // paint to the next, so repaints allocate nothing for the bands.
 //
-// The mesh as shown: on a device, the outline of an element is drawn only
-// where it spans enough pixels to be read (inspect::readableElements), and
-// when any is left out the model's outer boundary is drawn too, unless the
-// options ask for every outline (meshAlways). Node and element numbers are
+// The mesh as shown: on a device, the element outlines are drawn all or none,
+// by whether the typical element on view spans enough pixels to be read
+// (inspect::readableMesh); without them the model's boundary is drawn, and
+// the options may ask for every outline however dense (meshAlways). Node and element numbers are
 // drawn in order, each only where it overlaps none drawn before it. Without
 // a device (a recording plotter) everything is drawn.
+//
+// Labels are drawn last, all placed at once (inspect::placeLabels): a
+// probe's lines and an extreme's value are always drawn, whole and inside
+// the picture, beside their point or moved to free room with a leader line;
+// they overlap neither each other nor the markers, and numbers are left out
+// where they would overlap any of them.
 class ContourPainter {
 public:
-    // Bands (unless the options select no component), then mesh and labels
-    // (if shown).
+    // Bands (unless the options select no component), then mesh (if shown),
+    // extremes, probes, and the labels of all of them.
     void paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
-    void paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
-    void paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
-    // A marker (circle and cross) with "MIN = value" or "MAX = value" at the
-    // nodes of the component's smallest and largest value.
-    void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
-    // A marker at each probe pin with one line "NAME = value" per component
-    // (or "outside the model").
-    void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
 
     // The outline of the data painted (its document's, made once per
     // document; the bands then read the component's rows kept with it);
@@ -65,11 +64,30 @@ public:
     bool meshHidden() const { return meshHidden_; }
 
 private:
+    // A node or element number, centred on its point.
     struct Label {
         QString text;
         WorldPoint at;
     };
+    // A label that is always drawn, beside its point's marker.
+    struct Pinned {
+        QStringList lines;                // one under the other
+        WorldPoint at;
+        WorldPoint beside;                // the preferred corner's near corner, for a plotter without a device
+        double offset;                    // pixels from the point to the box beside it
+        double marker;                    // the marker's reach from its point, in pixels
+        inspect::LabelCorner preferred;
+    };
 
+    void paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // Element outlines (or the boundary) and the numbers to label.
+    void paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker (circle and cross) at the nodes of the component's smallest
+    // and largest value, labelled "MIN = value" and "MAX = value".
+    void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    // A marker (circle and cross) at each probe pin, labelled with one line
+    // "NAME = value" per component (or "outside the model").
+    void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
     const MeshOutline& outlineFor(const ContourData& data);
     void paintLabels(CGraDCPlotter& plotter);
 
@@ -80,6 +98,7 @@ private:
     const ContourData* ownOutlineFor_ = nullptr;
     std::vector<inspect::Box> boxes_;
     std::vector<Label> labels_;
+    std::vector<Pinned> pinned_;
     std::vector<inspect::LabelRect> labelRects_;
     std::vector<double> gathered_;
     bool meshHidden_ = false;

@@ -1,0 +1,54 @@
+#include "PlotCaption.h"
+
+#include "PlotExport.h"
+
+#include "CGraDCPlotter.h"
+#include "DeviceContext.h"
+#include "LabelFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDpi = PlotExport::kDotsPerInch;
+constexpr int kCaptionHeight = kDpi * 3 / 10;
+constexpr int kCaptionIndent = kDpi / 12;
+
+} // namespace
+
+int captionHeight(int pictureHeight)
+{
+    return std::min(kCaptionHeight, pictureHeight / 2);
+}
+
+QString pageCaption(const QString& fileName, const ContourData& data, const PlotOptions& options)
+{
+    if (data.isEmpty())
+        return fileName;
+    const QString gap = QStringLiteral("   ");
+    QString component = QStringLiteral("no component");
+    if (data.hasComponent(options.component)) {
+        const std::string& name = data.componentNames[std::size_t(options.component)];
+        component = QString::fromLocal8Bit(name.data(), qsizetype(name.size()));
+    }
+    QString shape = QStringLiteral("undeformed");
+    if (options.deformed && options.factorKnown) {
+        char factor[32];
+        shape = QStringLiteral("magnification ") + QString::fromLatin1(formatNumber(factor, sizeof factor, "%.3E",
+                                                                                     options.factor));
+    }
+    return fileName + gap + component + gap + shape;
+}
+
+void drawCaption(QPaintDevice& surface, const QString& caption)
+{
+    DeviceContext dc(surface, DeviceContext::Kind::Printer);
+    if (!dc.IsActive())
+        return;
+    const QRect whole(0, 0, surface.width(), surface.height());
+    dc.SetClipRect(whole);
+    dc.FillDeviceRect(whole, qRgb(255, 255, 255));
+    dc.SelectFont(CGraDCPlotter::labelFont(kDpi));
+    dc.SetTextAlign(TextHAlign::Left, TextVAlign::Centre);
+    dc.TextOut(dc.DeviceToLogical(kCaptionIndent, surface.height() / 2), caption);
+}
