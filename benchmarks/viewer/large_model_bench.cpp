@@ -121,7 +121,7 @@ void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
         }
         prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double w, double h) { return doc.automaticFactor(w, h); });
+        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
         painter.paint(doc.data(), options, plotter);
         plotter.EndPlot();
         plotter.AttachDC(nullptr);
@@ -155,7 +155,7 @@ void openAndPaintLargeModel2M(benchmark::State& state)
         image.fill(Qt::white);
         prepareOnImage(plotter, dc, image);
         plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double w, double h) { return doc.automaticFactor(w, h); });
+        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
         painter.setOutline(&doc.outline());
         painter.paint(doc.data(), options, plotter);
         plotter.EndPlot();

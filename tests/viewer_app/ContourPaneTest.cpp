@@ -337,18 +337,24 @@ private slots:
         undeformed.deformed = false;
         PlotOptions mesh = deformed;
         mesh.component = -1;
+        PlotOptions slight = deformed;
+        slight.factor = 0.3;
+        PlotOptions huge = deformed;
+        huge.factor = 2e7;
         const struct {
             const ContourData& data;
             PlotOptions options;
             const char* caption;
         } cases[] = {
-            {data, deformed, "finite.con   SIGXX   magnification 1.234E+02"},
+            {data, deformed, "finite.con   SIGXX   deformed \u00d7 123.4"},
             {data, undeformed, "finite.con   SIGXX   undeformed"},
-            {data, mesh, "finite.con   no component   magnification 1.234E+02"},
+            {data, mesh, "finite.con   no component   deformed \u00d7 123.4"},
+            {data, slight, "finite.con   SIGXX   deformed \u00d7 0.3"},
+            {data, huge, "finite.con   SIGXX   deformed \u00d7 2.000E+07"},
             {ContourData(), deformed, "finite.con"},
         };
         for (const auto& c : cases)
-            QCOMPARE(pageCaption(QStringLiteral("finite.con"), c.data, c.options), QString::fromLatin1(c.caption));
+            QCOMPARE(pageCaption(QStringLiteral("finite.con"), c.data, c.options), QString::fromUtf8(c.caption));
     }
 
     // Print Preview shows the window's one page, landscape for the strip

@@ -7,6 +7,7 @@
 #include "LabelFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,9 +34,13 @@ QString pageCaption(const QString& fileName, const ContourData& data, const Plot
     }
     QString shape = QStringLiteral("undeformed");
     if (options.deformed && options.factorKnown) {
+        // As a plain number where one reads easily (50, 0.3, 20000; six
+        // digits at most), else in exponent form.
+        const double f = std::abs(options.factor);
+        const char* format = f >= 1e-3 && f < 1e6 ? "%.6g" : "%.3E";
         char factor[32];
-        shape = QStringLiteral("magnification ") + QString::fromLatin1(formatNumber(factor, sizeof factor, "%.3E",
-                                                                                     options.factor));
+        shape = QStringLiteral("deformed \u00d7 ") +
+                QString::fromLatin1(formatNumber(factor, sizeof factor, format, options.factor));
     }
     return fileName + gap + component + gap + shape;
 }

@@ -3,7 +3,7 @@
 // pictures and the copied picture: the file, the component and the
 // magnification of the shape drawn,
 //
-//   "finite.con   SIGXX   magnification 1.000E+02"
+//   "finite.con   SIGXX   deformed × 100"
 //   "finite.con   SIGXX   undeformed"
 //
 // drawn in the label font in a strip of its own under the plot and legend.
