@@ -59,7 +59,7 @@ void runCaseFile(const std::uint8_t* data, std::size_t size)
         conversion.meshSize < 0.0 || !std::isfinite(conversion.meshSize))
         std::abort();
     try {
-        const std::string model = modelgen::toText(msh2model::convert(mesh, conversion, "fuzz.msh"));
+        const std::string model = modelfile::toText(msh2model::convert(mesh, conversion, "fuzz.msh"));
         if (model.empty())
             std::abort();
     } catch (const msh2model::ConversionError&) {

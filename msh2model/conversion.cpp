@@ -278,7 +278,7 @@ std::string titleFor(const std::string& source)
     return title;
 }
 
-modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::string& source)
+modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::string& source)
 {
     // Coordinates as a text mesh file holds them, to 16 significant digits,
     // so that the same mesh in text and in binary gives the same model.
@@ -311,7 +311,7 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
         elements.push_back(localOrder(mesh, quad));
 
     // Materials by surface group; each element takes exactly one.
-    modelgen::Model model;
+    modelfile::Model model;
     model.title = titleFor(source);
     std::vector<int> materialOf(mesh.quads.size(), 0);
     std::vector<const MaterialOption*> materialOptionOf(mesh.quads.size(), nullptr);
@@ -417,7 +417,7 @@ modelgen::Model convert(const PlaneMesh& input, const Case& what, const std::str
                 std::sort(key.begin(), key.end());
                 sides[key].push_back(side);
             }
-    std::vector<modelgen::EdgePressure> pressures;
+    std::vector<modelfile::EdgePressure> pressures;
     for (const auto& entry : what.pressures) {
         const auto& group = findGroup(mesh, entry.group, {1}, "pressures go on physical curves");
         std::size_t onBoundary = 0, total = 0;

@@ -16,14 +16,14 @@
 #include <string>
 
 #include "conversioncase.h"
-#include "modelgen.h"
+#include "modelfile.h"
 #include "planemesh.h"
 
 namespace msh2model {
 
 // Throws ConversionError on a fault of the mesh or the case. `source` names
 // the input file in the title line.
-modelgen::Model convert(const PlaneMesh& mesh, const Case& what, const std::string& source);
+modelfile::Model convert(const PlaneMesh& mesh, const Case& what, const std::string& source);
 
 // The model's first line for the input file `source`: short enough that the
 // model reader keeps it whole.

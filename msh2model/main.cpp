@@ -241,8 +241,8 @@ int main(int argc, char** argv)
         checkModelPath(output, input);
         const msh2model::PlaneMesh mesh =
             msh2model::loadConfined(input, {conversion.meshSize, conversion.refineLevel, {}}, confinement);
-        const modelgen::Model model = msh2model::convert(mesh, conversion, input);
-        writeAtomically(output, modelgen::toText(model));
+        const modelfile::Model model = msh2model::convert(mesh, conversion, input);
+        writeAtomically(output, modelfile::toText(model));
     } catch (const msh2model::CaseFileError& error) {
         std::cerr << "msh2model: " << error.what() << "\n";
         return 1;

@@ -114,12 +114,12 @@ Case basicCase()
 
 ModelText converted(const PlaneMesh& mesh, const Case& c)
 {
-    return parseModel(modelgen::toText(msh2model::convert(mesh, c, "grid.msh")));
+    return parseModel(modelfile::toText(msh2model::convert(mesh, c, "grid.msh")));
 }
 
 std::string convertedText(const PlaneMesh& mesh, const Case& c)
 {
-    return modelgen::toText(msh2model::convert(mesh, c, "grid.msh"));
+    return modelfile::toText(msh2model::convert(mesh, c, "grid.msh"));
 }
 
 TEST(Conversion, ElementsRunAnticlockwiseWhateverTheOrientationOfTheMesh)
