@@ -15,9 +15,9 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // A file of that name that may be written to is removed, so that the new
 // one is a new file rather than the old one emptied. ext4 writes out the
 // data of a file that was emptied when it is closed, to guard rewrites in
-// place against a crash: closing a few hundred megabytes then waits a
-// fifth of a second and more, where a new file's data goes to the disk
-// in the background. A program that has the old file open also keeps
+// place against a crash: closing a large file then waits for its data to
+// reach the disk, where a new file's data goes to the disk in the
+// background. A program that has the old file open also keeps
 // reading it whole. A link is left to be written through, and a file the
 // user may not write stays to be refused by the open.
 void removeWritableFile(const std::filesystem::path& path)

@@ -29,9 +29,9 @@ std::uint64_t denseMatrixBytes(int n);
 
 // The whole pages inside a block go back to the system, or are made
 // present, a piece of kPagePiece bytes at a time: either holds the
-// process's memory map, a gigabyte at once for a fifth of a second and more,
-// and every other thread that maps memory or takes a page fault meanwhile
-// waits for it; piece by piece it waits for one piece at most.
+// process's memory map for as long as it works on a block, and every other
+// thread that maps memory or takes a page fault meanwhile waits for it;
+// piece by piece it waits for one piece at most.
 constexpr std::size_t kPagePiece = std::size_t(32) << 20;
 
 // Gives the whole pages inside a block that is about to be freed back to

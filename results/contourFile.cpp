@@ -13,7 +13,7 @@ namespace {
 constexpr int kRealField = 12;
 const char* const kSeparator = "  ";
 // Meshes of at least this many nodes get their value lines formatted on a
-// second thread (a tenth of a second and more of work there).
+// second thread (below, the thread costs about what it saves).
 constexpr std::size_t kNodesBeside = 50000;
 
 void appendField(std::string& text, double value)

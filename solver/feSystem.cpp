@@ -493,8 +493,8 @@ void feSystem::solveSparse()
 }
 
 // The factor's memory goes back on a second thread while the results are
-// recovered and written, which leave a core free most of the time (a
-// quarter of a second on the 2-million square).
+// recovered and written, which leave a core free most of the time (giving
+// back gigabytes page by page is work of its own).
 void feSystem::releaseFactor()
 {
     if (!cholesky_)
