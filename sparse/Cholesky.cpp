@@ -39,14 +39,23 @@ void setBlasThreads(int threads)
 // CHOLMOD's own parallel loops (copying and assembling supernodes) always ask
 // for four OpenMP threads, whatever the machine has; on two cores shared
 // with other work their start-up and wake-ups cost more than they save,
-// while the dense kernels inside (BLAS) keep their own threads. The process
-// therefore lets no OpenMP region become active: set once, on the first
-// factorization object, before the library runs any region.
-void serialOpenMpRegions()
-{
-    static const bool set = (omp_set_max_active_levels(0), true);
-    (void)set;
-}
+// while the dense kernels inside (BLAS) keep their own threads. So no
+// OpenMP region becomes active in the library's work. The setting belongs
+// to the calling thread (max-active-levels is an OpenMP data-environment
+// setting: each thread has its own, and a new thread starts with the
+// runtime's default): each of the library's calls makes it on its thread
+// and puts the caller's back afterwards, and each thread the library
+// starts makes it for itself.
+class SerialOpenMpRegions {
+public:
+    SerialOpenMpRegions() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~SerialOpenMpRegions() { omp_set_max_active_levels(levels_); }
+    SerialOpenMpRegions(const SerialOpenMpRegions&) = delete;
+    SerialOpenMpRegions& operator=(const SerialOpenMpRegions&) = delete;
+
+private:
+    int levels_;
+};
 
 } // namespace
 
@@ -171,11 +180,7 @@ struct Cholesky::Library {
     // The largest row sum of |K|.
     double stiffnessNorm = 0.0;
 
-    Library()
-    {
-        serialOpenMpRegions();
-        setBlasThreads(1);
-    }
+    Library() { setBlasThreads(1); }
 
     // The columns of part h that stand for the whole factor's: all of the
     // first's (the separator's block there is LSS), the second half's own.
@@ -706,7 +711,10 @@ bool forEachPart(int partCount, F f)
         f(0);
         return false;
     }
-    background::Task second([&f] { f(1); });
+    background::Task second([&f] {
+        omp_set_max_active_levels(0); // this thread's own (see SerialOpenMpRegions)
+        f(1);
+    });
     f(0);
     second.wait();
     return second.ranBeside();
@@ -746,6 +754,7 @@ Cholesky::Outcome Cholesky::analyze(const SymmetricMatrix& K)
         return Outcome::Factorized;
     }
 
+    const SerialOpenMpRegions serial;
     Outcome outcome = Outcome::OutOfMemory;
     try {
         outcome = analyzeOrdered(K);
@@ -1036,6 +1045,7 @@ Cholesky::Outcome Cholesky::factorize()
         minPivotRatio_ = 0.0;
         return Outcome::NotPositiveDefinite;
     }
+    const SerialOpenMpRegions serial;
     {
         std::vector<cholmod_factor*> factors;
         for (int p = 0; p < lib.partCount; ++p)
@@ -1219,6 +1229,7 @@ bool Cholesky::solve(const double* b, double* x)
     const int n = library_->equations;
     if (n == 0)
         return true;
+    const SerialOpenMpRegions serial;
     if (!solveOnce(b, x))
         return false;
     if (!library_->loaded)
