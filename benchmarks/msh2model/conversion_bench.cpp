@@ -54,7 +54,7 @@ void BM_ConvertBlock(benchmark::State& state)
     addOption(what, "pressure", "right:-1");
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = modelgen::toText(msh2model::convert(mesh, what, "block.msh"));
+        const std::string text = modelfile::toText(msh2model::convert(mesh, what, "block.msh"));
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
