@@ -108,7 +108,7 @@ const int kOtherCalls[] = {
     SCMP_SYS(keyctl),         SCMP_SYS(request_key),       SCMP_SYS(bpf),              SCMP_SYS(perf_event_open),
     SCMP_SYS(init_module),    SCMP_SYS(finit_module),      SCMP_SYS(kexec_load),       SCMP_SYS(userfaultfd),
     SCMP_SYS(fanotify_init),  SCMP_SYS(mq_open),           SCMP_SYS(open_tree),        SCMP_SYS(move_mount),
-    SCMP_SYS(fsopen),         SCMP_SYS(fsmount)};
+    SCMP_SYS(fsopen),         SCMP_SYS(fsmount),           SCMP_SYS(pidfd_open),       SCMP_SYS(pidfd_send_signal)};
 
 // Installs the filter in the child and returns the notification file
 // descriptor, or a negative errno.
@@ -146,7 +146,8 @@ int installFilter()
     // Signals to other processes, and characters pushed into the terminal
     // as if typed (TIOCSTI).
     const auto self = static_cast<scmp_datum_t>(::getpid());
-    for (int call : {SCMP_SYS(kill), SCMP_SYS(tkill), SCMP_SYS(tgkill)})
+    for (int call : {SCMP_SYS(kill), SCMP_SYS(tkill), SCMP_SYS(tgkill), SCMP_SYS(rt_sigqueueinfo),
+                     SCMP_SYS(rt_tgsigqueueinfo)})
         if (rc == 0)
             rc = seccomp_rule_add(filter, SCMP_ACT_NOTIFY, call, 1, SCMP_A0(SCMP_CMP_NE, self));
     if (rc == 0)
