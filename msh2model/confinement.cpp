@@ -670,8 +670,13 @@ PlaneMesh loadConfined(const std::string& path, const MeshingOptions& options, c
     }
     std::cout.flush();
     std::cerr.flush();
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        // Gmsh's process ends with msh2model, however msh2model ends (a
+        // parent gone before this line is seen by the second test).
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(4);
         ::close(records[0]);
         if (sockets[0] >= 0)
             ::close(sockets[0]);
