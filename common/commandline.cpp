@@ -160,7 +160,7 @@ std::string CommandLine::helpText() const
 
 std::string CommandLine::versionText() const
 {
-    return program_ + " " + version_ + "\n";
+    return program_ + " " + version_ + "\n" + versionLines_;
 }
 
 std::string CommandLine::usageErrorText(const std::string& error) const

@@ -49,10 +49,13 @@ public:
                 std::string about, std::string epilogue);
 
     void addOption(Option option);
+    // A line that --version prints after the program's version (what it
+    // runs on, for example).
+    void addVersionLine(std::string line) { versionLines_ += line + "\n"; }
 
     Invocation parse(int argc, const char* const* argv) const;
 
-    // The --help text, the --version line, and the two lines on standard
+    // The --help text, the --version lines, and the two lines on standard
     // error that answer a usage error; each ends with a line end.
     std::string helpText() const;
     std::string versionText() const;
@@ -68,6 +71,7 @@ private:
     int maxOperands_;
     std::string about_;
     std::string epilogue_;
+    std::string versionLines_;
     std::vector<Option> options_;
 };
 

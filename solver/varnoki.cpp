@@ -19,6 +19,7 @@
 #include <string>
 #include <system_error>
 
+#include "Blas.h"
 #include "backgroundtask.h"
 #include "commandline.h"
 #include "consolerun.h"
@@ -143,7 +144,11 @@ bool chooseVtu(cli::Invocation& invocation)
 
 int main(int argc, char** argv)
 {
-    const cli::CommandLine commandLine = varnokiCommandLine();
+    // First of all: on a processor newer than the BLAS knows, the program
+    // starts again on the vector kernels its features allow (see Blas.h).
+    sparse::blas::restartOnVectorKernels(argv);
+    cli::CommandLine commandLine = varnokiCommandLine();
+    commandLine.addVersionLine("BLAS: " + sparse::blas::description());
     cli::Invocation invocation = commandLine.parse(argc, argv);
     const feSolverKind solver =
         invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
@@ -189,6 +194,8 @@ int main(int argc, char** argv)
 
         // The ordering of a large model starts now, beside the assembly.
         system.prepare(model);
+        if (system.getSolverUsed() == feSolverKind::Sparse)
+            std::cerr << sparse::blas::slowKernelWarning("varnoki") << std::flush;
         // The report in its order: the model's echo, the first element's
         // stiffness matrix (from the assembly, held until the echo is
         // there), both written before the factorization; then the results,

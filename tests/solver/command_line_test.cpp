@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "Blas.h"
 #include "analysis_run.h"
 #include "commandline.h"
 #include "modelgen.h"
@@ -174,6 +176,36 @@ TEST_F(CommandLineRun, TheSameFilesWhateverTheThreadSettingsAndCores)
     }
 }
 
+// Where the BLAS runs kernels below what the processor allows (here asked
+// for through OpenBLAS's own variable), a run of the sparse path says so on
+// one line of standard error; the dense path, which uses no BLAS, does not.
+TEST_F(CommandLineRun, SlowBlasKernelsAreToldOnce)
+{
+    const std::string best = sparse::blas::bestKernel(sparse::blas::thisProcessor());
+    if (best.empty())
+        GTEST_SKIP() << "a processor without AVX: the generic kernels are its best";
+    writeFile(path("strip.txt"), modelgen::toText(modelgen::cantilever(100, 10, 10.0, 1.0, 2.1e5, 0.3, 1.0)));
+    const std::string warning =
+        "varnoki: the BLAS runs its Prescott kernels, below what this processor allows (" + best +
+        "); large models solve several times slower\n";
+    const struct {
+        const char* what;
+        Arguments arguments;
+        std::vector<std::string> environment;
+        std::string errors;
+    } cases[] = {
+        {"sparse, generic kernels", {"strip.txt"}, {"OPENBLAS_CORETYPE=Prescott"}, warning},
+        {"dense, generic kernels", {"plate.txt"}, {"OPENBLAS_CORETYPE=Prescott"}, ""},
+        {"sparse, the processor's own kernels", {"strip.txt"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        removeOutputs();
+        const auto result = run("", c.arguments, c.environment);
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
+    }
+}
+
 // finite.vtu on request, from the option or the environment, at the prompt
 // too; the same bytes each time, and the report and contour file unchanged.
 // (What the VTU file holds is read back by VTK in tests/results.)
@@ -263,7 +295,12 @@ TEST_F(CommandLineRun, HelpAndVersion)
     for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"-V"}}) {
         const auto result = run("", arguments);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.console, std::string("varnoki ") + TOOLSET_VERSION + "\n");
+        // The version, then the BLAS and the kernels it runs.
+        const std::string first = std::string("varnoki ") + TOOLSET_VERSION + "\n";
+        EXPECT_EQ(result.console.substr(0, first.size()), first);
+        EXPECT_TRUE(std::regex_match(result.console.substr(first.size()),
+                                     std::regex("BLAS: OpenBLAS [0-9.]+, kernel [A-Za-z0-9_]+\n")))
+            << result.console;
     }
 }
 
