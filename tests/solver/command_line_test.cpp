@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -146,6 +148,14 @@ TEST_F(CommandLineRun, TheSameFilesWhateverTheThreadSettingsAndCores)
 {
     const std::string text = modelgen::toText(modelgen::cantilever(300, 60, 15.0, 3.0, 2.1e5, 0.3, 1.0));
     writeFile(path("large.txt"), text);
+    // One of the cores this process may run on.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int core = 0;
+    while (core < CPU_SETSIZE && !CPU_ISSET(core, &allowed))
+        ++core;
+    const std::string oneCore = "taskset -c " + std::to_string(core) + " ";
     const struct {
         const char* what;
         std::vector<std::string> environment;
@@ -156,7 +166,7 @@ TEST_F(CommandLineRun, TheSameFilesWhateverTheThreadSettingsAndCores)
         {"OMP_NUM_THREADS=2", {"OMP_NUM_THREADS=2"}, ""},
         {"OPENBLAS_NUM_THREADS=2", {"OPENBLAS_NUM_THREADS=2"}, ""},
         {"every count 1", {"OMP_NUM_THREADS=1", "OPENBLAS_NUM_THREADS=1", "GOTO_NUM_THREADS=1"}, ""},
-        {"one core", {}, "taskset -c 0 "},
+        {"one core", {}, oneCore},
     };
     std::string report;
     std::string contour;
