@@ -24,29 +24,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A token as it appears in a message: quoted, shortened when long, and with
-// every byte that is not printable ASCII written as \xNN, so that a binary
-// file gives a readable line (a NUL would otherwise cut the message short).
-std::string quoted(const std::string& token)
-{
-    constexpr std::size_t kShown = 24;
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (std::size_t i = 0; i < token.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(token[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 0xF];
-        }
-    }
-    if (token.size() > kShown)
-        text += "...";
-    return text + "\"";
-}
-
 // Decimal or exponent notation: [+-] digits [. digits] [e [+-] digits], with
 // digits on at least one side of the point. Excludes what strtod would also
 // take (hexadecimal, inf, nan) but the format does not know.
@@ -86,6 +63,28 @@ bool isDecimalReal(const std::string& t)
 }
 
 } // namespace
+
+// A binary file gives a readable line (a NUL would otherwise cut the
+// message short).
+std::string quoted(const std::string& token)
+{
+    constexpr std::size_t kShown = 24;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (std::size_t i = 0; i < token.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
+        }
+    }
+    if (token.size() > kShown)
+        text += "...";
+    return text + "\"";
+}
 
 std::string describe(const Place& place)
 {

@@ -28,6 +28,10 @@ struct Place {
 
 std::string describe(const Place& place);
 
+// A token as a message shows it: quoted, shortened when long, and with every
+// byte that is not printable ASCII written as \xNN.
+std::string quoted(const std::string& token);
+
 // Parsers for one whole token; false when the token is not one value.
 bool parseInteger(const std::string& token, int& value);
 bool parseReal(const std::string& token, double& value);
@@ -45,6 +49,10 @@ public:
     int readInteger(const Place& place);
     double readReal(const Place& place);
     std::string readWord(const Place& place);
+
+    // The next token, whatever it holds, into token; false at the end of the
+    // input (for sections opened and closed by keywords).
+    bool readToken(std::string& token) { return next(token); }
 
     // True when only white space is left.
     bool atEnd();

@@ -21,3 +21,12 @@ std::ostream& feNaturalBC::print(std::ostream& out) const
     return out << " Node 1 = " << I(nodes_[0]->getId(), 6) << ", Node 2 = " << I(nodes_[1]->getId(), 6)
                << ", Node 3 = " << I(nodes_[2]->getId(), 6) << "  Pressure = " << R(pressure_, 13) << '\n';
 }
+
+std::ostream& feTraction::print(std::ostream& out) const
+{
+    out << " Node 1 = " << I(nodes_[0]->getId(), 6) << ", Node 2 = " << I(nodes_[1]->getId(), 6)
+        << ", Node 3 = " << I(nodes_[2]->getId(), 6) << (components_ == Components::XY ? "  XY" : "  NT");
+    for (double v : values_)
+        out << R(v, 13);
+    return out << '\n';
+}

@@ -5,13 +5,21 @@
 
 void feElasticMaterial::getDMatrix(utlMatrix& D) const
 {
-    const double a = e_ / (1.0 - nu_ * nu_);
     D.Zero();
-    D.SetCoeff(0, 0, a);
-    D.SetCoeff(0, 1, a * nu_);
-    D.SetCoeff(1, 0, a * nu_);
-    D.SetCoeff(1, 1, a);
-    D.SetCoeff(3, 3, a * (1.0 - nu_) / 2.0);
+    if (getKind() == feAnalysisKind::PlaneStress) {
+        const double a = e_ / (1.0 - nu_ * nu_);
+        D.SetCoeff(0, 0, a);
+        D.SetCoeff(0, 1, a * nu_);
+        D.SetCoeff(1, 0, a * nu_);
+        D.SetCoeff(1, 1, a);
+        D.SetCoeff(3, 3, a * (1.0 - nu_) / 2.0);
+        return;
+    }
+    const double c = e_ / ((1.0 + nu_) * (1.0 - 2.0 * nu_));
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            D.SetCoeff(i, k, c * (i == k ? 1.0 - nu_ : nu_));
+    D.SetCoeff(3, 3, c * (1.0 - 2.0 * nu_) / 2.0);
 }
 
 std::ostream& feElasticMaterial::print(std::ostream& out) const

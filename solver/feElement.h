@@ -52,6 +52,13 @@ public:
     // The same matrix into ke, row by row (getNumDofs() squared entries),
     // for the assembly's loop over a large model's elements.
     virtual void computeStiffnessRows(double* ke, feDof** dofs) const = 0;
+    // Equivalent nodal forces of the loads on the element's volume (the
+    // body force rho a, the centrifugal force of a rotation and the
+    // temperature change of the model's analysis data), f = integral of
+    // N^T b + B^T D eps0 over the element, into f (getNumDofs() entries) with
+    // their DOFs, in the order of computeStiffness, into dofs. False, with f
+    // zero, when no such load acts on the element.
+    virtual bool computeLoads(double* f, feDof** dofs) const = 0;
     // Stresses at the integration points from the current DOF values; a
     // lack of memory for them ends the run.
     virtual void computeStresses() = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "feAnalysisData.h"
 #include "feElasticMaterial.h"
 #include "feElement.h"
 #include "feNaturalBC.h"
@@ -61,6 +62,24 @@ public:
     fePointBC& getPointBC(int i) const { return *points_[i]; }
     int getNumNaturalBCs() const { return static_cast<int>(naturals_.size()); }
     feNaturalBC& getNaturalBC(int i) const { return *naturals_[i]; }
+    int getNumTractions() const { return static_cast<int>(tractions_.size()); }
+    feTraction& getTraction(int i) const { return *tractions_[i]; }
+
+    // The analysis-data section (defaults when the file has none) and the
+    // analysis kind's name: "plane-stress", "plane-strain", "axisymmetric".
+    const feAnalysisData& getAnalysisData() const { return analysis_; }
+    const char* getAnalysisKindName() const { return analysisKindName(analysis_.kind); }
+
+    // Told each equivalent nodal force of the model's loads, the DOF it acts
+    // on and its value; a DOF may come several times, and prescribed DOFs
+    // come too. forEachLoad: every load (point loads, edge pressures, edge
+    // tractions and the elements' body, centrifugal and thermal loads), the
+    // right-hand side f of K u = f before the prescribed displacements move
+    // into it. forEachAnalysisLoad: those of the analysis data alone (edge
+    // tractions and element loads).
+    using LoadVisitor = std::function<void(const feDof& dof, double value)>;
+    void forEachLoad(const LoadVisitor& visit) const;
+    void forEachAnalysisLoad(const LoadVisitor& visit) const;
 
     void setEquations(int equations) { equations_ = equations; }
     int getEquations() const { return equations_; }
@@ -70,7 +89,12 @@ public:
 private:
     class MeshBuilder;
 
-    void readBoundaryConditions(modelfile::ModelTokenReader& tokens, std::ostream& console);
+    // False when the file ends before the boundary-condition counts.
+    bool readBoundaryConditions(modelfile::ModelTokenReader& tokens, std::ostream& console);
+    // The analysis-data section, when the next token opens one.
+    void readAnalysisData(modelfile::ModelTokenReader& tokens);
+    void applyAnalysisData(const std::vector<bool>& thicknessGiven);
+    void printAnalysisData(std::ostream& out) const;
 
     std::string title_; // kept, never printed
     int fourthCount_ = 1;
@@ -91,4 +115,6 @@ private:
     std::vector<std::unique_ptr<feEssentialBC>> essentials_;
     std::vector<std::unique_ptr<fePointBC>> points_;
     std::vector<std::unique_ptr<feNaturalBC>> naturals_;
+    std::vector<std::unique_ptr<feTraction>> tractions_;
+    feAnalysisData analysis_;
 };

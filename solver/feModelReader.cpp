@@ -1,5 +1,6 @@
 // feModel::read: the mesh through the shared reader, then the three
-// boundary-condition sections.
+// boundary-condition sections (the analysis-data section after them is read
+// in feModelAnalysis.cpp).
 #include <cstdint>
 #include <new>
 
@@ -172,15 +173,16 @@ void feModel::read(std::istream& in, std::ostream& console, const std::function<
     ModelTokenReader tokens(in);
     MeshBuilder builder(*this, elementsRead);
     modelfile::readMesh(tokens, builder);
-    readBoundaryConditions(tokens, console);
+    if (readBoundaryConditions(tokens, console))
+        readAnalysisData(tokens);
 }
 
-void feModel::readBoundaryConditions(ModelTokenReader& tokens, std::ostream& console)
+bool feModel::readBoundaryConditions(ModelTokenReader& tokens, std::ostream& console)
 {
     // A file may end with its node records: a mesh without boundary
     // conditions, as the earlier program's files are.
     if (tokens.atEnd())
-        return;
+        return false;
     const int essentialCount = readBoundaryCount(tokens, "essential");
     const int pointCount = readBoundaryCount(tokens, "point");
     const int naturalCount = readBoundaryCount(tokens, "natural");
@@ -209,4 +211,5 @@ void feModel::readBoundaryConditions(ModelTokenReader& tokens, std::ostream& con
         naturals_.push_back(std::make_unique<feNaturalBC>(getNode(ids[0] - 1), getNode(ids[1] - 1),
                                                           getNode(ids[2] - 1), pressure));
     }
+    return true;
 }

@@ -67,6 +67,9 @@ void feModel::printInput(std::ostream& out) const
     for (const auto& record : naturals_)
         record->print(out);
 
+    if (analysis_.present)
+        printAnalysisData(out);
+
     out << '\n';
 }
 

@@ -48,6 +48,21 @@ void shapeDerivatives(double r, double s, double dNr[kNodes], double dNs[kNodes]
     }
 }
 
+// The serendipity shape functions themselves (see shapeDerivatives).
+void shapeFunctions(double r, double s, double N[kNodes])
+{
+    for (int k = 0; k < kNodes; ++k) {
+        const double rk = kNodeR[k];
+        const double sk = kNodeS[k];
+        if (k % 2 == 0)
+            N[k] = 0.25 * (1.0 + rk * r) * (1.0 + sk * s) * (rk * r + sk * s - 1.0);
+        else if (rk == 0.0)
+            N[k] = 0.5 * (1.0 - r * r) * (1.0 + sk * s);
+        else
+            N[k] = 0.5 * (1.0 + rk * r) * (1.0 - s * s);
+    }
+}
+
 // The element's node coordinates, gathered once for all its Gauss points.
 void coordinates(const feElement& element, double x[kNodes], double y[kNodes])
 {
@@ -95,6 +110,7 @@ double cartesianDerivatives(const double x[kNodes], const double y[kNodes], cons
 struct GaussDerivatives {
     double dNr[9][kNodes];
     double dNs[9][kNodes];
+    double N[9][kNodes]; // the shape functions themselves
 };
 
 const GaussDerivatives& gaussDerivatives()
@@ -104,7 +120,10 @@ const GaussDerivatives& gaussDerivatives()
         const feGaussRule rule;
         for (int i = 0; i < rule.getNumPoints(); ++i)
             for (int j = 0; j < rule.getNumPoints(); ++j)
+            {
                 shapeDerivatives(rule.getPoint(i), rule.getPoint(j), t.dNr[3 * i + j], t.dNs[3 * i + j]);
+                shapeFunctions(rule.getPoint(i), rule.getPoint(j), t.N[3 * i + j]);
+            }
         return t;
     }();
     return table;
@@ -161,11 +180,22 @@ constexpr int kWidth = 2;
 typedef double Lanes __attribute__((vector_size(kWidth * sizeof(double))));
 constexpr int kLanes = kDofs / kWidth;
 
-// The sum of B^T D B detJ w_i w_j over the Gauss points into ke, row by row.
-// Column b of B has non-zeros in row b % 2 (xx or yy), its own strain, and
-// row 3 (xy) only; row 2 of D B is never used, B's zz row being zero.
+// The radius r = sum N_k x_k at a point of an axisymmetric element.
+double radiusAt(const double x[kNodes], const double N[kNodes])
+{
+    double r = 0.0;
+    for (int k = 0; k < kNodes; ++k)
+        r += N[k] * x[k];
+    return r;
+}
+
+// The sum of B^T D B detJ w_i w_j t over the Gauss points into ke, row by
+// row, t the thickness of a plane element (1 exactly in plane stress of unit
+// thickness, which leaves every product as it was). Column b of B has
+// non-zeros in row b % 2 (xx or yy), its own strain, and row 3 (xy) only;
+// row 2 of D B is never used, B's zz row being zero.
 void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], const double y[kNodes],
-                  const GaussDerivatives& g, double* ke)
+                  const GaussDerivatives& g, double thickness, double* ke)
 {
     // D's entries for rows 0, 1 and 3 (r = 0, 1, 2): in column b % 2 by
     // DOF b, and in column 3.
@@ -197,7 +227,7 @@ void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], co
             for (int r = 0; r < 3; ++r)
                 for (int q = 0; q < kLanes; ++q)
                     DB[r][q] = (zero + own[q] * Dk[r][q]) + shear[q] * D3[r];
-            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j);
+            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j) * thickness;
             for (int a = 0; a < kDofs; ++a) {
                 const Lanes* ownRow = DB[a % 2];
                 const double oa = ownAt[a];
@@ -208,6 +238,103 @@ void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], co
         }
     }
     std::memcpy(ke, sum, sizeof sum);
+}
+
+// The axisymmetric element: the sum of B^T D B detJ w_i w_j r, the volume
+// per radian being r dr dz. B gains the hoop row (row 2, zz), eps_theta =
+// u / r, whose only non-zeros are N_k / r in the columns of the x DOFs; the
+// Gauss points lie inside the element, where r > 0, so nothing divides by
+// zero on the axis. Otherwise as stiffnessSum, with D B over all four rows.
+void axisymmetricStiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], const double y[kNodes],
+                              const GaussDerivatives& g, double* ke)
+{
+    Lanes Dk[kStrains][kLanes];
+    double D2[kStrains];
+    double D3[kStrains];
+    for (int r = 0; r < kStrains; ++r) {
+        for (int b = 0; b < kDofs; ++b)
+            Dk[r][b / kWidth][b % kWidth] = D[r][b % 2];
+        D2[r] = D[r][2];
+        D3[r] = D[r][3];
+    }
+    const Lanes zero = {};
+    Lanes sum[kDofs][kLanes];
+    for (auto& row : sum)
+        for (Lanes& v : row)
+            v = zero;
+    const feGaussRule rule;
+    for (int i = 0; i < rule.getNumPoints(); ++i) {
+        for (int j = 0; j < rule.getNumPoints(); ++j) {
+            const int p = 3 * i + j;
+            double ownAt[kDofs];
+            double shearAt[kDofs];
+            const double detJ = strainColumns(x, y, g.dNr[p], g.dNs[p], ownAt, shearAt);
+            const double radius = radiusAt(x, g.N[p]);
+            double hoopAt[kDofs];
+            for (int k = 0; k < kNodes; ++k) {
+                hoopAt[2 * k] = g.N[p][k] / radius;
+                hoopAt[2 * k + 1] = 0.0;
+            }
+            Lanes own[kLanes];
+            Lanes shear[kLanes];
+            Lanes hoop[kLanes];
+            std::memcpy(own, ownAt, sizeof own);
+            std::memcpy(shear, shearAt, sizeof shear);
+            std::memcpy(hoop, hoopAt, sizeof hoop);
+            Lanes DB[kStrains][kLanes];
+            for (int r = 0; r < kStrains; ++r)
+                for (int q = 0; q < kLanes; ++q)
+                    DB[r][q] = own[q] * Dk[r][q] + hoop[q] * D2[r] + shear[q] * D3[r];
+            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j) * radius;
+            for (int a = 0; a < kDofs; ++a) {
+                const Lanes* ownRow = DB[a % 2];
+                const double oa = ownAt[a];
+                const double ha = hoopAt[a];
+                const double sa = shearAt[a];
+                for (int q = 0; q < kLanes; ++q)
+                    sum[a][q] += (ownRow[q] * oa + DB[2][q] * ha + DB[3][q] * sa) * factor;
+            }
+        }
+    }
+    std::memcpy(ke, sum, sizeof sum);
+}
+
+// The full B at Gauss point p of an element in `kind`, with the hoop row of
+// an axisymmetric one; returns det J and, through volume, the factor of the
+// volume element beyond det J w_i w_j (the thickness, or the radius).
+double strainMatrixAt(const double x[kNodes], const double y[kNodes], const GaussDerivatives& g, int p,
+                      const feMaterial& material, double B[kStrains][kDofs], double& volume)
+{
+    const double detJ = strainMatrix(x, y, g.dNr[p], g.dNs[p], B);
+    volume = material.getThickness();
+    if (material.getKind() == feAnalysisKind::Axisymmetric) {
+        volume = radiusAt(x, g.N[p]);
+        for (int k = 0; k < kNodes; ++k)
+            B[2][2 * k] = g.N[p][k] / volume;
+    }
+    return detJ;
+}
+
+// The initial strain of a temperature change, alpha dT in xx, yy and zz
+// (the zz term counts in plane strain and axisymmetry; plane stress's D
+// takes nothing from it), at Gauss point p.
+void thermalStrain(const feElement& element, const GaussDerivatives& g, int p, double eps0[kStrains])
+{
+    const feMaterial& material = element.getMaterial();
+    const feAnalysisData& analysis = *material.getAnalysis();
+    double dT = 0.0;
+    for (int k = 0; k < kNodes; ++k)
+        dT += g.N[p][k] * analysis.temperatureAt(element.getNode(k).getId() - 1);
+    const double e = material.getExpansion() * dT;
+    eps0[0] = e;
+    eps0[1] = e;
+    eps0[2] = e;
+    eps0[3] = 0.0;
+}
+
+bool hasThermalStrain(const feMaterial& material)
+{
+    return material.getExpansion() != 0.0 && material.getAnalysis() && material.getAnalysis()->hasTemperature;
 }
 
 } // namespace
@@ -283,7 +410,11 @@ void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
     double x[kNodes];
     double y[kNodes];
     coordinates(*this, x, y);
-    stiffnessSum(D, x, y, gaussDerivatives(), ke);
+    const feMaterial& material = getMaterial();
+    if (material.getKind() == feAnalysisKind::Axisymmetric)
+        axisymmetricStiffnessSum(D, x, y, gaussDerivatives(), ke);
+    else
+        stiffnessSum(D, x, y, gaussDerivatives(), material.getThickness(), ke);
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);
@@ -318,18 +449,28 @@ void feQuad8::computeStresses()
     double y[kNodes];
     coordinates(*this, x, y);
     const GaussDerivatives& g = gaussDerivatives();
+    const bool thermal = hasThermalStrain(getMaterial());
     const feGaussRule rule;
     for (int i = 0; i < rule.getNumPoints(); ++i) {
         for (int j = 0; j < rule.getNumPoints(); ++j) {
+            const int p = 3 * i + j;
             double B[kStrains][kDofs];
-            strainMatrix(x, y, g.dNr[3 * i + j], g.dNs[3 * i + j], B);
-            // strain = B u and stress = D strain, as B.Mult(u) and D.Mult(strain).
+            double volume = 0.0;
+            strainMatrixAt(x, y, g, p, getMaterial(), B, volume);
+            // strain = B u and stress = D strain, as B.Mult(u) and D.Mult(strain);
+            // with a temperature change, stress = D (strain - eps0).
             double strain[kStrains];
             for (int m = 0; m < kStrains; ++m) {
                 double v = 0.0;
                 for (int a = 0; a < kDofs; ++a)
                     v += B[m][a] * u[a];
                 strain[m] = v;
+            }
+            if (thermal) {
+                double eps0[kStrains];
+                thermalStrain(*this, g, p, eps0);
+                for (int m = 0; m < kStrains; ++m)
+                    strain[m] -= eps0[m];
             }
             double stress[kStrains];
             for (int m = 0; m < kStrains; ++m) {
@@ -338,7 +479,7 @@ void feQuad8::computeStresses()
                     v += D[m][k] * strain[k];
                 stress[m] = v;
             }
-            gaussStress_[static_cast<std::size_t>(3 * i + j)] = feStress(stress[0], stress[1], stress[2], stress[3]);
+            gaussStress_[static_cast<std::size_t>(p)] = feStress(stress[0], stress[1], stress[2], stress[3]);
         }
     }
 }
@@ -373,4 +514,84 @@ void feQuad8::getNodalStresses(feStress* out) const
     }
     for (int k = 0; k < getNumNodes(); ++k)
         out[k] = feStress(value[0][k], value[1][k], value[2][k], value[3][k]);
+}
+
+bool feQuad8::computeLoads(double* f, feDof** dofs) const
+{
+    for (int n = 0; n < getNumNodes(); ++n) {
+        dofs[2 * n] = &getNode(n).getDof(0);
+        dofs[2 * n + 1] = &getNode(n).getDof(1);
+    }
+    for (int a = 0; a < kDofs; ++a)
+        f[a] = 0.0;
+    const feMaterial& material = getMaterial();
+    const feAnalysisData* analysis = material.getAnalysis();
+    if (!analysis)
+        return false;
+    const double rho = material.getDensity();
+    const bool gravity = analysis->hasAcceleration && rho != 0.0;
+    const bool rotation = analysis->hasRotation && rho != 0.0;
+    const bool thermal = hasThermalStrain(material);
+    if (!gravity && !rotation && !thermal)
+        return false;
+    const bool axisymmetric = material.getKind() == feAnalysisKind::Axisymmetric;
+
+    double D[kStrains][kStrains];
+    constitutive(material, D);
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    const GaussDerivatives& g = gaussDerivatives();
+    const feGaussRule rule;
+    for (int i = 0; i < rule.getNumPoints(); ++i) {
+        for (int j = 0; j < rule.getNumPoints(); ++j) {
+            const int p = 3 * i + j;
+            double B[kStrains][kDofs];
+            double volume = 0.0;
+            const double detJ = strainMatrixAt(x, y, g, p, material, B, volume);
+            const double dV = detJ * rule.getWeight(i) * rule.getWeight(j) * volume;
+            // N^T b: the body force per volume at the point.
+            double bx = 0.0;
+            double by = 0.0;
+            if (gravity) {
+                bx += rho * analysis->ax;
+                by += rho * analysis->ay;
+            }
+            if (rotation) {
+                const double w2 = rho * analysis->omega * analysis->omega;
+                double px = 0.0;
+                double py = 0.0;
+                for (int k = 0; k < kNodes; ++k) {
+                    px += g.N[p][k] * x[k];
+                    py += g.N[p][k] * y[k];
+                }
+                // About the axis x = 0 in axisymmetry: radial only.
+                bx += w2 * (px - analysis->x0);
+                by += axisymmetric ? 0.0 : w2 * (py - analysis->y0);
+            }
+            for (int k = 0; k < kNodes; ++k) {
+                f[2 * k] += g.N[p][k] * bx * dV;
+                f[2 * k + 1] += g.N[p][k] * by * dV;
+            }
+            // B^T D eps0: the forces that hold a free thermal strain.
+            if (thermal) {
+                double eps0[kStrains];
+                thermalStrain(*this, g, p, eps0);
+                double sigma0[kStrains];
+                for (int m = 0; m < kStrains; ++m) {
+                    double v = 0.0;
+                    for (int k = 0; k < kStrains; ++k)
+                        v += D[m][k] * eps0[k];
+                    sigma0[m] = v;
+                }
+                for (int a = 0; a < kDofs; ++a) {
+                    double v = 0.0;
+                    for (int m = 0; m < kStrains; ++m)
+                        v += B[m][a] * sigma0[m];
+                    f[a] += v * dV;
+                }
+            }
+        }
+    }
+    return true;
 }

@@ -5,13 +5,17 @@
 #include "feElement.h"
 #include "feStress.h"
 
-// Eight-node serendipity quadrilateral in plane stress of unit thickness,
-// integrated with the 3 x 3 Gauss rule:
+// Eight-node serendipity quadrilateral, integrated with the 3 x 3 Gauss rule:
 //
-//   Ke = sum over i, j of  B^T D B  detJ  w_i w_j   at (r, s) = (g_i, g_j)
+//   Ke = sum over i, j of  B^T D B  detJ  w_i w_j  v   at (r, s) = (g_i, g_j)
 //
 // with B the strain-displacement matrix (strains xx, yy, zz, xy, engineering
-// shear) and D the material's constitutive matrix. Local nodes run corner,
+// shear), D the material's constitutive matrix and v the thickness t of a
+// plane element (plane stress or plane strain; 1 by default) or the radius r
+// of an axisymmetric one (x = r, y the axis; per radian), whose B has the
+// hoop strain u / r as its zz row. SIGZZ is then 0 (plane stress), the
+// stress that keeps the zz strain zero (plane strain) or the hoop stress.
+// Local nodes run corner,
 // mid-side, corner, ... anticlockwise, at natural coordinates (r, s):
 //
 //   node  0   1   2   3   4   5   6   7
@@ -33,6 +37,7 @@ public:
     int getBandwidth() const override;
     void computeStiffness(utlMatrix& Ke, feDof** dofs) const override;
     void computeStiffnessRows(double* ke, feDof** dofs) const override;
+    bool computeLoads(double* f, feDof** dofs) const override;
     void computeStresses() override;
     bool prepareStresses() noexcept override;
     // A least-squares plane through the nine Gauss-point values of each

@@ -346,6 +346,12 @@ void feSystem::addLoads(const feModel& model)
                 load_->AddCoeff(dofs[k]->getEquation(), f.GetCoeff(k));
         }
     }
+
+    // The analysis data's edge tractions and element loads.
+    model.forEachAnalysisLoad([this](const feDof& dof, double value) {
+        if (dof.isActive())
+            load_->AddCoeff(dof.getEquation(), value);
+    });
 }
 
 void feSystem::assembleElements(const feModel& model, std::ostream& report)
