@@ -135,8 +135,10 @@ void feModel::readAnalysisData(ModelTokenReader& tokens)
     if (!tokens.readToken(token))
         fatal::fail("Unexpected end of file in the analysis-data version.");
     int version = 0;
-    if (!modelfile::parseInteger(token, version) || version != kVersion)
-        fatal::fail("Unsupported analysis-data version " + modelfile::quoted(token) + ".");
+    const bool number = modelfile::parseInteger(token, version);
+    if (!number || version != kVersion)
+        fatal::fail("Unsupported analysis-data version " +
+                    (number ? std::to_string(version) : modelfile::quoted(token)) + ".");
 
     analysis_.present = true;
     const int materialCount = getNumMaterials();

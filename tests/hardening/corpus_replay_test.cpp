@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_data_input.h"
 #include "model_file_input.h"
 #ifdef HARDENING_WITH_VIEWER
 #include "contour_file_input.h"
@@ -54,6 +55,17 @@ TEST(FuzzCorpus, ModelFileInputsRunThrough)
         SCOPED_TRACE(file.filename().string());
         const auto bytes = bytesOf(file);
         fuzzinput::runModelFile(bytes.data(), bytes.size());
+    }
+}
+
+TEST(FuzzCorpus, AnalysisDataInputsRunThrough)
+{
+    const auto files = inputsOf("analysis_data");
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto bytes = bytesOf(file);
+        fuzzinput::runAnalysisData(bytes.data(), bytes.size());
     }
 }
 

@@ -160,6 +160,35 @@ std::vector<BadModel> catalogue()
          fatal("Direction word \"UUUUUUUUUUUUUUUUUUUUUUUU...\" is longer than three characters in essential BC "
                "records (record 1)."),
          kNormal},
+        // The analysis-data section after the last record: talmerion never
+        // reads it.
+        {"analysis data of every kind of record",
+         m.text() + "*ANALYSIS-DATA 1\nKIND PLANE-STRAIN\nTHICKNESS 1 2\nDENSITY 1 7.8\nEXPANSION 1 1e-5\n"
+                    "ACCELERATION 0 -9.81\nROTATION 2 0 0\nTEMPERATURE 10\nNODE-TEMPERATURE 5 20\n"
+                    "TRACTION 3 4 5 NT 1 0.5 1 0.5 1 0.5\n*END\n",
+         kNormal, kNormal},
+        {"analysis data of version 2", m.text() + "*ANALYSIS-DATA 2\n*END\n",
+         fatal("Unsupported analysis-data version 2."), kNormal},
+        {"analysis data without *END", m.text() + "*ANALYSIS-DATA 1\nKIND PLANE-STRAIN\n",
+         fatal("The analysis data ends without *END."), kNormal},
+        {"unknown keyword in the analysis data", m.text() + "*ANALYSIS-DATA 1\nFOO 1 2\n*END\n",
+         fatal("Unknown keyword \"FOO\" in the analysis data."), kNormal},
+        {"binary bytes in the analysis data", m.text() + "*ANALYSIS-DATA 1\n" + binary,
+         fatal("Unknown keyword \"\\x7FELF\\x02\\x01\\x01\\x00\\x00\\x00\" in the analysis data."), kNormal},
+        {"negative thickness", m.text() + "*ANALYSIS-DATA 1\nTHICKNESS 1 -0.5\n*END\n",
+         fatal("Thickness must be positive (material 1)."), kNormal},
+        {"infinite density", m.text() + "*ANALYSIS-DATA 1\nDENSITY 1 inf\n*END\n",
+         fatal("Invalid real number \"inf\" in the DENSITY record of the analysis data."), kNormal},
+        {"traction on no element's edge", m.text() + "*ANALYSIS-DATA 1\nTRACTION 1 5 3 XY 0 0 0 0 0 0\n*END\n",
+         fatal("TRACTION edge 1 5 3 is not an edge of any element."), kNormal},
+        {"traction whose stresses overflow",
+         m.text() + "*ANALYSIS-DATA 1\nTRACTION 3 4 5 XY 1e308 0 1e308 0 1e308 0\n*END\n",
+         fatal("The results at node 1 are too large to be written: they are not finite numbers."), kNormal},
+        {"body force that overflows the load vector",
+         m.text() + "*ANALYSIS-DATA 1\nDENSITY 1 1e300\nACCELERATION 1e300 0\n*END\n",
+         fatal("The load vector overflows: the loads, or the prescribed displacements times the stiffness, are too "
+               "large to be finite numbers."),
+         kNormal},
         // Not fatal: the record is reported and dropped, and the run goes on.
         {"unknown direction word", changed([](auto& s) { s.points = "1 3 FX 5.0\n2 5 fx 5.0"; }).text(),
          reported("Error in setting point BC's"), kNormal},

@@ -71,6 +71,23 @@ TEST_F(TalmerionRun, IgnoresEverythingAfterTheNodeRecordsOfASolverModel)
     EXPECT_EQ(file("MeshData.con"), dataFile("two_elements.con"));
 }
 
+TEST_F(TalmerionRun, IgnoresTheAnalysisDataSectionOfASolverModel)
+{
+    // A section the solver reads (and here refuses: an unknown keyword and
+    // a thickness in an axisymmetric model), which this program never does.
+    const std::string section = "0 0 0\n"
+                                "*ANALYSIS-DATA 1\n"
+                                "KIND AXISYMMETRIC\nTHICKNESS 1 2.0\nDENSITY 1 7.8\nACCELERATION 0 -9.81\n"
+                                "TRACTION 10 11 12 NT 1 0 1 0 1 0\nFOO\n"
+                                "*END\n";
+    const auto result = runOn(dataFile("two_elements.txt") + section);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console, kPrompt);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(file("finite.out"), dataFile("two_elements.out"));
+    EXPECT_EQ(file("MeshData.con"), dataFile("two_elements.con"));
+}
+
 TEST_F(TalmerionRun, OneElementMeshFileHasHeaderNodesConnectivityAndValues)
 {
     const auto result = runOn("One element\n"
