@@ -1,5 +1,6 @@
 #include "feResults.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -112,10 +113,15 @@ results::AnalysisResults recoverResults(const feModel& model)
         }
     }
     // Every node belongs to an element (the reader makes sure), so no count is 0.
+    // SIGZZ is a principal stress too: in plane strain and axisymmetry it
+    // may be the largest (in plane stress SIG1 stays the in-plane one).
+    const bool zzPrincipal = model.getAnalysisData().kind != feAnalysisKind::PlaneStress;
     for (std::size_t i = 0; i < nodeCount; ++i) {
         for (auto* sum : {&r.nodal.xx, &r.nodal.yy, &r.nodal.zz, &r.nodal.xy})
             (*sum)[i] /= count[i];
         r.sig1[i] = results::largestPrincipal(r.nodal.xx[i], r.nodal.yy[i], r.nodal.xy[i]);
+        if (zzPrincipal)
+            r.sig1[i] = std::max(r.sig1[i], r.nodal.zz[i]);
         r.sigvm[i] = results::vonMises(r.nodal.xx[i], r.nodal.yy[i], r.nodal.zz[i], r.nodal.xy[i]);
     }
 

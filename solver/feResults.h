@@ -12,7 +12,9 @@ class feModel;
 // displacements (DOF values), per element its material number and the
 // stresses at its centre, and per node the stresses averaged over the
 // elements that share it (each element's nodal values being its own
-// extrapolation) with the largest principal and the von Mises stress.
+// extrapolation) with the largest principal (of the in-plane stresses in
+// plane stress; of all three in plane strain and axisymmetry, where SIGZZ
+// is the out-of-plane or hoop stress) and the von Mises stress.
 //
 // Ends the run when the work arrays cannot be had ("Unable to allocate
 // memory for data1 storage." ... "count storage.", each array that failed

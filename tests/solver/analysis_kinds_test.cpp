@@ -455,6 +455,59 @@ TEST(AnalysisKinds, ShearTractionOnACantileverEndGivesTheBeamDeflection)
     }
 }
 
+// Edge pressures act over the thickness: a plate under an edge pressure
+// alone moves the same whatever its thickness.
+TEST(AnalysisKinds, EdgePressuresActOverTheThickness)
+{
+    const Model m = modelgen::thickCylinder(4, 4, 1.0, 2.0, 1000.0, 0.3, 10.0);
+    const Analysis unit = solvertest::analyze(withSection(m, ""));
+    ASSERT_EQ(unit.fatal, "");
+    const Analysis thick = solvertest::analyze(withSection(m, "THICKNESS 1 4\n"));
+    ASSERT_EQ(thick.fatal, "");
+    for (int id = 1; id <= unit.model->getNumNodes(); ++id)
+        for (int d = 0; d < 2; ++d)
+            EXPECT_NEAR(thick.u(id, d), unit.u(id, d), 1e-12 * std::abs(unit.u(id, d)) + 1e-18) << id;
+}
+
+// SIG1 takes SIGZZ where it is a principal stress that may be the largest
+// (plane strain, axisymmetry); in plane stress it stays the in-plane one.
+TEST(AnalysisKinds, LargestPrincipalCountsSigzzOutsidePlaneStress)
+{
+    const double E = 100.0, nu = 0.3, alpha = 1e-3;
+    const struct {
+        const char* kind;
+        bool clamped;
+        double dT;
+        double sig1;
+    } cases[] = {
+        // Held all round and heated: SIGXX = SIGYY = -E alpha dT / (1 - nu)
+        // < 0 = SIGZZ, and SIG1 is the in-plane value.
+        {"PLANE-STRESS", true, 10.0, -E * alpha * 10.0 / (1.0 - nu)},
+        // Free in plane and cooled: SIGXX = SIGYY = 0 < SIGZZ = -E alpha dT.
+        {"PLANE-STRAIN", false, -10.0, E * alpha * 10.0},
+    };
+    for (const auto& c : cases) {
+        Model m;
+        m.title = "Plate";
+        m.E = E;
+        m.nu = nu;
+        const Block blk = rectangle(m, 1, 1, 1.0, 2.0, 0.0, 1.0);
+        if (c.clamped) {
+            for (int k = 0; k <= 2; ++k)
+                for (int id : {blk.id(0, k), blk.id(2, k), blk.id(k, 0), blk.id(k, 2)})
+                    for (int d = 0; d < 2; ++d)
+                        m.essentials.push_back({id, d, 0.0});
+        } else {
+            m.essentials = {{blk.id(0, 0), 0, 0.0}, {blk.id(0, 0), 1, 0.0}, {blk.id(2, 0), 1, 0.0}};
+        }
+        const Solved s = solve(withSection(m, std::string("KIND ") + c.kind + "\nEXPANSION 1 " + real(alpha) +
+                                                  "\nTEMPERATURE " + real(c.dT) + "\n"));
+        ASSERT_EQ(s.analysis.fatal, "") << c.kind;
+        for (std::size_t i = 0; i < m.nodes.size(); ++i)
+            EXPECT_NEAR(s.r.sig1[i], c.sig1, 1e-9) << c.kind << " node " << i + 1;
+    }
+}
+
 // Plane stress of thickness t under the same point loads: every
 // displacement is 1 / t of that of unit thickness, the stresses too.
 TEST(AnalysisKinds, ThicknessDividesDisplacementsUnderPointLoads)
