@@ -6,6 +6,7 @@
 // is given, and writes the report "finite.out" and the contour data file
 // "finite.con" into the current folder or the one given by --output-dir,
 // and with --vtu also "finite.vtu" for ParaView and other VTK-based tools.
+// With --summary FILE it writes the run's summary as JSON into FILE.
 // A run ends with the equilibrium line on the console: the sums of the
 // support reactions beside those of the applied loads (not with --quiet).
 // A fault ends the run with its message and exit status 1, the files keeping
@@ -31,6 +32,7 @@
 #include "feReactions.h"
 #include "feResults.h"
 #include "feSolverKind.h"
+#include "feSummary.h"
 #include "feSystem.h"
 #include "outputfile.h"
 #include "progressline.h"
@@ -76,7 +78,12 @@ cli::CommandLine varnokiCommandLine()
                            "VTK XML unstructured grid for ParaView and other\n"
                            "VTK-based tools (displacement vector, nodal and\n"
                            "element-centre stresses, von Mises stress SIGVM,\n"
-                           "material numbers)"});
+                           "support reactions, material numbers)"});
+    commandLine.addOption({'\0', "summary", "FILE",
+                           "write a summary of the run into FILE as JSON:\n"
+                           "counts, analysis kind, largest displacement and\n"
+                           "stress extremes with their nodes, reaction and\n"
+                           "load sums, strain energy, residual, phase times"});
     commandLine.addOption({'q', "quiet", "",
                            "show no progress line (shown on a terminal when a\n"
                            "run takes more than a second) and no closing line\n"
@@ -208,19 +215,24 @@ int main(int argc, char** argv)
     folder.create(contour, "finite.con");
     if (vtu)
         folder.clear("finite.vtu");
+    const bool summary = invocation.has("summary");
+    if (summary)
+        clearSummary(invocation.value("summary"));
 
     progress::ProgressLine progressLine("varnoki",
                                         !invocation.has("quiet") && progress::ProgressLine::stderrIsTerminal());
     g_progressLine = &progressLine;
     fatal::setHandler(&eraseProgressLine);
-    system.setProgress(&progressLine);
+    // The phases' times for the summary, told on to the progress line.
+    fePhaseClock phases(&progressLine);
+    system.setProgress(&phases);
 
     // Most of the run's allocations that fail have a message of their own;
     // any other ends the run here, with one message, as they do.
     try {
-        progressLine.phase("reading", modelFileSize(invocation.operands));
+        phases.phase("reading", modelFileSize(invocation.operands));
         {
-            progress::CountingReader counted(*input.rdbuf(), &progressLine);
+            progress::CountingReader counted(*input.rdbuf(), &phases);
             std::istream countedInput(&counted);
             // A large model's mesh is ordered beside the rest of the reading.
             model.read(countedInput, readerConsole, [&] { system.startMeshOrdering(model); });
@@ -239,7 +251,7 @@ int main(int argc, char** argv)
         feEcho echo(model, report);
         system.assemble(model, echo);
         system.solve(model, echo);
-        progressLine.phase("writing", 0.0);
+        phases.phase("writing", 0.0);
         results::AnalysisResults results = recoverResults(model);
         const int reactionFault = system.getReactions().firstNonFinite();
         if (reactionFault >= 0)
@@ -261,6 +273,9 @@ int main(int argc, char** argv)
             writeVtuFile(vtuFile.stream(), results);
             folder.commit(vtuFile, "finite.vtu");
         }
+        if (summary)
+            writeSummary(invocation.value("summary"),
+                         summaryJson(model, system, results, {TOOLSET_VERSION, phases.durations(), phases.elapsed()}));
     } catch (const std::bad_alloc&) {
         fatal::fail(kMemoryFault);
     }

@@ -298,7 +298,7 @@ TEST_F(CommandLineRun, HelpAndVersion)
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.console.rfind("Usage: varnoki [OPTION]... [MODEL]\n", 0), 0u);
         for (const char* documented : {"-o, --output-dir DIR", "-s, --solver KIND", "dense", "sparse", "auto",
-                                       "VARNOKI_SOLVER", "--vtu", "finite.vtu", "VARNOKI_VTU", "-h, --help",
+                                       "VARNOKI_SOLVER", "--vtu", "finite.vtu", "VARNOKI_VTU", "--summary FILE", "-h, --help",
                                        "-V, --version", "Exit status"})
             EXPECT_NE(result.console.find(documented), std::string::npos) << documented;
         EXPECT_FALSE(exists("finite.out"));
