@@ -74,6 +74,10 @@ struct AnalysisResults {
     StressComponents nodal;
     std::vector<double> sig1;
     std::vector<double> sigvm;
+    // Per node, where the analysis gives them: the reactions of the
+    // supports (zero at free DOFs); empty otherwise.
+    std::vector<double> reactionX;
+    std::vector<double> reactionY;
 };
 
 // Where a result is not a finite number, for the message that refuses to

@@ -132,6 +132,17 @@ void writeDoubles(std::ostream& out, const std::vector<double>& values)
     out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(bytes));
 }
 
+// Vectors (x, y, 0), one per point.
+void writePlaneVectors(std::ostream& out, const std::vector<double>& x, const std::vector<double>& y)
+{
+    ArrayWriter<double> array(out, 3 * x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        array.add(x[i]);
+        array.add(y[i]);
+        array.add(0.0);
+    }
+}
+
 void writeIntegers(std::ostream& out, const std::vector<int>& values)
 {
     ArrayWriter<std::int32_t> array(out, values.size());
@@ -177,6 +188,14 @@ std::string vtuProblem(const VtuGrid& grid)
             if (!(problem = sizeProblem("point field", "Displacement", component->size(), points)).empty())
                 return problem;
             if (!(problem = finiteProblem("Displacement", *component, "point")).empty())
+                return problem;
+        }
+    }
+    for (const VectorField& field : grid.pointVectors) {
+        for (const auto* component : {field.x, field.y}) {
+            if (!(problem = sizeProblem("point field", field.name, component->size(), points)).empty())
+                return problem;
+            if (!(problem = finiteProblem(field.name, *component, "point")).empty())
                 return problem;
         }
     }
@@ -226,6 +245,8 @@ std::string writeVtu(std::ostream& out, const VtuGrid& grid)
     xml += ">\n";
     if (grid.displacementX)
         dataArray(xml, "Float64", "Displacement", 3, block.add(3 * points * sizeof(double)));
+    for (const VectorField& field : grid.pointVectors)
+        dataArray(xml, "Float64", field.name, 3, block.add(3 * points * sizeof(double)));
     for (const ScalarField& field : grid.pointScalars)
         dataArray(xml, "Float64", field.name, 1, block.add(points * sizeof(double)));
     xml += "      </PointData>\n";
@@ -255,14 +276,10 @@ std::string writeVtu(std::ostream& out, const VtuGrid& grid)
     out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
 
     // The arrays, in the order of the XML.
-    if (grid.displacementX) {
-        ArrayWriter<double> array(out, 3 * points);
-        for (std::uint64_t i = 0; i < points; ++i) {
-            array.add((*grid.displacementX)[i]);
-            array.add((*grid.displacementY)[i]);
-            array.add(0.0);
-        }
-    }
+    if (grid.displacementX)
+        writePlaneVectors(out, *grid.displacementX, *grid.displacementY);
+    for (const VectorField& field : grid.pointVectors)
+        writePlaneVectors(out, *field.x, *field.y);
     for (const ScalarField& field : grid.pointScalars)
         writeDoubles(out, *field.values);
     for (const ScalarField& field : grid.cellScalars)

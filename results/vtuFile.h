@@ -4,7 +4,7 @@
 // 8 nodes as VTK_TRIANGLE, VTK_QUAD, VTK_QUADRATIC_TRIANGLE and
 // VTK_QUADRATIC_QUAD; the Mesh's node order, corners then mid-side nodes, is
 // VTK's), points at z = 0, an optional point vector "Displacement" (z = 0),
-// point scalars and cell scalars. The arrays follow the XML in one raw
+// further point vectors (z = 0), point scalars and cell scalars. The arrays follow the XML in one raw
 // appended block (Float64 values, Int64 connectivity and offsets, UInt8
 // cell types, Int32 integer fields, 64-bit block headers).
 //
@@ -30,12 +30,20 @@ struct IntegerField {
     std::string name;
     const std::vector<int>* values;
 };
+// A vector in the plane per point, written with z = 0.
+struct VectorField {
+    std::string name;
+    const std::vector<double>* x;
+    const std::vector<double>* y;
+};
 
 struct VtuGrid {
     const Mesh* mesh = nullptr;
     // Both or neither: the point vector "Displacement", z = 0.
     const std::vector<double>* displacementX = nullptr;
     const std::vector<double>* displacementY = nullptr;
+    // Written after the displacement, in this order.
+    std::vector<VectorField> pointVectors;
     std::vector<ScalarField> pointScalars;
     std::vector<ScalarField> cellScalars;
     std::vector<IntegerField> cellIntegers;

@@ -43,8 +43,9 @@ public:
 
     // Two displacement DOFs per node.
     virtual int getNumDofs() const = 0;
-    // Span of the equation numbers of the element's DOFs, largest minus
-    // smallest plus one; a prescribed DOF counts with its equation -1.
+    // Span of the equation numbers of the element's active DOFs, largest
+    // minus smallest plus one; prescribed DOFs have no equation and do not
+    // count (0 when every DOF is prescribed).
     virtual int getBandwidth() const = 0;
     // Fills the element stiffness matrix and, in the same order (x, y of the
     // first node, x, y of the second, ...), the DOFs its rows refer to.

@@ -372,16 +372,18 @@ double feQuad8::getMinJacobian() const
 
 int feQuad8::getBandwidth() const
 {
-    int lo = getNode(0).getDof(0).getEquation();
-    int hi = lo;
+    int lo = std::numeric_limits<int>::max();
+    int hi = -1;
     for (int k = 0; k < getNumNodes(); ++k) {
         for (int d = 0; d < 2; ++d) {
-            const int equation = getNode(k).getDof(d).getEquation();
-            lo = std::min(lo, equation);
-            hi = std::max(hi, equation);
+            const feDof& dof = getNode(k).getDof(d);
+            if (!dof.isActive())
+                continue;
+            lo = std::min(lo, dof.getEquation());
+            hi = std::max(hi, dof.getEquation());
         }
     }
-    return hi - lo + 1;
+    return hi < 0 ? 0 : hi - lo + 1;
 }
 
 // Every sum below runs in the order of the matrix library's products, from

@@ -203,6 +203,8 @@ void writeVtuFile(std::ostream& out, const results::AnalysisResults& r)
     grid.mesh = &r.mesh;
     grid.displacementX = &r.ux;
     grid.displacementY = &r.uy;
+    if (!r.reactionX.empty())
+        grid.pointVectors = {{"Reaction", &r.reactionX, &r.reactionY}};
     grid.pointScalars = {{"SIGXX", &r.nodal.xx}, {"SIGYY", &r.nodal.yy}, {"SIGZZ", &r.nodal.zz},
                          {"SIGXY", &r.nodal.xy}, {"SIG1", &r.sig1},      {"SIGVM", &r.sigvm}};
     grid.cellScalars = {{"SIGXX", &r.centre.xx}, {"SIGYY", &r.centre.yy}, {"SIGZZ", &r.centre.zz},

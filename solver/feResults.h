@@ -30,7 +30,8 @@ void printResults(std::ostream& out, const results::AnalysisResults& results);
 // and SIG1 of the averaged nodal stresses.
 void writeContourFile(std::ostream& out, const results::AnalysisResults& results);
 
-// The VTU file: point vector "Displacement", point scalars SIGXX, SIGYY,
+// The VTU file: point vector "Displacement", point vector "Reaction" when the
+// results hold reactions, point scalars SIGXX, SIGYY,
 // SIGZZ, SIGXY, SIG1 and SIGVM (averaged nodal stresses), cell scalars
 // SIGXX, SIGYY, SIGZZ and SIGXY (element centre) and the cell integer
 // "Material".

@@ -143,6 +143,7 @@ void feSystem::solve(feModel& model)
 {
     solveEquations();
     scatterSolution(model);
+    computeReactions(model);
     progress::phase(progress_, "stresses", model.getNumElements());
     computeStresses(model);
     releaseFactor();
@@ -313,17 +314,27 @@ void feSystem::startOrdering()
     }, beside);
 }
 
+// Every load of the model reaches the system through here: the right-hand
+// side where the DOF is free, and the applied loads the reactions are set
+// against wherever it is.
+void feSystem::addLoad(const feNode& node, int direction, double value)
+{
+    const feDof& dof = node.getDof(direction);
+    if (dof.isActive())
+        load_->AddCoeff(dof.getEquation(), value);
+    reactions_.addLoad(node.getId() - 1, direction, value);
+}
+
 void feSystem::addLoads(const feModel& model)
 {
     load_->Zero();
+    reactions_.reset(model.getNumNodes());
     for (int i = 0; i < model.getNumPointBCs(); ++i) {
         const fePointBC& bc = model.getPointBC(i);
         const int direction = bc.getDirection();
         if (direction != 0 && direction != 1)
             continue;
-        const feDof& dof = bc.getNode().getDof(direction);
-        if (dof.isActive())
-            load_->AddCoeff(dof.getEquation(), bc.getValue());
+        addLoad(bc.getNode(), direction, bc.getValue());
     }
 
     utlVector f(6);
@@ -341,10 +352,9 @@ void feSystem::addLoads(const feModel& model)
                 failLoadOverflow();
             fatal::fail("Edge pressure " + std::to_string(i + 1) + " acts on an edge of zero length.");
         }
-        for (int k = 0; k < 6; ++k) {
-            if (dofs[k]->isActive())
-                load_->AddCoeff(dofs[k]->getEquation(), f.GetCoeff(k));
-        }
+        // x, y of the first end, the middle and the second end.
+        for (int k = 0; k < 6; ++k)
+            addLoad(bc.getNode(k / 2), k % 2, f.GetCoeff(k));
     }
 
     // The analysis data's edge tractions and element loads.
@@ -439,6 +449,16 @@ void feSystem::solveEquations()
 
 void feSystem::solveDense()
 {
+    double& stiffnessNorm = denseNorms_[0];
+    double& loadNorm = denseNorms_[1];
+    stiffnessNorm = loadNorm = 0.0;
+    for (int i = 0; i < equations_; ++i) {
+        double row = 0.0;
+        for (int j = 0; j < equations_; ++j)
+            row += std::abs(stiffness_->GetCoeff(i, j));
+        stiffnessNorm = std::max(stiffnessNorm, row);
+        loadNorm = std::max(loadNorm, std::abs(load_->GetCoeff(i)));
+    }
     stiffness_->Solve(*load_, *solution_);
     const utlPivotStats& pivots = stiffness_->GetPivotStats();
     if (pivots.nonFinite || pivots.minRatio < singularPivotRatio(equations_))
@@ -492,6 +512,7 @@ void feSystem::solveSparse()
     // either beside the factor.
     if (!cholesky_->solve(load_->Data(), solution_->Data()))
         failSparseMemory();
+    residual_ = cholesky_->getResidual();
     // The matrix's copy goes at once, which leaves room for the stresses
     // and the results; the factor stays until the stresses are done (see
     // releaseFactor).
@@ -531,6 +552,24 @@ void feSystem::scatterSolution(feModel& model) const
                 dof.setValue(solution_->GetCoeff(dof.getEquation()));
         }
     }
+}
+
+// The sparse path's residual is the solve's own, and only the elements at
+// the supports are visited; the dense path's elimination leaves neither
+// matrix nor load vector, so its residual comes from K u formed element by
+// element at every DOF.
+void feSystem::computeReactions(const feModel& model)
+{
+    if (used_ != feSolverKind::Dense) {
+        reactions_.compute(model, false);
+        return;
+    }
+    const double difference = reactions_.compute(model, true);
+    double largest = 0.0;
+    for (int i = 0; i < equations_; ++i)
+        largest = std::max(largest, std::abs(solution_->GetCoeff(i)));
+    const double scale = denseNorms_[0] * largest + denseNorms_[1];
+    residual_ = scale > 0.0 ? difference / scale : 0.0;
 }
 
 void feSystem::computeStresses(feModel& model) const

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "feReactions.h"
 #include "feSolverKind.h"
 #include "progress.h"
 
@@ -17,6 +18,7 @@ class Cholesky;
 
 class feEcho;
 class feModel;
+class feNode;
 class feSparseStiffness;
 class utlMatrix;
 class utlVector;
@@ -81,6 +83,12 @@ public:
     int getBandwidth() const { return bandwidth_; }
     // The path the last analysis took (auto resolved); auto before any.
     feSolverKind getSolverUsed() const { return used_; }
+    // After solve: the applied loads and the reactions of the supports.
+    const feReactions& getReactions() const { return reactions_; }
+    // After solve: the solution's relative residual |b - K x| / (|K| |x| +
+    // |b|) in the infinity norms (b the load vector of the free DOFs); the
+    // sparse path's after its refinement.
+    double getResidual() const { return residual_; }
 
 private:
     // numberEquations (feNumbering.h) and the bandwidth, once.
@@ -90,6 +98,7 @@ private:
     void allocateStorage(const feModel& model);
     void startOrdering();
     void addLoads(const feModel& model);
+    void addLoad(const feNode& node, int direction, double value);
     void assembleElements(const feModel& model, std::ostream& report);
     void offerEchoACore();
     void finishEcho();
@@ -100,6 +109,7 @@ private:
     void releaseFactor();
     void checkSolution() const;
     void scatterSolution(feModel& model) const;
+    void computeReactions(const feModel& model);
     void computeStresses(feModel& model) const;
 
     feSolverKind kind_;
@@ -118,6 +128,10 @@ private:
     std::unique_ptr<utlVector> solution_;
     int equations_ = 0;
     int bandwidth_ = 0;
+    feReactions reactions_;
+    double residual_ = 0.0;
+    // Dense path: |K| and |b| before the elimination overwrites them.
+    double denseNorms_[2] = {0.0, 0.0};
     progress::Observer* progress_ = nullptr;
     // Sparse path: the factor given back beside the rest of the run.
     std::unique_ptr<background::Task> release_;

@@ -6,6 +6,9 @@
 // is given, and writes the report "finite.out" and the contour data file
 // "finite.con" into the current folder or the one given by --output-dir,
 // and with --vtu also "finite.vtu" for ParaView and other VTK-based tools.
+// With --summary FILE it writes the run's summary as JSON into FILE.
+// A run ends with the equilibrium line on the console: the sums of the
+// support reactions beside those of the applied loads (not with --quiet).
 // A fault ends the run with its message and exit status 1, the files keeping
 // what was written up to then; a command line that cannot be understood ends
 // it with status 2.
@@ -26,8 +29,10 @@
 #include "fatal.h"
 #include "feEcho.h"
 #include "feModel.h"
+#include "feReactions.h"
 #include "feResults.h"
 #include "feSolverKind.h"
+#include "feSummary.h"
 #include "feSystem.h"
 #include "outputfile.h"
 #include "progressline.h"
@@ -73,12 +78,47 @@ cli::CommandLine varnokiCommandLine()
                            "VTK XML unstructured grid for ParaView and other\n"
                            "VTK-based tools (displacement vector, nodal and\n"
                            "element-centre stresses, von Mises stress SIGVM,\n"
-                           "material numbers)"});
+                           "support reactions, material numbers)"});
+    commandLine.addOption({'\0', "summary", "FILE",
+                           "write a summary of the run into FILE as JSON:\n"
+                           "counts, analysis kind, largest displacement and\n"
+                           "stress extremes with their nodes, reaction and\n"
+                           "load sums, strain energy, residual, phase times"});
     commandLine.addOption({'q', "quiet", "",
                            "show no progress line (shown on a terminal when a\n"
-                           "run takes more than a second)"});
+                           "run takes more than a second) and no closing line\n"
+                           "of the reactions' and applied loads' sums"});
     return commandLine;
 }
+
+// Standard output passed through, remembering whether the last character
+// written ended a line: the closing line goes on a line of its own after a
+// message of the model reader, which ends without one.
+class LineEndTracker : public std::streambuf {
+public:
+    explicit LineEndTracker(std::streambuf* target) : target_(target) {}
+    bool atLineStart() const { return last_ == '\n'; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        last_ = traits_type::to_char_type(c);
+        return target_->sputc(last_);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        if (n > 0)
+            last_ = s[n - 1];
+        return target_->sputn(s, n);
+    }
+    int sync() override { return target_->pubsync(); }
+
+private:
+    std::streambuf* target_;
+    char last_ = '\n';
+};
 
 // The progress line of this run, erased before a fatal message is written.
 progress::ProgressLine* g_progressLine = nullptr;
@@ -159,6 +199,8 @@ int main(int argc, char** argv)
 
     feModel model;
     feSystem system(solver);
+    LineEndTracker readerTracker(std::cout.rdbuf());
+    std::ostream readerConsole(&readerTracker);
     std::ifstream input;
     // A fatal stop leaves both text files ending after their last complete
     // line and no VTU file at all (see outputfile.h).
@@ -173,22 +215,27 @@ int main(int argc, char** argv)
     folder.create(contour, "finite.con");
     if (vtu)
         folder.clear("finite.vtu");
+    const bool summary = invocation.has("summary");
+    if (summary)
+        clearSummary(invocation.value("summary"));
 
     progress::ProgressLine progressLine("varnoki",
                                         !invocation.has("quiet") && progress::ProgressLine::stderrIsTerminal());
     g_progressLine = &progressLine;
     fatal::setHandler(&eraseProgressLine);
-    system.setProgress(&progressLine);
+    // The phases' times for the summary, told on to the progress line.
+    fePhaseClock phases(&progressLine);
+    system.setProgress(&phases);
 
     // Most of the run's allocations that fail have a message of their own;
     // any other ends the run here, with one message, as they do.
     try {
-        progressLine.phase("reading", modelFileSize(invocation.operands));
+        phases.phase("reading", modelFileSize(invocation.operands));
         {
-            progress::CountingReader counted(*input.rdbuf(), &progressLine);
+            progress::CountingReader counted(*input.rdbuf(), &phases);
             std::istream countedInput(&counted);
             // A large model's mesh is ordered beside the rest of the reading.
-            model.read(countedInput, std::cout, [&] { system.startMeshOrdering(model); });
+            model.read(countedInput, readerConsole, [&] { system.startMeshOrdering(model); });
         }
         input.close();
 
@@ -204,8 +251,12 @@ int main(int argc, char** argv)
         feEcho echo(model, report);
         system.assemble(model, echo);
         system.solve(model, echo);
-        progressLine.phase("writing", 0.0);
-        const results::AnalysisResults results = recoverResults(model);
+        phases.phase("writing", 0.0);
+        results::AnalysisResults results = recoverResults(model);
+        const int reactionFault = system.getReactions().firstNonFinite();
+        if (reactionFault >= 0)
+            fatal::fail("The reaction at node " + std::to_string(reactionFault + 1) +
+                        " is too large to be written: it is not a finite number.");
         {
             // The two files come from the same finished results: the contour
             // file is written on a second thread while the report is.
@@ -216,14 +267,24 @@ int main(int argc, char** argv)
 
         folder.close({{report, "finite.out"}, {contour, "finite.con"}});
         if (vtu) {
+            results.reactionX = system.getReactions().reactionX();
+            results.reactionY = system.getReactions().reactionY();
             folder.create(vtuFile, "finite.vtu");
             writeVtuFile(vtuFile.stream(), results);
             folder.commit(vtuFile, "finite.vtu");
         }
+        if (summary)
+            writeSummary(invocation.value("summary"),
+                         summaryJson(model, system, results, {TOOLSET_VERSION, phases.durations(), phases.elapsed()}));
     } catch (const std::bad_alloc&) {
         fatal::fail(kMemoryFault);
     }
     progressLine.finish();
+    if (!system.getReactions().anyLoad(model))
+        std::cerr << "Warning: the model carries no load; the displacements are all zero.\n" << std::flush;
+    if (!invocation.has("quiet"))
+        std::cout << (readerTracker.atLineStart() ? "" : "\n") << equilibriumLine(system.getReactions())
+                  << std::flush;
     if (model.getNumNodes() >= kNodesLeftToTheSystem) {
         std::cout.flush();
         std::fflush(nullptr);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -224,10 +225,24 @@ std::string ending(const hardening::BoundedRun& run)
     return "status " + std::to_string(run.status);
 }
 
-void expectEnding(const hardening::BoundedRun& run, Naming naming, const Outcome& expected, const std::string& what)
+// A run of varnoki that ends normally closes with its equilibrium line, on
+// a line of its own after a message; talmerion has none.
+void expectEnding(const hardening::BoundedRun& run, Naming naming, const Outcome& expected, const std::string& what,
+                  bool equilibriumLine = false)
 {
     EXPECT_EQ(ending(run), "status " + std::to_string(expected.status)) << what;
-    EXPECT_EQ(run.console, (naming == Naming::Prompt ? kPrompt : "") + expected.message) << what;
+    std::string console = (naming == Naming::Prompt ? kPrompt : "") + expected.message;
+    if (equilibriumLine && expected.status == 0) {
+        static const std::regex line("Reactions: FX = [-0-9.E+]+, FY = [-0-9.E+]+; applied: FX = [-0-9.E+]+, FY = "
+                                     "[-0-9.E+]+\n");
+        if (!expected.message.empty())
+            console += '\n';
+        const bool ends = run.console.size() > console.size() && run.console.compare(0, console.size(), console) == 0 &&
+                          std::regex_match(run.console.substr(console.size()), line);
+        EXPECT_TRUE(ends) << what << ": " << run.console;
+    } else {
+        EXPECT_EQ(run.console, console) << what;
+    }
     EXPECT_EQ(run.errors, "") << what;
 }
 
@@ -242,7 +257,7 @@ TEST_F(BadModelFiles, VarnokiEndsWithOneMessageAndNoContourFileThatPassesForARes
         for (Naming naming : {Naming::Prompt, Naming::CommandLine}) {
             const std::string what = describe(c, naming);
             const auto run = runOn(VARNOKI_PATH, c.text, naming, {"finite.out", "finite.con"});
-            expectEnding(run, naming, c.varnoki, what);
+            expectEnding(run, naming, c.varnoki, what, true);
             const std::string report = output("finite.out");
             const std::string contour = output("finite.con");
             if (c.varnoki.status == 0) {

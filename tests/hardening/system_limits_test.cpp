@@ -105,7 +105,7 @@ TEST_F(SystemLimits, AFullDiskLeavesWholeLinesAndNamesEveryFileCut)
             const auto cut = run(program.path, {"model.txt"}, {c.limit, 0});
             EXPECT_EQ(cut.signal, 0) << program.path << " " << c.limit;
             EXPECT_EQ(cut.status, c.message.empty() ? 0 : 1) << program.path << " " << c.limit;
-            EXPECT_EQ(cut.console, c.message) << program.path << " " << c.limit;
+            EXPECT_EQ(cut.console, c.message.empty() ? whole.console : c.message) << program.path << " " << c.limit;
             for (const auto& [name, text] : {std::pair<std::string, std::string>{"finite.out", report},
                                              std::pair<std::string, std::string>{program.contour, contour}}) {
                 const std::string left = readFile(dir_ / name);

@@ -123,7 +123,7 @@ TEST_F(Msh2Model, FirstOrderMeshIsMadeQuadraticAndMayBeRefined)
 TEST_F(Msh2Model, ConvertedModelIsSolvedByVarnoki)
 {
     ASSERT_EQ(convert(with(kRingCase, {data("quarter_ring_41_binary.msh"), "ring.inp"})).status, 0);
-    const std::string command = "cd '" + dir_.string() + "' && '" + VARNOKI_PATH + "' ring.inp > console.txt";
+    const std::string command = "cd '" + dir_.string() + "' && '" + VARNOKI_PATH + "' -q ring.inp > console.txt";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readFile(path("console.txt")), "");
     EXPECT_NE(readFile(path("finite.out")).find("End of results"), std::string::npos);

@@ -16,7 +16,9 @@ them against the contour data file written from the same results.
 Checked: cell types and counts, connectivity, coordinates, the displacement
 vector and every component of the contour file, each value as the contour
 file prints it; the von Mises stress against the nodal stresses; the cell
-data (varnoki: against the report's element results); and the area of each
+data (varnoki: against the report's element results); varnoki's support
+reactions (zero where the model prescribes nothing, their sums those of
+the console's closing line); and the area of each
 cell as VTK's own interpolation of the cell gives it, against the area of
 the element bounded by its straight and parabolic edges, so that a node
 order VTK reads differently shows as a wrong or negative area.
@@ -196,13 +198,47 @@ def run(command, folder, stdin="", env=None):
     environment.update(env or {})
     done = subprocess.run(command, cwd=folder, input=stdin, capture_output=True, text=True, env=environment)
     check(done.returncode == 0, "%s ended with %d: %s%s" % (command, done.returncode, done.stdout, done.stderr))
+    return done.stdout
+
+
+def prescribed_nodes(model):
+    """The ids of the nodes with a prescribed displacement in a model file
+    whose boundary-condition records each stand on a line of their own."""
+    lines = model.split("\n")
+    counts = lines[1].split()
+    nodes, elements, materials = int(counts[0]), int(counts[1]), int(counts[2])
+    at = 2 + materials + elements + nodes
+    essentials = int(lines[at].split()[0])
+    return {int(lines[at + 1 + k].split()[1]) for k in range(essentials)}
+
+
+def check_reactions(grid, console, model):
+    reaction = array(grid.GetPointData(), "Reaction")
+    check(reaction.GetNumberOfComponents() == 3, "Reaction is no 3-vector")
+    held = prescribed_nodes(model)
+    sums = [0.0, 0.0]
+    for i in range(grid.GetNumberOfPoints()):
+        r = reaction.GetTuple3(i)
+        check(r[2] == 0.0, "Reaction at node %d has z = %r" % (i + 1, r[2]))
+        if i + 1 not in held:
+            check(r[0] == 0.0 and r[1] == 0.0, "Reaction at the free node %d: %r" % (i + 1, r))
+        sums[0] += r[0]
+        sums[1] += r[1]
+    check(any(reaction.GetTuple3(i) != (0.0, 0.0, 0.0) for i in range(grid.GetNumberOfPoints())),
+          "every Reaction is zero")
+    words = console.split()
+    check(words[:3] == ["Reactions:", "FX", "="], "closing line: " + console)
+    printed_x = float(words[3].rstrip(","))
+    printed_y = float(words[6].rstrip(";"))
+    for got, wanted in zip(sums, (printed_x, printed_y)):
+        check(abs(got - wanted) <= 1e-5 * max(1.0, abs(wanted)), "Reaction sums %r, the console %s" % (sums, console))
 
 
 def check_varnoki(varnoki, model):
     folder = tempfile.mkdtemp(prefix="check_vtu_")
     try:
         shutil.copy(model, os.path.join(folder, "model.txt"))
-        run([varnoki, "--vtu", "model.txt"], folder)
+        console = run([varnoki, "--vtu", "model.txt"], folder)
         vtu = os.path.join(folder, "finite.vtu")
         with open(vtu, "rb") as f:
             first = f.read()
@@ -213,6 +249,8 @@ def check_varnoki(varnoki, model):
             check(f.read() == first, "finite.vtu differs between --vtu and VARNOKI_VTU=1 at the prompt")
 
         grid = read_grid(vtu)
+        with open(model) as f:
+            check_reactions(grid, console, f.read())
         contour = read_contour(os.path.join(folder, "finite.con"))
         check(contour[0] == ["SIGXX", "SIGYY", "SIGZZ", "SIGXY", "SIG1"], "finite.con components " + str(contour[0]))
         check_against_contour(grid, contour, "finite.vtu")

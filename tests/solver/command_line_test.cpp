@@ -56,7 +56,7 @@ TEST_F(CommandLineRun, NamedModelRunsWithoutThePromptAndWritesTheSameFiles)
         removeOutputs();
         const auto result = run("", arguments);
         EXPECT_EQ(result.status, 0) << arguments.front();
-        EXPECT_EQ(result.console, "") << arguments.front();
+        EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), "") << arguments.front();
         EXPECT_EQ(result.errors, "") << arguments.front();
         EXPECT_EQ(readFile(path("finite.out")), dataFile("plate_tension.out")) << arguments.front();
         EXPECT_EQ(readFile(path("finite.con")), dataFile("plate_tension.con")) << arguments.front();
@@ -81,7 +81,7 @@ TEST_F(CommandLineRun, OutputFolderTakesBothFiles)
         std::filesystem::create_directory(path("out"));
         const auto result = run(c.input, c.arguments);
         EXPECT_EQ(result.status, 0) << c.arguments.front();
-        EXPECT_EQ(result.console, c.console) << c.arguments.front();
+        EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), c.console) << c.arguments.front();
         EXPECT_EQ(readFile(path("out/finite.out")), dataFile("plate_tension.out")) << c.arguments.front();
         EXPECT_EQ(readFile(path("out/finite.con")), dataFile("plate_tension.con")) << c.arguments.front();
         EXPECT_FALSE(exists("finite.out") || exists("finite.con")) << c.arguments.front();
@@ -132,7 +132,8 @@ TEST_F(CommandLineRun, LargeModelEndsWithEveryFileAndTheConsoleComplete)
     ASSERT_EQ(expected.fatal, "");
     const auto result = run("large.txt\n", {"--vtu"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, kPrompt);
+    EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), kPrompt);
+    EXPECT_NE(result.console, kPrompt);
     EXPECT_EQ(result.errors, "");
     EXPECT_NE(expected.report.find("     Nodes = 50665 "), std::string::npos);
     EXPECT_TRUE(readFile(path("finite.out")) == expected.report);
@@ -245,7 +246,7 @@ TEST_F(CommandLineRun, VtuFileOnRequest)
         removeOutputs();
         const auto result = run(c.input, c.arguments, c.environment);
         EXPECT_EQ(result.status, 0) << c.what;
-        EXPECT_EQ(result.console, c.input.empty() ? "" : kPrompt) << c.what;
+        EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), c.input.empty() ? "" : kPrompt) << c.what;
         const std::string folder = c.vtu && std::string(c.vtu).rfind("out/", 0) == 0 ? "out/" : "";
         EXPECT_EQ(readFile(path(folder + "finite.out")), dataFile("plate_tension.out")) << c.what;
         EXPECT_EQ(readFile(path(folder + "finite.con")), dataFile("plate_tension.con")) << c.what;
@@ -297,7 +298,7 @@ TEST_F(CommandLineRun, HelpAndVersion)
         EXPECT_EQ(result.errors, "");
         EXPECT_EQ(result.console.rfind("Usage: varnoki [OPTION]... [MODEL]\n", 0), 0u);
         for (const char* documented : {"-o, --output-dir DIR", "-s, --solver KIND", "dense", "sparse", "auto",
-                                       "VARNOKI_SOLVER", "--vtu", "finite.vtu", "VARNOKI_VTU", "-h, --help",
+                                       "VARNOKI_SOLVER", "--vtu", "finite.vtu", "VARNOKI_VTU", "--summary FILE", "-h, --help",
                                        "-V, --version", "Exit status"})
             EXPECT_NE(result.console.find(documented), std::string::npos) << documented;
         EXPECT_FALSE(exists("finite.out"));
@@ -345,7 +346,7 @@ TEST_F(CommandLineRun, SolverChoiceFromTheOptionOrTheEnvironment)
         removeOutputs();
         const auto result = run(c.input, c.arguments, c.environment);
         const bool solved = c.console.find(refused) == std::string::npos;
-        EXPECT_EQ(result.console, c.console) << c.what;
+        EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), c.console) << c.what;
         EXPECT_EQ(result.status, solved ? 0 : 1) << c.what;
         const std::string report = readFile(path("finite.out"));
         EXPECT_EQ(report.find("     Equations = 16320    Bandwidth = 40\n") != std::string::npos, solved) << c.what;

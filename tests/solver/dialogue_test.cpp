@@ -27,7 +27,7 @@ TEST_F(Dialogue, MissingFileThenExistingOne)
 {
     const auto result = run("missing.txt\nmodel.txt\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, kPrompt + kNoSuchFile + kPrompt);
+    EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), kPrompt + kNoSuchFile + kPrompt);
     EXPECT_EQ(result.errors, "");
     // Read in full after the failed attempt: the echo lists every node.
     const std::string report = readFile(path("finite.out"));
@@ -59,7 +59,7 @@ TEST_F(Dialogue, BlankLinesDoNotEndTheWait)
 {
     const auto result = run("\n\n   \n\t model.txt\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, kPrompt);
+    EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), kPrompt);
     EXPECT_FALSE(readFile(path("finite.out")).empty());
 }
 
@@ -67,7 +67,7 @@ TEST_F(Dialogue, DirectoryIsNoModelFile)
 {
     std::filesystem::create_directory(path("folder"));
     const auto result = run("folder\nmodel.txt\n");
-    EXPECT_EQ(result.console, kPrompt + kNoSuchFile + kPrompt);
+    EXPECT_EQ(solvertest::withoutEquilibriumLine(result.console), kPrompt + kNoSuchFile + kPrompt);
     EXPECT_EQ(result.status, 0);
 }
 

@@ -219,8 +219,9 @@ TEST(Quad8, BandwidthSpansTheEquationNumbers)
     } cases[] = {
         {"equations 4 to 19", 4, -1, 16},
         {"equations 10 to 25", 10, -1, 16},
-        {"one prescribed DOF: from -1 to the highest", 10, 7, 25 + 2},
-        {"the first DOF prescribed", 10, 0, 25 + 2},
+        {"a prescribed DOF inside the span does not count", 10, 7, 16},
+        {"the first DOF prescribed: from the second to the last", 10, 0, 15},
+        {"the last DOF prescribed: from the first to the one before", 10, 15, 15},
     };
     for (const auto& c : cases) {
         ElementFixture f(kUnitSquare);

@@ -13,6 +13,17 @@ using testsupport::ProgramRun;
 using testsupport::readFile;
 using testsupport::writeFile;
 
+// The console of a run without the equilibrium line that ends a solved
+// run ("Reactions: ...", see feReactions.h), for the tests of everything
+// else; the reactions' own tests check the line.
+inline std::string withoutEquilibriumLine(const std::string& console)
+{
+    const auto start = console.rfind("Reactions: ");
+    if (start == std::string::npos || console.back() != '\n' || console.find('\n', start) + 1 != console.size())
+        return console;
+    return console.substr(0, start);
+}
+
 inline std::string dataFile(const std::string& name)
 {
     return readFile(std::filesystem::path(SOLVER_TEST_DATA) / name);

@@ -20,7 +20,10 @@ TEST_F(WholeRun, ReportAndContourFileOfAPlateInTension)
     solvertest::writeFile(path("plate.txt"), dataFile("plate_tension.txt"));
     const auto result = run("plate.txt\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, "Enter file name (Cntrl Z to end)\n: ");
+    // The plate is pulled by 3 on each of its two elements' right edges and
+    // held in x on the left: the supports pull back 6 in all.
+    EXPECT_EQ(result.console,
+              "Enter file name (Cntrl Z to end)\n: Reactions: FX = -6, FY = 2.22045E-15; applied: FX = 6, FY = 0\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(readFile(path("finite.out")), dataFile("plate_tension.out"));
     EXPECT_EQ(readFile(path("finite.con")), dataFile("plate_tension.con"));

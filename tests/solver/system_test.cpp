@@ -198,7 +198,8 @@ TEST(GlobalSystem, NumbersFreeDofsNodeByNodeSkippingPrescribedOnes)
     for (int id = 1; id <= 8; ++id)
         for (int d = 0; d < 2; ++d)
             EXPECT_EQ(run.model->getNode(id - 1).getDof(d).getEquation(), id <= 2 ? -1 : 2 * (id - 3) + d);
-    EXPECT_EQ(run.model->getBandwidth(), 11 + 2);
+    // The prescribed DOFs have no equation: the span is that of 0 to 11.
+    EXPECT_EQ(run.model->getBandwidth(), 12);
 }
 
 TEST(GlobalSystem, PointLoadsAccumulateAndSkipPrescribedDofs)
