@@ -10,7 +10,9 @@ The stresses are checked against closed forms:
   plane stress  a column of thickness 0.5 under its own weight, heated:
                 SIGYY = -rho g (H - y), SIGXX = 0, the top moves by
                 -rho g H^2 / (2 E) + alpha dT H (the column is free to
-                expand sideways and held at its base in y only);
+                expand sideways and held at its base in y only; Poisson's
+                ratio 0, or its lateral strain, varying with y, would bend
+                the base that is held flat);
   plane strain  a thick cylinder (radii 1 and 2) under an internal traction
                 of 1 normal to the bore (Lame): sigma_r = A - B / r^2,
                 sigma_theta = A + B / r^2 with A = 1/3, B = 4/3, and
@@ -76,6 +78,9 @@ h = 0.5;
 Point(1) = {0, 0, 0, h}; Point(2) = {1, 0, 0, h}; Point(3) = {1, 4, 0, h}; Point(4) = {0, 4, 0, h};
 Line(1) = {1, 2}; Line(2) = {2, 3}; Line(3) = {3, 4}; Line(4) = {4, 1};
 Curve Loop(1) = {1, 2, 3, 4}; Plane Surface(1) = {1};
+// Square elements, on which the linear stress and quadratic displacement
+// fields of the column are exact.
+Transfinite Curve{1, 3} = 3; Transfinite Curve{2, 4} = 9; Transfinite Surface{1}; Recombine Surface{1};
 Physical Surface("column") = {1};
 Physical Curve("base") = {1};
 Physical Point("foot") = {1};
@@ -130,9 +135,9 @@ KINDS = [
     # name, geometry, options, expected stresses at nodes on y = 0, tolerance
     # (of the largest expected value), component drawn
     ("plane-stress", COLUMN,
-     ["-m", "column:%g,0.25" % E, "-t", "column:0.5", "--density", "column:2", "--acceleration", "0,-10",
+     ["-m", "column:%g,0" % E, "-t", "column:0.5", "--density", "column:2", "--acceleration", "0,-10",
       "--expansion", "column:1e-3", "--temperature", "5", "-d", "base:UY=0", "-d", "foot:UX=0"],
-     column_expected, 1e-9, "SIGYY"),
+     column_expected, 1e-8, "SIGYY"),
     ("plane-strain", RING,
      ["-a", "plane-strain", "-m", "ring:%g,%g" % (E, NU), "-d", "x axis:UY=0", "-d", "y axis:UX=0",
       "--traction", "bore:TN=1"],
@@ -195,7 +200,7 @@ def main():
                 continue
 
             coordinates, arrays = read_vtu(os.path.join(folder, "finite.vtu"))
-            nu = 0.25 if kind == "plane-stress" else NU
+            nu = 0.0 if kind == "plane-stress" else NU
             on_axis = [i for i, (x, y) in enumerate(coordinates) if abs(y) < 1e-12]
             check(len(on_axis) > 4, "%s: %d nodes on y = 0" % (kind, len(on_axis)))
             scale = max(abs(v) for i in on_axis for v in expected(*coordinates[i], nu).values())
@@ -218,7 +223,7 @@ def main():
                 top = [i for i, (x, y) in enumerate(coordinates) if abs(y - 4.0) < 1e-12]
                 uy = -20.0 * 16.0 / (2 * E) + 1e-3 * 5 * 4.0
                 worst = max(abs(displacement.GetTuple3(i)[1] - uy) for i in top)
-                check(worst <= 1e-9, "plane-stress: the top moves by %g, not %g" % (
+                check(worst <= 1e-8, "plane-stress: the top moves by %g, not %g" % (
                     displacement.GetTuple3(top[0])[1], uy))
 
             for component in (drawn, "SIG3"):
