@@ -112,9 +112,10 @@ cli::CommandLine msh2modelCommandLine()
                            "body force density * (AX, AY), e.g.\n"
                            "0,-9.81 for self-weight"});
     commandLine.addOption({'\0', "rotation", "OMEGA[,X0,Y0]",
-                           "steady rotation at OMEGA rad/s about the\n"
-                           "point (X0, Y0) (default 0,0), or about the\n"
-                           "axis when axisymmetric: centrifugal load"});
+                           "steady rotation at OMEGA rad/s, a\n"
+                           "centrifugal load: about the point\n"
+                           "(X0, Y0) (default 0,0), or about the\n"
+                           "axis when axisymmetric"});
     commandLine.addOption({'c', "case", "FILE",
                            "read options from FILE, one a line;\n"
                            "the command line's come after them"});
