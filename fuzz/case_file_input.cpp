@@ -55,6 +55,34 @@ void runCaseFile(const std::uint8_t* data, std::size_t size)
     for (const auto& p : conversion.pressures)
         if (p.group.empty() || !std::isfinite(p.pressure))
             std::abort();
+    // The analysis: values the model file's analysis data accepts.
+    const bool restrained = conversion.kind && *conversion.kind != modelfile::AnalysisKind::PlaneStress;
+    const bool axisymmetric = conversion.kind == modelfile::AnalysisKind::Axisymmetric;
+    for (const auto& m : conversion.materials)
+        if (restrained && !(m.nu < 0.5))
+            std::abort();
+    for (const auto& t : conversion.thicknesses)
+        if (t.group.empty() || !(t.value > 0.0) || !std::isfinite(t.value) || axisymmetric)
+            std::abort();
+    for (const auto& d : conversion.densities)
+        if (d.group.empty() || !(d.value >= 0.0) || !std::isfinite(d.value))
+            std::abort();
+    for (const auto& e : conversion.expansions)
+        if (e.group.empty() || !std::isfinite(e.value))
+            std::abort();
+    for (const auto& t : conversion.tractions)
+        for (const auto& c : t.components)
+            if (t.group.empty() || !std::isfinite(c.a) || !std::isfinite(c.b) || !std::isfinite(c.c))
+                std::abort();
+    if ((conversion.temperature && !std::isfinite(*conversion.temperature)) ||
+        (conversion.acceleration &&
+         (!std::isfinite((*conversion.acceleration)[0]) || !std::isfinite((*conversion.acceleration)[1]) ||
+          (axisymmetric && (*conversion.acceleration)[0] != 0.0))) ||
+        (conversion.rotation &&
+         (!std::isfinite(conversion.rotation->omega) || !std::isfinite(conversion.rotation->x0) ||
+          !std::isfinite(conversion.rotation->y0) ||
+          (axisymmetric && (conversion.rotation->x0 != 0.0 || conversion.rotation->y0 != 0.0)))))
+        std::abort();
     if (conversion.refineLevel < 0 || conversion.refineLevel > msh2model::kMaxRefineLevel ||
         conversion.meshSize < 0.0 || !std::isfinite(conversion.meshSize))
         std::abort();

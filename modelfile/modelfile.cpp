@@ -30,7 +30,88 @@ const char* directionWord(bool load, int direction)
     return direction == 0 ? " UX" : " UY";
 }
 
+const char* kindWord(AnalysisKind kind)
+{
+    switch (kind) {
+    case AnalysisKind::PlaneStrain:
+        return "PLANE-STRAIN";
+    case AnalysisKind::Axisymmetric:
+        return "AXISYMMETRIC";
+    case AnalysisKind::PlaneStress:
+        break;
+    }
+    return "PLANE-STRESS";
+}
+
+void appendAnalysisData(std::string& out, const Model& m)
+{
+    out += "*ANALYSIS-DATA 1\n";
+    if (m.kind != AnalysisKind::PlaneStress) {
+        out += "KIND ";
+        out += kindWord(m.kind);
+        out += "\n";
+    }
+    const struct {
+        const char* keyword;
+        std::optional<double> Material::*value;
+    } perMaterial[] = {{"THICKNESS", &Material::thickness},
+                       {"DENSITY", &Material::density},
+                       {"EXPANSION", &Material::expansion}};
+    for (const auto& record : perMaterial)
+        for (std::size_t k = 0; k < m.materials.size(); ++k)
+            if (const auto& value = m.materials[k].*record.value) {
+                out += record.keyword;
+                appendInt(out, static_cast<long>(k + 1));
+                appendReal(out, *value);
+                out += "\n";
+            }
+    if (m.acceleration) {
+        out += "ACCELERATION";
+        appendReal(out, (*m.acceleration)[0]);
+        appendReal(out, (*m.acceleration)[1]);
+        out += "\n";
+    }
+    if (m.rotation) {
+        out += "ROTATION";
+        appendReal(out, m.rotation->omega);
+        appendReal(out, m.rotation->x0);
+        appendReal(out, m.rotation->y0);
+        out += "\n";
+    }
+    if (m.temperature) {
+        out += "TEMPERATURE";
+        appendReal(out, *m.temperature);
+        out += "\n";
+    }
+    for (const auto& t : m.nodeTemperatures) {
+        out += "NODE-TEMPERATURE";
+        appendInt(out, t.node);
+        appendReal(out, t.change);
+        out += "\n";
+    }
+    for (const auto& t : m.tractions) {
+        out += "TRACTION";
+        appendInt(out, t.first);
+        appendInt(out, t.middle);
+        appendInt(out, t.second);
+        out += t.normalTangential ? " NT" : " XY";
+        for (double v : t.values)
+            appendReal(out, v);
+        out += "\n";
+    }
+    out += "*END\n";
+}
+
 } // namespace
+
+bool Model::hasAnalysisData() const
+{
+    for (const auto& material : materials)
+        if (material.thickness || material.density || material.expansion)
+            return true;
+    return kind != AnalysisKind::PlaneStress || acceleration || rotation || temperature ||
+           !nodeTemperatures.empty() || !tractions.empty();
+}
 
 std::string toText(const Model& m)
 {
@@ -91,6 +172,8 @@ std::string toText(const Model& m)
         appendReal(out, b.pressure);
         out += "\n";
     }
+    if (m.hasAnalysisData())
+        appendAnalysisData(out, m);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -59,7 +60,7 @@ std::string groupLabel(const PlaneMesh::Group& group)
 // The group of that name whose dimension is one of `dims`; a number names an
 // unnamed group by its number.
 const PlaneMesh::Group& findGroup(const PlaneMesh& mesh, const std::string& name, std::initializer_list<int> dims,
-                                  const char* use)
+                                  const std::string& use)
 {
     const bool byNumber = isNumber(name);
     const PlaneMesh::Group* other = nullptr;
@@ -337,6 +338,39 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
         throw ConversionError(std::to_string(missing) + " of the " + std::to_string(mesh.quads.size()) +
                               " elements lie in no physical surface given a material.");
 
+    // The analysis: its kind, the materials' thickness, density and
+    // expansion (by the surface that has the material), the body loads.
+    model.kind = what.kind.value_or(modelfile::AnalysisKind::PlaneStress);
+    const struct {
+        const std::vector<SurfaceValueOption>* list;
+        std::optional<double> modelfile::Material::*value;
+        const char* word;
+    } surfaceValues[] = {{&what.thicknesses, &modelfile::Material::thickness, "thickness"},
+                         {&what.densities, &modelfile::Material::density, "density"},
+                         {&what.expansions, &modelfile::Material::expansion, "expansion"}};
+    for (const auto& values : surfaceValues)
+        for (const auto& entry : *values.list) {
+            std::size_t k = 0;
+            while (k < what.materials.size() && what.materials[k].group != entry.group)
+                ++k;
+            if (k == what.materials.size()) {
+                findGroup(mesh, entry.group, {2}, std::string("a ") + values.word + " goes on a physical surface");
+                throw ConversionError("The physical surface " + quoted(entry.group) + " is given a " + values.word +
+                                      " but no material.");
+            }
+            model.materials[k].*values.value = entry.value;
+        }
+    if (model.kind == modelfile::AnalysisKind::Axisymmetric)
+        for (int n : used)
+            if (mesh.nodes[static_cast<std::size_t>(n)][0] < 0.0)
+                throw ConversionError("The node at " + position(mesh.nodes[static_cast<std::size_t>(n)]) +
+                                      " lies left of the axis: in an axisymmetric model x is the radius, "
+                                      "and no node may have x below 0.");
+    model.acceleration = what.acceleration;
+    if (what.rotation)
+        model.rotation = modelfile::Rotation{what.rotation->omega, what.rotation->x0, what.rotation->y0};
+    model.temperature = what.temperature;
+
     // New node numbers, 1-based.
     const std::vector<int> order = reverseCuthillMcKee(mesh, elements, used);
     std::vector<int> newId(mesh.nodes.size(), 0);
@@ -406,10 +440,10 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
     for (const auto& [key, value] : prescribed)
         model.essentials.push_back({key.first, key.second, value.first});
 
-    // Edge pressures: each edge of the curve must be the side of exactly one
-    // element, and is listed in that element's anticlockwise order.
+    // Edge pressures and tractions: each edge of the curve must be the side of
+    // exactly one element, and is listed in that element's anticlockwise order.
     std::map<std::array<int, 3>, std::vector<std::array<int, 3>>> sides; // sorted ids -> sides in element order
-    if (!what.pressures.empty())
+    if (!what.pressures.empty() || !what.tractions.empty())
         for (const auto& element : model.elements)
             for (std::size_t k = 0; k < 8; k += 2) {
                 const std::array<int, 3> side{element[k], element[k + 1], element[(k + 2) % 8]};
@@ -417,10 +451,12 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
                 std::sort(key.begin(), key.end());
                 sides[key].push_back(side);
             }
-    std::vector<modelfile::EdgePressure> pressures;
-    for (const auto& entry : what.pressures) {
-        const auto& group = findGroup(mesh, entry.group, {1}, "pressures go on physical curves");
-        std::size_t onBoundary = 0, total = 0;
+    // The sides of the curve group `name`, which must all lie on the boundary
+    // of the mesh; `load` names what acts there for the messages.
+    auto boundarySides = [&](const std::string& name, const char* load) {
+        const auto& group = findGroup(mesh, name, {1}, std::string(load) + "s go on physical curves");
+        std::vector<std::array<int, 3>> found;
+        std::size_t total = 0;
         for (const auto& edge : mesh.edges) {
             if (!inGroup(group, edge.curve))
                 continue;
@@ -436,26 +472,52 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
             const auto it = sides.find(key);
             if (it == sides.end() || it->second.size() != 1)
                 continue;
-            ++onBoundary;
-            const auto& side = it->second.front();
-            pressures.push_back({side[0], side[1], side[2], entry.pressure});
+            found.push_back(it->second.front());
         }
-        if (onBoundary == 0)
-            throw ConversionError("The physical curve " + quoted(entry.group) +
-                                  " has no edges on the boundary of the mesh: a pressure needs one.");
-        if (onBoundary != total)
-            throw ConversionError("The physical curve " + quoted(entry.group) + " has " +
-                                  std::to_string(total - onBoundary) + " of its " + std::to_string(total) +
-                                  " edges inside the mesh or off it: a pressure acts on the boundary only.");
-    }
-    std::stable_sort(pressures.begin(), pressures.end(), [](const auto& a, const auto& b) {
+        if (found.empty())
+            throw ConversionError("The physical curve " + quoted(name) +
+                                  " has no edges on the boundary of the mesh: a " + load + " needs one.");
+        if (found.size() != total)
+            throw ConversionError("The physical curve " + quoted(name) + " has " +
+                                  std::to_string(total - found.size()) + " of its " + std::to_string(total) +
+                                  " edges inside the mesh or off it: a " + load + " acts on the boundary only.");
+        return found;
+    };
+    auto bySide = [](const auto& a, const auto& b) {
         return std::make_tuple(a.first, a.middle, a.second) < std::make_tuple(b.first, b.middle, b.second);
-    });
+    };
+    std::vector<modelfile::EdgePressure> pressures;
+    for (const auto& entry : what.pressures)
+        for (const auto& side : boundarySides(entry.group, "pressure"))
+            pressures.push_back({side[0], side[1], side[2], entry.pressure});
+    std::stable_sort(pressures.begin(), pressures.end(), bySide);
     model.pressures = pressures;
+
+    // Tractions: each component, a linear function of the position, taken at
+    // the edge's three nodes.
+    for (const auto& entry : what.tractions) {
+        for (const auto& side : boundarySides(entry.group, "traction")) {
+            modelfile::Traction traction{side[0], side[1], side[2], entry.normalTangential, {}};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const auto& p = model.nodes[static_cast<std::size_t>(side[k] - 1)];
+                for (std::size_t c = 0; c < 2; ++c) {
+                    const double value = entry.components[c].at(p[0], p[1]);
+                    if (!std::isfinite(value))
+                        throw ConversionError("The traction on " + quoted(entry.group) +
+                                              " is not a finite number at " + position({p[0], p[1], 0.0}) +
+                                              ".");
+                    traction.values[2 * k + c] = value;
+                }
+            }
+            model.tractions.push_back(traction);
+        }
+    }
+    std::stable_sort(model.tractions.begin(), model.tractions.end(), bySide);
 
     // Point loads.
     for (const auto& entry : what.loads) {
-        const auto& group = findGroup(mesh, entry.group, {0}, "point loads go on physical points");
+        const auto& group = findGroup(mesh, entry.group, {0},
+                                      "point loads go on physical points (a load along a curve is a --traction)");
         const auto nodes = groupNodes(mesh, group);
         if (nodes.empty())
             throw ConversionError("The physical group " + quoted(entry.group) + " holds no mesh nodes.");

@@ -9,7 +9,12 @@
 //   depends on the geometry of the mesh and not on how its file numbered it;
 // - each quadratic edge of a pressure curve becomes one edge-pressure record
 //   listed in its element's anticlockwise order, so a positive pressure
-//   pushes into the material whichever way the curve was drawn;
+//   pushes into the material whichever way the curve was drawn; a traction
+//   curve likewise gives one traction record an edge, its components taken
+//   at the edge's three nodes;
+// - the analysis kind, the surfaces' thickness, density and expansion (by
+//   the material of the surface) and the body and thermal loads go into the
+//   model's analysis data;
 // - prescribed displacements appear once per node and direction, also
 //   where two restrained curves meet.
 

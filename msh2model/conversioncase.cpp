@@ -1,5 +1,7 @@
 #include "conversioncase.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstddef>
 
 #include "modeltokens.h"
@@ -100,6 +102,102 @@ std::string parseComponents(const std::string& rest, const char* xWord, const ch
     return "";
 }
 
+const char* kindName(modelfile::AnalysisKind kind)
+{
+    switch (kind) {
+    case modelfile::AnalysisKind::PlaneStrain:
+        return "plane-strain";
+    case modelfile::AnalysisKind::Axisymmetric:
+        return "axisymmetric";
+    case modelfile::AnalysisKind::PlaneStress:
+        break;
+    }
+    return "plane-stress";
+}
+
+bool axisymmetric(const Case& target)
+{
+    return target.kind == modelfile::AnalysisKind::Axisymmetric;
+}
+
+// Plane strain and axisymmetry hold the material in the third direction,
+// where a Poisson's ratio of 0.5 or more leaves it without stiffness.
+bool restrainedOutOfPlane(const Case& target)
+{
+    return target.kind && *target.kind != modelfile::AnalysisKind::PlaneStress;
+}
+
+std::string poissonTooLarge(const std::string& group, modelfile::AnalysisKind kind)
+{
+    return "Poisson's ratio of " + quoted(group) + " must be below 0.5 in a" +
+           (kind == modelfile::AnalysisKind::Axisymmetric ? "n " : " ") + kindName(kind) + " analysis";
+}
+
+// A number, or a linear function of the position "A+B*x+C*y" in any order
+// and with any of its terms ("9810*(10-y)" is written "98100-9810*y").
+bool parseLinear(const std::string& text, LinearValue& value)
+{
+    value = {};
+    // Blanks may stand between the terms and around the signs and '*', not
+    // inside a number or between a number and a coordinate.
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.'; };
+    std::string t;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != ' ' && text[k] != '\t') {
+            if (!t.empty() && k > 0 && (text[k - 1] == ' ' || text[k - 1] == '\t') && word(t.back()) &&
+                word(text[k]))
+                return false;
+            t += text[k];
+        }
+    }
+    if (t.empty())
+        return false;
+    std::size_t k = 0;
+    while (k < t.size()) {
+        double sign = 1.0;
+        if (t[k] == '+' || t[k] == '-') {
+            sign = t[k] == '-' ? -1.0 : 1.0;
+            ++k;
+        } else if (k > 0) {
+            return false;
+        }
+        // The coefficient: digits, a point and an exponent; none before a
+        // bare x or y.
+        const std::size_t start = k;
+        while (k < t.size() && ((t[k] >= '0' && t[k] <= '9') || t[k] == '.'))
+            ++k;
+        if (k > start && k < t.size() && (t[k] == 'e' || t[k] == 'E')) {
+            ++k;
+            if (k < t.size() && (t[k] == '+' || t[k] == '-'))
+                ++k;
+            while (k < t.size() && t[k] >= '0' && t[k] <= '9')
+                ++k;
+        }
+        double coefficient = 1.0;
+        const bool hasNumber = k > start;
+        if (hasNumber && !parseNumber(t.substr(start, k - start), coefficient))
+            return false;
+        double* target = &value.a;
+        if (hasNumber && k < t.size() && t[k] == '*') {
+            ++k;
+            if (k >= t.size() || (t[k] != 'x' && t[k] != 'y'))
+                return false;
+        }
+        if (k < t.size() && (t[k] == 'x' || t[k] == 'y')) {
+            if (hasNumber && t[k - 1] != '*')
+                return false;
+            target = t[k] == 'x' ? &value.b : &value.c;
+            ++k;
+        } else if (!hasNumber) {
+            return false;
+        }
+        *target += sign * coefficient;
+        if (!std::isfinite(*target))
+            return false;
+    }
+    return true;
+}
+
 std::string addMaterial(Case& target, const std::string& value)
 {
     MaterialOption entry;
@@ -113,6 +211,8 @@ std::string addMaterial(Case& target, const std::string& value)
         return "Young's modulus of " + quoted(entry.group) + " must be positive";
     if (!(entry.nu > -1.0 && entry.nu < 1.0))
         return "Poisson's ratio of " + quoted(entry.group) + " must lie between -1 and 1";
+    if (restrainedOutOfPlane(target) && !(entry.nu < 0.5))
+        return poissonTooLarge(entry.group, *target.kind);
     target.materials.push_back(entry);
     return "";
 }
@@ -154,6 +254,164 @@ std::string addPressure(Case& target, const std::string& value)
     return "";
 }
 
+std::string addTraction(Case& target, const std::string& value)
+{
+    TractionOption entry;
+    std::string rest;
+    if (!splitGroup(value, entry.group, rest))
+        return "expected GROUP:TX=V,TY=V or GROUP:TN=V,TT=V, not " + quoted(value);
+    bool given[2] = {false, false};
+    for (const std::string& part : splitCommas(rest)) {
+        const auto equals = part.find('=');
+        if (equals == std::string::npos)
+            return "expected TX=V,TY=V or TN=V,TT=V, not " + quoted(part);
+        const std::string word = trimmed(part.substr(0, equals));
+        const std::string number = trimmed(part.substr(equals + 1));
+        int component = -1;
+        bool normalTangential = false;
+        if (word == "TX" || word == "TY") {
+            component = word == "TX" ? 0 : 1;
+        } else if (word == "TN" || word == "TT") {
+            component = word == "TN" ? 0 : 1;
+            normalTangential = true;
+        } else {
+            return "unknown component " + quoted(word) + " (TX, TY, TN or TT)";
+        }
+        if (given[0] || given[1]) {
+            if (normalTangential != entry.normalTangential)
+                return "TX or TY and TN or TT mixed: give x and y components or normal and tangential ones";
+        }
+        entry.normalTangential = normalTangential;
+        if (given[component])
+            return quoted(word) + " given twice";
+        given[component] = true;
+        if (!parseLinear(number, entry.components[static_cast<std::size_t>(component)]))
+            return "invalid value " + quoted(number) + " for " + quoted(word) +
+                   " (a number, or a linear function of x and y such as 98100-9810*y)";
+    }
+    for (const auto& earlier : target.tractions)
+        if (earlier.group == entry.group)
+            return "the traction on " + quoted(entry.group) + " is given twice";
+    target.tractions.push_back(entry);
+    return "";
+}
+
+std::string setKind(Case& target, const std::string& value)
+{
+    const std::string text = trimmed(value);
+    modelfile::AnalysisKind kind;
+    if (text == "plane-stress" || text == "PLANE-STRESS")
+        kind = modelfile::AnalysisKind::PlaneStress;
+    else if (text == "plane-strain" || text == "PLANE-STRAIN")
+        kind = modelfile::AnalysisKind::PlaneStrain;
+    else if (text == "axisymmetric" || text == "AXISYMMETRIC")
+        kind = modelfile::AnalysisKind::Axisymmetric;
+    else
+        return "unknown analysis kind " + quoted(value) + " (plane-stress, plane-strain or axisymmetric)";
+    if (target.kind)
+        return "the analysis kind is given twice";
+    if (kind == modelfile::AnalysisKind::Axisymmetric) {
+        if (!target.thicknesses.empty())
+            return "an axisymmetric analysis takes no thickness, and " + quoted(target.thicknesses[0].group) +
+                   " is given one";
+        if (target.acceleration && (*target.acceleration)[0] != 0.0)
+            return "an axisymmetric analysis takes an acceleration along the axis only (AX = 0)";
+        if (target.rotation && (target.rotation->x0 != 0.0 || target.rotation->y0 != 0.0))
+            return "an axisymmetric analysis rotates about its axis: the rotation takes no point";
+    }
+    if (kind != modelfile::AnalysisKind::PlaneStress)
+        for (const auto& material : target.materials)
+            if (!(material.nu < 0.5))
+                return poissonTooLarge(material.group, kind);
+    target.kind = kind;
+    return "";
+}
+
+// "GROUP:VALUE" of a physical surface, once per group: what is
+// "thickness", "density" or "expansion".
+std::string addSurfaceValue(Case& target, std::vector<SurfaceValueOption>& list, const std::string& value,
+                            const std::string& what)
+{
+    SurfaceValueOption entry;
+    std::string rest;
+    if (!splitGroup(value, entry.group, rest))
+        return "expected GROUP:" + what + ", not " + quoted(value);
+    if (!parseNumber(rest, entry.value))
+        return "invalid " + what + " " + quoted(rest) + " for " + quoted(entry.group);
+    if (what == "thickness" && !(entry.value > 0.0))
+        return "the thickness of " + quoted(entry.group) + " must be positive";
+    if (what == "density" && !(entry.value >= 0.0))
+        return "the density of " + quoted(entry.group) + " must not be negative";
+    if (what == "thickness" && axisymmetric(target))
+        return "an axisymmetric analysis takes no thickness";
+    for (const auto& earlier : list)
+        if (earlier.group == entry.group)
+            return "the " + what + " of " + quoted(entry.group) + " is given twice";
+    list.push_back(entry);
+    return "";
+}
+
+// Reals separated by commas: `count` of them, or `alternative` when that is
+// not 0.
+bool parseReals(const std::string& value, std::vector<double>& numbers, std::size_t count,
+                std::size_t alternative = 0)
+{
+    numbers.clear();
+    const auto parts = splitCommas(value);
+    if (parts.size() != count && (alternative == 0 || parts.size() != alternative))
+        return false;
+    for (const auto& part : parts) {
+        double v = 0.0;
+        if (!parseNumber(part, v))
+            return false;
+        numbers.push_back(v);
+    }
+    return true;
+}
+
+std::string setAcceleration(Case& target, const std::string& value)
+{
+    std::vector<double> a;
+    if (!parseReals(value, a, 2))
+        return "expected AX,AY, two numbers, not " + quoted(value);
+    if (target.acceleration)
+        return "the acceleration is given twice";
+    if (axisymmetric(target) && a[0] != 0.0)
+        return "an axisymmetric analysis takes an acceleration along the axis only (AX = 0)";
+    target.acceleration = std::array<double, 2>{a[0], a[1]};
+    return "";
+}
+
+std::string setRotation(Case& target, const std::string& value)
+{
+    std::vector<double> r;
+    if (!parseReals(value, r, 1, 3))
+        return "expected OMEGA or OMEGA,X0,Y0, numbers, not " + quoted(value);
+    if (target.rotation)
+        return "the rotation is given twice";
+    RotationOption rotation;
+    rotation.omega = r[0];
+    if (r.size() == 3) {
+        rotation.x0 = r[1];
+        rotation.y0 = r[2];
+    }
+    if (axisymmetric(target) && (rotation.x0 != 0.0 || rotation.y0 != 0.0))
+        return "an axisymmetric analysis rotates about its axis: the rotation takes no point";
+    target.rotation = rotation;
+    return "";
+}
+
+std::string setTemperature(Case& target, const std::string& value)
+{
+    double change = 0.0;
+    if (!parseNumber(trimmed(value), change))
+        return "the temperature change must be a number, not " + quoted(value);
+    if (target.temperature)
+        return "the temperature change is given twice";
+    target.temperature = change;
+    return "";
+}
+
 std::string setSize(Case& target, const std::string& value)
 {
     double size = 0.0;
@@ -180,7 +438,10 @@ std::string setRefine(Case& target, const std::string& value)
 
 const std::vector<std::string>& caseOptionNames()
 {
-    static const std::vector<std::string> names{"material", "displacement", "pressure", "load", "size", "refine"};
+    static const std::vector<std::string> names{"material", "displacement", "pressure",     "traction",
+                                                "load",     "analysis",     "thickness",    "density",
+                                                "expansion", "temperature", "acceleration", "rotation",
+                                                "size",     "refine"};
     return names;
 }
 
@@ -192,8 +453,24 @@ std::string addOption(Case& target, const std::string& name, const std::string& 
         return addDirectional(target.displacements, value, "UX", "UY", nullptr);
     if (name == "pressure")
         return addPressure(target, value);
+    if (name == "traction")
+        return addTraction(target, value);
     if (name == "load")
         return addDirectional(target.loads, value, "FX", "FY", "load");
+    if (name == "analysis")
+        return setKind(target, value);
+    if (name == "thickness")
+        return addSurfaceValue(target, target.thicknesses, value, "thickness");
+    if (name == "density")
+        return addSurfaceValue(target, target.densities, value, "density");
+    if (name == "expansion")
+        return addSurfaceValue(target, target.expansions, value, "expansion");
+    if (name == "temperature")
+        return setTemperature(target, value);
+    if (name == "acceleration")
+        return setAcceleration(target, value);
+    if (name == "rotation")
+        return setRotation(target, value);
     if (name == "size")
         return setSize(target, value);
     if (name == "refine")

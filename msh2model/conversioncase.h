@@ -1,6 +1,7 @@
 #pragma once
 // What a conversion is asked to do: the meaning given to the physical groups
-// of a mesh (materials, prescribed displacements, pressures, point loads)
+// of a mesh (materials, prescribed displacements, pressures, tractions,
+// point loads), the analysis (its kind, thickness, body and thermal loads)
 // and how finely a geometry is meshed.
 //
 // The same options come from the command line and from a case file, which
@@ -16,9 +17,13 @@
 // starting with '#' are skipped. A value names its group before the last
 // colon, so a group name may hold blanks and colons of its own.
 
+#include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "modelfile.h"
 
 namespace msh2model {
 
@@ -41,11 +46,43 @@ struct PressureOption {
     double pressure = 0.0; // positive pushes into the material
 };
 
+// A value of a physical surface: its thickness, density or expansion.
+struct SurfaceValueOption {
+    std::string group;
+    double value = 0.0;
+};
+
+// A value that varies linearly over the plane: a + b x + c y.
+struct LinearValue {
+    double a = 0.0, b = 0.0, c = 0.0;
+    double at(double x, double y) const { return a + b * x + c * y; }
+};
+
+// A traction on a physical curve: x and y components (TX, TY) or normal and
+// tangential ones (TN, TT), each a linear function of the position, taken
+// at each node of the curve's edges.
+struct TractionOption {
+    std::string group;
+    bool normalTangential = false;
+    std::array<LinearValue, 2> components; // TX, TY or TN, TT; a missing one is 0
+};
+
+struct RotationOption {
+    double omega = 0.0;
+    double x0 = 0.0, y0 = 0.0; // the point the axis goes through (plane kinds)
+};
+
 struct Case {
     std::vector<MaterialOption> materials;
     std::vector<DirectionalOption> displacements;
     std::vector<PressureOption> pressures;
+    std::vector<TractionOption> tractions;
     std::vector<DirectionalOption> loads;
+    std::optional<modelfile::AnalysisKind> kind; // unset: plane stress
+    std::vector<SurfaceValueOption> thicknesses, densities, expansions;
+    std::optional<std::array<double, 2>> acceleration;
+    std::optional<RotationOption> rotation;
+    std::optional<double> temperature;
     double meshSize = 0.0; // largest element size for a geometry; 0: the geometry's own sizes
     int refineLevel = 0;   // times every element is split in four after meshing
 };

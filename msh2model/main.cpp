@@ -5,8 +5,9 @@
 // INPUT is a mesh file (.msh, versions 2.2 and 4.1, text or binary) or a
 // geometry Gmsh meshes (.geo and the CAD formats it opens). The physical
 // groups of INPUT take their meaning from the options (or a case file): the
-// material of each surface, prescribed displacements, pressures and point
-// loads. MODEL is written whole or not at all. A fault ends the run with one
+// material of each surface, prescribed displacements, pressures, tractions
+// and point loads; the options also give the analysis kind, thickness, body
+// loads and a temperature change. MODEL is written whole or not at all. A fault ends the run with one
 // line on standard error and status 1; a command line that cannot be
 // understood ends it with status 2.
 
@@ -44,15 +45,26 @@ cli::CommandLine msh2modelCommandLine()
         "in the options below, carry the materials, restraints and loads.\n",
         "A GROUP is the name of a physical group of INPUT (or the number of one\n"
         "without a name). The options that name groups may be repeated (a group\n"
-        "takes one pressure and one load), and a case file holds the same options\n"
-        "one a line (\"material plate:2.1e5,0.3\"; lines starting with # are\n"
-        "skipped).\n"
+        "takes one pressure, one traction, one load, one thickness, density and\n"
+        "expansion), and a case file holds the same options one a line\n"
+        "(\"material plate:2.1e5,0.3\"; lines starting with # are skipped).\n"
         "A positive pressure pushes into the material, whichever way the curve\n"
         "was drawn.\n"
+        "A traction gives x and y components (TX, TY) or normal and tangential\n"
+        "ones (TN as a pressure; TT positive along the boundary with the material\n"
+        "on its left); a missing one is 0. Each is a number or a linear function\n"
+        "of the position taken at every node of the curve, A+B*x+C*y with any of\n"
+        "its terms: water of density 1000 up to y = 10 under gravity 9.81 pushes\n"
+        "with TN=98100-9810*y.\n"
+        "In an axisymmetric analysis x is the radius (no node below 0) and y the\n"
+        "axis; loads are per radian of the circumference.\n"
         "\n"
-        "Example:\n"
+        "Examples:\n"
         "  msh2model -m plate:2.1e5,0.3 -d left:UX=0 -d bottom:UY=0 -p right:-1 \\\n"
         "            plate.geo plate.inp\n"
+        "  msh2model -a plane-strain -m wall:3e10,0.2 --density wall:2400 \\\n"
+        "            --acceleration 0,-9.81 -d base:UX=0,UY=0 \\\n"
+        "            --traction face:TN=98100-9810*y wall.geo wall.inp\n"
         "\n"
         "Gmsh reads and meshes INPUT in a confined process: a geometry script may\n"
         "read files in INPUT's folder only, and may not run programs, write files\n"
@@ -72,9 +84,38 @@ cli::CommandLine msh2modelCommandLine()
     commandLine.addOption({'p', "pressure", "GROUP:P",
                            "pressure P on the physical curve\n"
                            "GROUP, on the boundary; negative pulls"});
+    commandLine.addOption({'\0', "traction", "GROUP:TX=V,TY=V",
+                           "traction on the physical curve GROUP,\n"
+                           "on the boundary, per area: x and y\n"
+                           "components, or TN=V,TT=V normal and\n"
+                           "tangential; V a number or A+B*x+C*y"});
     commandLine.addOption({'f', "load", "GROUP:FX=V,FY=V",
                            "point load on each node of the\n"
-                           "physical point GROUP"});
+                           "physical point GROUP (along a curve:\n"
+                           "--traction)"});
+    commandLine.addOption({'a', "analysis", "KIND",
+                           "plane-stress (the default),\n"
+                           "plane-strain or axisymmetric"});
+    commandLine.addOption({'t', "thickness", "GROUP:T",
+                           "thickness of the physical surface\n"
+                           "GROUP (default 1; not axisymmetric)"});
+    commandLine.addOption({'\0', "density", "GROUP:RHO",
+                           "mass density of the physical surface\n"
+                           "GROUP, for --acceleration and --rotation"});
+    commandLine.addOption({'\0', "expansion", "GROUP:ALPHA",
+                           "coefficient of thermal expansion of the\n"
+                           "physical surface GROUP"});
+    commandLine.addOption({'\0', "temperature", "DT",
+                           "temperature change of every node"});
+    commandLine.addOption({'\0', "acceleration", "AX,AY",
+                           "acceleration the body is subjected to:\n"
+                           "body force density * (AX, AY), e.g.\n"
+                           "0,-9.81 for self-weight"});
+    commandLine.addOption({'\0', "rotation", "OMEGA[,X0,Y0]",
+                           "steady rotation at OMEGA rad/s, a\n"
+                           "centrifugal load: about the point\n"
+                           "(X0, Y0) (default 0,0), or about the\n"
+                           "axis when axisymmetric"});
     commandLine.addOption({'c', "case", "FILE",
                            "read options from FILE, one a line;\n"
                            "the command line's come after them"});

@@ -84,7 +84,7 @@ TEST_F(Msh2ModelBadInput, BadCaseFilesEndWithTheFileAndLine)
     } cases[] = {
         {"empty case file", "", "No material given: name each physical surface with --material GROUP:E,NU."},
         {"binary bytes", binary, "case.txt: not a text file (it holds a NUL byte)"},
-        {"unknown option", kGood + "thickness 2\n", "case.txt:4: unknown option 'thickness'"},
+        {"unknown option", kGood + "colour 2\n", "case.txt:4: unknown option 'colour'"},
         {"option without value", "material\n", "case.txt:1: option 'material' without a value"},
         {"the case option inside a case file", "case case.txt\n", "case.txt:1: unknown option 'case'"},
         {"unknown group", "material squre:1,0\n",
@@ -109,6 +109,19 @@ TEST_F(Msh2ModelBadInput, BadCaseFilesEndWithTheFileAndLine)
         {"the confinement lifted by a case file", kGood + "trust-script\n",
          "case.txt:4: option 'trust-script' without a value"},
         {"a limit in a case file", kGood + "memory-limit 100000\n", "case.txt:4: unknown option 'memory-limit'"},
+        {"thickness in an axisymmetric analysis", kGood + "analysis axisymmetric\nthickness square:2\n",
+         "case.txt:5: an axisymmetric analysis takes no thickness"},
+        {"Poisson's ratio one half in plane strain", "analysis plane-strain\nmaterial square:1,0.5\n",
+         "case.txt:2: Poisson's ratio of 'square' must be below 0.5 in a plane-strain analysis"},
+        {"traction off the boundary", kGood + "traction corner:TX=1\n",
+         "The physical group 'corner' is a point; tractions go on physical curves."},
+        {"traction of a quadratic form", kGood + "traction right:TN=x*x\n",
+         "case.txt:4: invalid value 'x*x' for 'TN' (a number, or a linear function of x and y such as "
+         "98100-9810*y)"},
+        {"negative density", kGood + "density square:-7850\n",
+         "case.txt:4: the density of 'square' must not be negative"},
+        {"one temperature twice", kGood + "temperature 10\ntemperature 10\n",
+         "case.txt:5: the temperature change is given twice"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir_ / "case.txt", std::ios::binary) << c.text;
@@ -148,6 +161,17 @@ TEST_F(Msh2ModelBadInput, BadCommandLinesAreUsageErrors)
          "--memory-limit 4G: the limit must be a whole number from 1 to 1048576 (MiB)"},
         {"confinement lifted with a value", {"--trust-script=yes", "square.geo", "square.inp"},
          "option '--trust-script' takes no value"},
+        {"unknown analysis kind", {"-a", "plane", "square.geo", "square.inp"},
+         "--analysis plane: unknown analysis kind 'plane' (plane-stress, plane-strain or axisymmetric)"},
+        {"thickness of nothing", {"-t", "square:0", "square.geo", "square.inp"},
+         "--thickness square:0: the thickness of 'square' must be positive"},
+        {"rotation about a point of an axisymmetric model",
+         {"--rotation", "10,1,0", "-a", "axisymmetric", "square.geo", "square.inp"},
+         "--analysis axisymmetric: an axisymmetric analysis rotates about its axis: the rotation takes no point"},
+        {"one traction twice", {"--traction", "right:TX=1", "--traction", "right:TN=1", "square.geo", "square.inp"},
+         "--traction right:TN=1: the traction on 'right' is given twice"},
+        {"acceleration of one component", {"--acceleration", "9.81", "square.geo", "square.inp"},
+         "--acceleration 9.81: expected AX,AY, two numbers, not '9.81'"},
     };
     for (const auto& c : cases) {
         const auto run = runWith(c.arguments);

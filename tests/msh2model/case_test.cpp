@@ -69,7 +69,7 @@ TEST(CaseOptions, BadValuesAreNamed)
         {"size", "0", "the element size must be a positive number, not '0'"},
         {"refine", "7", "the refinement level must be a whole number from 0 to 6, not '7'"},
         {"refine", "1.5", "the refinement level must be a whole number from 0 to 6, not '1.5'"},
-        {"thickness", "1", "unknown option 'thickness'"},
+        {"colour", "red", "unknown option 'colour'"},
     };
     for (const auto& c : cases) {
         Case target;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <string>
 
 #include "conversion.h"
@@ -251,6 +252,74 @@ TEST(Conversion, UnnamedGroupsAreNamedByTheirNumber)
     EXPECT_EQ(convertedText(Grid{}.build(), byNumber), convertedText(Grid{}.build(), byName));
 }
 
+TEST(Conversion, AnalysisDataGoesToTheMaterialsAndTheEdges)
+{
+    Grid grid;
+    grid.twoSurfaces = true;
+    Grid reversed = grid;
+    reversed.rightReversed = true;
+    Case c;
+    for (const char* option : {"material steel:2.1e5,0.3", "material aluminium:7e4,0.33", "analysis plane-strain",
+                               "thickness aluminium:0.5", "density steel:7850", "expansion aluminium:2.3e-5",
+                               "expansion steel:1.2e-5", "acceleration 0,-9.81", "rotation 100,2,0.5",
+                               "temperature 30", "displacement left:UX=0,UY=0", "traction right:TN=10-2*y,TT=1",
+                               "traction top:TX=3"}) {
+        const std::string line = option;
+        ASSERT_EQ(addOption(c, line.substr(0, line.find(' ')), line.substr(line.find(' ') + 1)), "") << line;
+    }
+    const ModelText m = converted(grid.build(), c);
+    // Materials by the order of the options; the tractions after them.
+    const std::string head = "*ANALYSIS-DATA 1\n"
+                             "KIND PLANE-STRAIN\n"
+                             "THICKNESS 2 0.5\n"
+                             "DENSITY 1 7850\n"
+                             "EXPANSION 1 1.2e-05\n"
+                             "EXPANSION 2 2.3e-05\n"
+                             "ACCELERATION 0 -9.81\n"
+                             "ROTATION 100 2 0.5\n"
+                             "TEMPERATURE 30\n";
+    ASSERT_EQ(m.analysisData.substr(0, head.size()), head) << m.analysisData;
+    ASSERT_EQ(m.analysisData.substr(m.analysisData.size() - 5), "*END\n");
+
+    // Six edges: two on the right (normal 10 - 2y at each node, tangential
+    // 1), four on the top (3 in x); each listed as its element runs
+    // anticlockwise, so upwards on the right and leftwards on the top.
+    std::istringstream records(m.analysisData.substr(head.size()));
+    int right = 0, top = 0;
+    std::array<int, 3> previous{0, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+        std::string keyword, kind;
+        std::array<int, 3> ids{};
+        std::array<double, 6> v{};
+        records >> keyword >> ids[0] >> ids[1] >> ids[2] >> kind;
+        for (double& value : v)
+            records >> value;
+        ASSERT_TRUE(records && keyword == "TRACTION") << m.analysisData;
+        EXPECT_LT(previous, ids);
+        previous = ids;
+        const auto &a = m.at(ids[0]), &b = m.at(ids[1]), &e = m.at(ids[2]);
+        if (kind == "NT") {
+            ++right;
+            EXPECT_EQ(a[0], 4.0);
+            EXPECT_EQ(e[0], 4.0);
+            EXPECT_LT(a[1], e[1]);
+            EXPECT_EQ(v, (std::array<double, 6>{10 - 2 * a[1], 1, 10 - 2 * b[1], 1, 10 - 2 * e[1], 1}));
+        } else {
+            ++top;
+            EXPECT_EQ(kind, "XY");
+            EXPECT_EQ(a[1], 1.0);
+            EXPECT_GT(a[0], e[0]);
+            EXPECT_EQ(v, (std::array<double, 6>{3, 0, 3, 0, 3, 0}));
+        }
+    }
+    EXPECT_EQ(right, 2);
+    EXPECT_EQ(top, 4);
+    std::string end;
+    records >> end;
+    EXPECT_EQ(end, "*END");
+    EXPECT_EQ(convertedText(reversed.build(), c), convertedText(grid.build(), c));
+}
+
 TEST(Conversion, TitleNamesTheSourceFileInALineTheReaderKeepsWhole)
 {
     EXPECT_EQ(msh2model::titleFor("meshes/plate.msh"), "Converted by msh2model from plate.msh");
@@ -290,6 +359,9 @@ TEST(Conversion, FaultsOfTheMeshAndTheCase)
     withoutGroups.groups.clear();
     PlaneMesh overlappingMesh = Grid{}.build();
     overlappingMesh.groups.push_back({2, 20, "other", {1}});
+    PlaneMesh acrossTheAxis = Grid{}.build();
+    for (auto& node : acrossTheAxis.nodes)
+        node[0] -= 1.0;
 
     const struct {
         const char* what;
@@ -310,9 +382,23 @@ TEST(Conversion, FaultsOfTheMeshAndTheCase)
         {"pressure on a point", Grid{}.build(), withOption("pressure", "corner:1"),
          "The physical group 'corner' is a point; pressures go on physical curves."},
         {"load on a curve", Grid{}.build(), withOption("load", "top:FY=1"),
-         "The physical group 'top' is a curve; point loads go on physical points."},
+         "The physical group 'top' is a curve; point loads go on physical points (a load along a curve is a --traction)."},
         {"pressure inside the mesh", Grid{}.build(), withOption("pressure", "middle:1"),
          "The physical curve 'middle' has no edges on the boundary of the mesh: a pressure needs one."},
+        {"traction inside the mesh", Grid{}.build(), withOption("traction", "middle:TX=1"),
+         "The physical curve 'middle' has no edges on the boundary of the mesh: a traction needs one."},
+        {"traction on a point", Grid{}.build(), withOption("traction", "corner:TN=1"),
+         "The physical group 'corner' is a point; tractions go on physical curves."},
+        {"thickness of a surface without material", overlappingMesh, withOption("thickness", "other:2"),
+         "The physical surface 'other' is given a thickness but no material."},
+        {"density of a curve", Grid{}.build(), withOption("density", "left:2"),
+         "The physical group 'left' is a curve; a density goes on a physical surface."},
+        {"expansion of an unknown group", Grid{}.build(), withOption("expansion", "steel:1e-5"),
+         "No physical group 'steel' in the mesh; it holds 'body' (surface), 'left' (curve), 'bottom' (curve), "
+         "'right' (curve), 'top' (curve), 'middle' (curve), 'corner' (point), 17 (curve)."},
+        {"axisymmetric across the axis", acrossTheAxis, withOption("analysis", "axisymmetric"),
+         "The node at (-1, 0) lies left of the axis: in an axisymmetric model x is the radius, and no node may "
+         "have x below 0."},
         {"no restraint", Grid{}.build(), unrestrained,
          "The model has no prescribed displacement: it would not be restrained at all (name a curve or point "
          "with --displacement GROUP:UX=0,UY=0)."},

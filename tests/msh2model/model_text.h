@@ -27,6 +27,9 @@ struct ModelText {
         double value;
     };
     std::vector<Pressure> pressures;
+    // Everything after the last edge pressure, from its first token on:
+    // the analysis data, when there is any.
+    std::string analysisData;
 
     const std::array<double, 2>& at(int id) const { return nodes[static_cast<std::size_t>(id - 1)]; }
 };
@@ -74,6 +77,8 @@ inline ModelText parseModel(const std::string& text)
         m.pressures.push_back(p);
     }
     EXPECT_TRUE(in) << "model text ended early";
+    in >> std::ws;
+    std::getline(in, m.analysisData, '\0');
     return m;
 }
 

@@ -199,7 +199,7 @@ TEST_F(Msh2Model, CommandLine)
         {{}, "missing INPUT and MODEL"},
         {{"in.msh"}, "missing MODEL"},
         {{"in.msh", "out.inp", "more"}, "unexpected argument 'more'"},
-        {{"--thickness", "1", "in.msh", "out.inp"}, "unknown option '--thickness'"},
+        {{"--colour", "red", "in.msh", "out.inp"}, "unknown option '--colour'"},
         {{"-m", "plate", "in.msh", "out.inp"}, "--material plate: expected GROUP:E,NU, not 'plate'"},
         {{"-r", "9", "in.msh", "out.inp"},
          "--refine 9: the refinement level must be a whole number from 0 to 6, not '9'"},
@@ -238,6 +238,61 @@ TEST_F(Msh2Model, CaseFileGivesWhatTheCommandLineGives)
     const auto bad = convert({"--case", "bad.case", mesh, "bad.inp"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.errors, "msh2model: bad.case:2: unknown option 'support'\n");
+    EXPECT_FALSE(fs::exists(path("bad.inp")));
+}
+
+TEST_F(Msh2Model, AnalysisOptionsFromTheCommandLineOrACaseFile)
+{
+    // The quarter ring as an axisymmetric section: a spinning, heated ring
+    // with a shear traction on its bore.
+    const std::string mesh = data("quarter_ring_41_ascii.msh");
+    const std::vector<std::string> options = {
+        "--analysis", "axisymmetric", "--density", "inner ring:7850", "--density", "outer ring:2700",
+        "--expansion", "outer ring:2.3e-5", "--temperature", "-40", "--rotation", "314", "--acceleration", "0,-9.81",
+        "--traction", "bore:TT=1+2*y"};
+    const auto direct = convert(with(kRingCase, with(options, {mesh, "direct.inp"})));
+    ASSERT_EQ(direct.status, 0) << direct.errors;
+    const ModelText m = parseModel(readFile(path("direct.inp")));
+    const std::string head = "*ANALYSIS-DATA 1\n"
+                             "KIND AXISYMMETRIC\n"
+                             "DENSITY 1 7850\n"
+                             "DENSITY 2 2700\n"
+                             "EXPANSION 2 2.3e-05\n"
+                             "ACCELERATION 0 -9.81\n"
+                             "ROTATION 314 0 0\n"
+                             "TEMPERATURE -40\n"
+                             "TRACTION ";
+    EXPECT_EQ(m.analysisData.substr(0, head.size()), head);
+    // One traction record for each edge of the bore, as for its pressure.
+    std::size_t tractions = 0;
+    for (auto at = m.analysisData.find("TRACTION"); at != std::string::npos;
+         at = m.analysisData.find("TRACTION", at + 1))
+        ++tractions;
+    EXPECT_GT(tractions, 0u);
+    EXPECT_EQ(tractions, m.pressures.size());
+
+    std::string caseText;
+    for (std::size_t k = 0; k < options.size(); k += 2)
+        caseText += options[k] + " " + options[k + 1] + "\n";
+    writeFile(path("ring.case"), caseText);
+    const auto cased = convert(with(kRingCase, {"--case", "ring.case", mesh, "cased.inp"}));
+    ASSERT_EQ(cased.status, 0) << cased.errors;
+    EXPECT_EQ(readFile(path("cased.inp")), readFile(path("direct.inp")));
+
+    // Refused on the command line (status 2) and in a case file (status 1,
+    // with the file's line), MODEL left unwritten.
+    const auto usage = convert(with(kRingCase, {"-a", "axisymmetric", "-t", "inner ring:2", mesh, "bad.inp"}));
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.errors, "msh2model: --thickness inner ring:2: an axisymmetric analysis takes no thickness\n"
+                            "Try 'msh2model --help' for more information.\n");
+    writeFile(path("bad.case"), "analysis plane-strain\nrotation 314,0\n");
+    const auto bad = convert(with(kRingCase, {"--case", "bad.case", mesh, "bad.inp"}));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.errors, "msh2model: bad.case:2: expected OMEGA or OMEGA,X0,Y0, numbers, not '314,0'\n");
+    const auto twice = convert(with(kRingCase, {"--case", "ring.case", "-a", "plane-strain", mesh, "bad.inp"}));
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.errors, "msh2model: --analysis plane-strain: the analysis kind is given twice (in ring.case and "
+                            "on the command line)\n");
     EXPECT_FALSE(fs::exists(path("bad.inp")));
 }
 

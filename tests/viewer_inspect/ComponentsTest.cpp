@@ -38,10 +38,11 @@ private slots:
     {
         QTest::addColumn<std::vector<std::string>>("fileNames");
         QTest::addColumn<std::vector<std::string>>("offered");
-        QTest::newRow("the solver's file") << kSolverNames << std::vector<std::string>{"SIGVM", "UX", "UY", "UMAG"};
+        QTest::newRow("the solver's file") << kSolverNames
+                                           << std::vector<std::string>{"SIGVM", "UX", "UY", "UMAG", "SIG3"};
         QTest::newRow("stresses in another order")
             << std::vector<std::string>{"SIGXY", "SIGZZ", "SIGYY", "SIGXX"}
-            << std::vector<std::string>{"SIGVM", "UX", "UY", "UMAG"};
+            << std::vector<std::string>{"SIGVM", "UX", "UY", "UMAG", "SIG1", "SIG3"};
         QTest::newRow("no SIGXY") << std::vector<std::string>{"SIGXX", "SIGYY", "SIGZZ", "SIG1"}
                                   << std::vector<std::string>{"UX", "UY", "UMAG"};
         QTest::newRow("a name with a trailing blank")
@@ -51,9 +52,9 @@ private slots:
                                     << std::vector<std::string>{"UX", "UY", "UMAG"};
         QTest::newRow("the earlier solver's single component")
             << std::vector<std::string>{"SIG1"} << std::vector<std::string>{"UX", "UY", "UMAG"};
-        QTest::newRow("the file has its own UX and SIGVM")
-            << std::vector<std::string>{"SIGXX", "SIGYY", "SIGZZ", "SIGXY", "UX", "SIGVM"}
-            << std::vector<std::string>{"UY", "UMAG"};
+        QTest::newRow("the file has its own UX, SIGVM and SIG3")
+            << std::vector<std::string>{"SIGXX", "SIGYY", "SIGZZ", "SIGXY", "UX", "SIGVM", "SIG3"}
+            << std::vector<std::string>{"UY", "UMAG", "SIG1"};
     }
     void offeredComponents()
     {
@@ -68,9 +69,11 @@ private slots:
         for (std::size_t k = 0; k < fileNames.size(); ++k)
             fields.push_back(Field{zeros.data() + k, fileNames.size()});
         std::vector<double> out;
-        const bool vonMisesOffered = std::count(offered.begin(), offered.end(), "SIGVM") > 0;
-        QCOMPARE(computeDerivedComponent("SIGVM", mesh, fileNames, fields, out), vonMisesOffered);
-        QCOMPARE(out.size(), vonMisesOffered ? mesh.rowCount() : 0);
+        for (const char* name : {"SIGVM", "SIG1", "SIG3"}) {
+            const bool isOffered = std::count(offered.begin(), offered.end(), name) > 0;
+            QCOMPARE(computeDerivedComponent(name, mesh, fileNames, fields, out), isOffered);
+            QCOMPARE(out.size(), isOffered ? mesh.rowCount() : 0);
+        }
         QVERIFY(!computeDerivedComponent("SIGXX", mesh, fileNames, fields, out));
         QVERIFY(!computeDerivedComponent("TAU", mesh, fileNames, fields, out));
     }
@@ -94,6 +97,36 @@ private slots:
         QVERIFY(computeDerivedComponent("SIGVM", mesh, kSolverNames, fields, out));
         for (std::size_t r = 0; r < 7; ++r)
             QVERIFY2(std::fabs(out[r] - expected[r]) < 1e-12 * (1.0 + expected[r]), qPrintable(QString("row %1").arg(r)));
+    }
+
+    // SIG1 and SIG3 of each row: the in-plane principal stresses, with
+    // SIGZZ as the third where it is not zero.
+    void principalValues()
+    {
+        const Mesh mesh = twoElements();
+        const std::vector<std::string> names = {"SIGXY", "SIGZZ", "SIGYY", "SIGXX"};
+        // SIGXY, SIGZZ, SIGYY, SIGXX per row; SIG1 and SIG3 by hand.
+        const double rows[7][4] = {
+            {0, 0, 0, 100},      // uniaxial tension: 100 and 0
+            {40, 0, -30, 30},    // plane stress: 0 +- sqrt(30^2 + 40^2)
+            {0, 0, -50, -80},    // plane stress, both compressive: -50, -80 (no 0 among them)
+            {0, 60, -50, -80},   // plane strain, SIGZZ the largest: 60, -80
+            {0, -90, -50, -80},  // SIGZZ the smallest: -50, -90
+            {0, -60, -50, -80},  // SIGZZ between: -50, -80
+            {5, 300, 20, -10},   // axisymmetric disc, hoop stress largest: 300, 5 - sqrt(225 + 25)
+        };
+        const double expected[7][2] = {{100, 0},    {50, -50},  {-50, -80}, {60, -80},
+                                        {-50, -90}, {-50, -80}, {300, 5.0 - std::sqrt(250.0)}};
+        std::vector<Field> fields;
+        for (std::size_t k = 0; k < 4; ++k)
+            fields.push_back(Field{&rows[0][0] + k, 4});
+        std::vector<double> largest, smallest;
+        QVERIFY(computeDerivedComponent("SIG1", mesh, names, fields, largest));
+        QVERIFY(computeDerivedComponent("SIG3", mesh, names, fields, smallest));
+        for (std::size_t r = 0; r < 7; ++r) {
+            QVERIFY2(std::fabs(largest[r] - expected[r][0]) < 1e-12 * 300, qPrintable(QString("SIG1 row %1").arg(r)));
+            QVERIFY2(std::fabs(smallest[r] - expected[r][1]) < 1e-12 * 300, qPrintable(QString("SIG3 row %1").arg(r)));
+        }
     }
 
     // UX, UY, UMAG: each row takes its own node's displacement.

@@ -1,7 +1,9 @@
 #pragma once
 // The "Contour Component" dialog: a list of "NONE" and the document's
 // component names (entry i + 1 is component i), the window's component
-// preselected. OK, or a double-click on an entry, accepts the choice.
+// preselected. OK, or a double-click on an entry, accepts the choice. Each
+// entry of the solver's components tells what it is in its tool tip (what
+// SIGZZ is depends on the kind of analysis).
 
 #include <QDialog>
 #include <QStringList>
