@@ -119,8 +119,7 @@ const GaussDerivatives& gaussDerivatives()
         GaussDerivatives t{};
         const feGaussRule rule;
         for (int i = 0; i < rule.getNumPoints(); ++i)
-            for (int j = 0; j < rule.getNumPoints(); ++j)
-            {
+            for (int j = 0; j < rule.getNumPoints(); ++j) {
                 shapeDerivatives(rule.getPoint(i), rule.getPoint(j), t.dNr[3 * i + j], t.dNs[3 * i + j]);
                 shapeFunctions(rule.getPoint(i), rule.getPoint(j), t.N[3 * i + j]);
             }
