@@ -4,6 +4,7 @@
 // (body force, rotation, temperature change) and the edge tractions. A model
 // without the section has the defaults: plane stress, no such load.
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 

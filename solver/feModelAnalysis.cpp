@@ -65,13 +65,6 @@ private:
     std::string where_;
 };
 
-// The local node that follows local node k of an eight-node element in its
-// anticlockwise order.
-int nextLocal(int k, int count)
-{
-    return (k + 1) % count;
-}
-
 // The elements' edges by their middle node: for an edge a-b-c (either way
 // round) the element that has it, for its thickness; built only for models
 // with edge loads.
@@ -95,8 +88,10 @@ public:
             const feElement& element = model_.getElement(it->second.element);
             const int n = element.getNumNodes();
             const int k = it->second.local;
+            // A middle node's edge runs from the corner before it to the one
+            // after it, in the element's order.
             const int before = (k + n - 1) % n;
-            const int after = nextLocal(k, n);
+            const int after = (k + 1) % n;
             const feNode* p = &element.getNode(before);
             const feNode* q = &element.getNode(after);
             if ((p == &a && q == &c) || (p == &c && q == &a))

@@ -119,8 +119,7 @@ const GaussDerivatives& gaussDerivatives()
         GaussDerivatives t{};
         const feGaussRule rule;
         for (int i = 0; i < rule.getNumPoints(); ++i)
-            for (int j = 0; j < rule.getNumPoints(); ++j)
-            {
+            for (int j = 0; j < rule.getNumPoints(); ++j) {
                 shapeDerivatives(rule.getPoint(i), rule.getPoint(j), t.dNr[3 * i + j], t.dNs[3 * i + j]);
                 shapeFunctions(rule.getPoint(i), rule.getPoint(j), t.N[3 * i + j]);
             }
@@ -189,73 +188,32 @@ double radiusAt(const double x[kNodes], const double N[kNodes])
     return r;
 }
 
-// The sum of B^T D B detJ w_i w_j t over the Gauss points into ke, row by
-// row, t the thickness of a plane element (1 exactly in plane stress of unit
-// thickness, which leaves every product as it was). Column b of B has
-// non-zeros in row b % 2 (xx or yy), its own strain, and row 3 (xy) only;
-// row 2 of D B is never used, B's zz row being zero.
+// The sum of B^T D B detJ w_i w_j v over the Gauss points into ke, row by
+// row. Column b of B has non-zeros in row b % 2 (xx or yy), its own strain,
+// and row 3 (xy); plane elements (kHoop false): v is the thickness (1
+// exactly in plane stress of unit thickness, which leaves every product as
+// it was), and row 2 of D B is never used, B's zz row being zero.
+// Axisymmetric elements (kHoop true): v is the radius r (the volume per
+// radian being r dr dz) and B has the hoop row (row 2, zz), eps_theta =
+// u / r, whose only non-zeros are N_k / r in the columns of the x DOFs; the
+// Gauss points lie inside the element, where r > 0, so nothing divides by
+// zero on the axis.
+template <bool kHoop>
 void stiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], const double y[kNodes],
                   const GaussDerivatives& g, double thickness, double* ke)
 {
-    // D's entries for rows 0, 1 and 3 (r = 0, 1, 2): in column b % 2 by
-    // DOF b, and in column 3.
-    constexpr int kRows[3] = {0, 1, 3};
-    Lanes Dk[3][kLanes];
-    double D3[3];
-    for (int r = 0; r < 3; ++r) {
+    // D's entries for rows 0, 1, 3 and, with the hoop row, 2 (r = 0, 1, 2,
+    // 3): in column b % 2 by DOF b, and in columns 3 and 2.
+    constexpr int kRows[4] = {0, 1, 3, 2};
+    constexpr int kUsed = kHoop ? 4 : 3;
+    Lanes Dk[kUsed][kLanes];
+    double D3[kUsed];
+    double D2[kUsed];
+    for (int r = 0; r < kUsed; ++r) {
         for (int b = 0; b < kDofs; ++b)
             Dk[r][b / kWidth][b % kWidth] = D[kRows[r]][b % 2];
         D3[r] = D[kRows[r]][3];
-    }
-    const Lanes zero = {};
-    Lanes sum[kDofs][kLanes];
-    for (auto& row : sum)
-        for (Lanes& v : row)
-            v = zero;
-    const feGaussRule rule;
-    for (int i = 0; i < rule.getNumPoints(); ++i) {
-        for (int j = 0; j < rule.getNumPoints(); ++j) {
-            double ownAt[kDofs];
-            double shearAt[kDofs];
-            const double detJ = strainColumns(x, y, g.dNr[3 * i + j], g.dNs[3 * i + j], ownAt, shearAt);
-            Lanes own[kLanes];
-            Lanes shear[kLanes];
-            std::memcpy(own, ownAt, sizeof own);
-            std::memcpy(shear, shearAt, sizeof shear);
-            // D B, each entry summed from 0.0 one term at a time.
-            Lanes DB[3][kLanes];
-            for (int r = 0; r < 3; ++r)
-                for (int q = 0; q < kLanes; ++q)
-                    DB[r][q] = (zero + own[q] * Dk[r][q]) + shear[q] * D3[r];
-            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j) * thickness;
-            for (int a = 0; a < kDofs; ++a) {
-                const Lanes* ownRow = DB[a % 2];
-                const double oa = ownAt[a];
-                const double sa = shearAt[a];
-                for (int q = 0; q < kLanes; ++q)
-                    sum[a][q] += ((zero + ownRow[q] * oa) + DB[2][q] * sa) * factor;
-            }
-        }
-    }
-    std::memcpy(ke, sum, sizeof sum);
-}
-
-// The axisymmetric element: the sum of B^T D B detJ w_i w_j r, the volume
-// per radian being r dr dz. B gains the hoop row (row 2, zz), eps_theta =
-// u / r, whose only non-zeros are N_k / r in the columns of the x DOFs; the
-// Gauss points lie inside the element, where r > 0, so nothing divides by
-// zero on the axis. Otherwise as stiffnessSum, with D B over all four rows.
-void axisymmetricStiffnessSum(const double D[kStrains][kStrains], const double x[kNodes], const double y[kNodes],
-                              const GaussDerivatives& g, double* ke)
-{
-    Lanes Dk[kStrains][kLanes];
-    double D2[kStrains];
-    double D3[kStrains];
-    for (int r = 0; r < kStrains; ++r) {
-        for (int b = 0; b < kDofs; ++b)
-            Dk[r][b / kWidth][b % kWidth] = D[r][b % 2];
-        D2[r] = D[r][2];
-        D3[r] = D[r][3];
+        D2[r] = D[kRows[r]][2];
     }
     const Lanes zero = {};
     Lanes sum[kDofs][kLanes];
@@ -269,30 +227,40 @@ void axisymmetricStiffnessSum(const double D[kStrains][kStrains], const double x
             double ownAt[kDofs];
             double shearAt[kDofs];
             const double detJ = strainColumns(x, y, g.dNr[p], g.dNs[p], ownAt, shearAt);
-            const double radius = radiusAt(x, g.N[p]);
-            double hoopAt[kDofs];
-            for (int k = 0; k < kNodes; ++k) {
-                hoopAt[2 * k] = g.N[p][k] / radius;
-                hoopAt[2 * k + 1] = 0.0;
-            }
             Lanes own[kLanes];
             Lanes shear[kLanes];
-            Lanes hoop[kLanes];
             std::memcpy(own, ownAt, sizeof own);
             std::memcpy(shear, shearAt, sizeof shear);
-            std::memcpy(hoop, hoopAt, sizeof hoop);
-            Lanes DB[kStrains][kLanes];
-            for (int r = 0; r < kStrains; ++r)
-                for (int q = 0; q < kLanes; ++q)
-                    DB[r][q] = own[q] * Dk[r][q] + hoop[q] * D2[r] + shear[q] * D3[r];
-            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j) * radius;
+            double volume = thickness;
+            double hoopAt[kDofs] = {};
+            Lanes hoop[kLanes];
+            if constexpr (kHoop) {
+                volume = radiusAt(x, g.N[p]);
+                for (int k = 0; k < kNodes; ++k)
+                    hoopAt[2 * k] = g.N[p][k] / volume;
+                std::memcpy(hoop, hoopAt, sizeof hoop);
+            }
+            // D B, each entry summed from 0.0 one term at a time.
+            Lanes DB[kUsed][kLanes];
+            for (int r = 0; r < kUsed; ++r) {
+                for (int q = 0; q < kLanes; ++q) {
+                    DB[r][q] = (zero + own[q] * Dk[r][q]) + shear[q] * D3[r];
+                    if constexpr (kHoop)
+                        DB[r][q] += hoop[q] * D2[r];
+                }
+            }
+            const double factor = detJ * rule.getWeight(i) * rule.getWeight(j) * volume;
             for (int a = 0; a < kDofs; ++a) {
                 const Lanes* ownRow = DB[a % 2];
                 const double oa = ownAt[a];
-                const double ha = hoopAt[a];
                 const double sa = shearAt[a];
-                for (int q = 0; q < kLanes; ++q)
-                    sum[a][q] += (ownRow[q] * oa + DB[2][q] * ha + DB[3][q] * sa) * factor;
+                const double ha = hoopAt[a];
+                for (int q = 0; q < kLanes; ++q) {
+                    Lanes term = (zero + ownRow[q] * oa) + DB[2][q] * sa;
+                    if constexpr (kHoop)
+                        term += DB[3][q] * ha;
+                    sum[a][q] += term * factor;
+                }
             }
         }
     }
@@ -414,9 +382,9 @@ void feQuad8::computeStiffnessRows(double* ke, feDof** dofs) const
     coordinates(*this, x, y);
     const feMaterial& material = getMaterial();
     if (material.getKind() == feAnalysisKind::Axisymmetric)
-        axisymmetricStiffnessSum(D, x, y, gaussDerivatives(), ke);
+        stiffnessSum<true>(D, x, y, gaussDerivatives(), 1.0, ke);
     else
-        stiffnessSum(D, x, y, gaussDerivatives(), material.getThickness(), ke);
+        stiffnessSum<false>(D, x, y, gaussDerivatives(), material.getThickness(), ke);
     for (int n = 0; n < getNumNodes(); ++n) {
         dofs[2 * n] = &getNode(n).getDof(0);
         dofs[2 * n + 1] = &getNode(n).getDof(1);

@@ -41,7 +41,8 @@ public:
     void computeStresses() override;
     bool prepareStresses() noexcept override;
     // A least-squares plane through the nine Gauss-point values of each
-    // component, evaluated at the nodes.
+    // component, evaluated at the nodes (so a node on the axis of an
+    // axisymmetric model, r = 0, gets its hoop stress without u / r there).
     void getNodalStresses(feStress* out) const override;
     feStress getCentreStress() const override { return getGaussStress(1, 1); }
     double getMinJacobian() const override;

@@ -11,6 +11,7 @@
 #include "fatal.h"
 #include "feModel.h"
 #include "model_text.h"
+#include "program_run.h"
 
 namespace {
 
@@ -199,6 +200,43 @@ TEST(AnalysisData, EchoShowsTheSectionOnlyWhenThereIsOne)
         " Traction: Node 1 =     10, Node 2 =     11, Node 3 =     12  XY  1.0000e+000  2.0000e+000  3.0000e+000"
         "  4.0000e+000  5.0000e+000  6.0000e+000\n";
     EXPECT_NE(full.report.find(fullBlock), std::string::npos) << full.report.substr(0, 3000);
+}
+
+class AnalysisDataRun : public solvertest::ProgramTest {};
+
+// Each kind through the program, with its VTU file: the report names the
+// kind, and the element centres' SIGZZ is zero in plane stress alone.
+TEST_F(AnalysisDataRun, EveryKindRunsThroughTheProgram)
+{
+    for (const char* kind : {"PLANE-STRESS", "PLANE-STRAIN", "AXISYMMETRIC"}) {
+        const std::string records = std::string("KIND ") + kind +
+                                    "\nDENSITY 1 7.8\nACCELERATION 0 -9.81\nEXPANSION 1 1e-5\nTEMPERATURE 30\n"
+                                    "TRACTION 10 11 12 NT 1 0.5 2 0.5 3 0.5";
+        solvertest::writeFile(path("model.txt"), withSection(records));
+        const auto result = run("", {"--vtu", "model.txt"});
+        EXPECT_EQ(result.status, 0) << kind << result.console;
+        EXPECT_EQ(result.errors, "") << kind;
+        const std::string report = solvertest::readFile(path("finite.out"));
+        feAnalysisKind k{};
+        ASSERT_TRUE(analysisKindFromKeyword(kind, k));
+        EXPECT_NE(report.find(std::string(" Kind = ") + analysisKindName(k) + "\n"), std::string::npos) << kind;
+        const auto centre = report.find("(Stresses at element center)");
+        ASSERT_NE(centre, std::string::npos) << kind;
+        const auto rows = testsupport::lines(report.substr(centre));
+        ASSERT_GE(rows.size(), 4u);
+        for (std::size_t r = 2; r < 4; ++r) {
+            std::istringstream row(rows[r]);
+            int id = 0, material = 0;
+            double xx = 0, yy = 0, zz = 0;
+            row >> id >> material >> xx >> yy >> zz;
+            if (std::string(kind) == "PLANE-STRESS")
+                EXPECT_EQ(zz, 0.0) << rows[r];
+            else
+                EXPECT_NE(zz, 0.0) << kind << rows[r];
+        }
+        const std::string vtu = solvertest::readFile(path("finite.vtu"));
+        EXPECT_NE(vtu.find("Name=\"SIGZZ\""), std::string::npos) << kind;
+    }
 }
 
 } // namespace

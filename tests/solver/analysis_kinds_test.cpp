@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -452,6 +453,42 @@ TEST(AnalysisKinds, ShearTractionOnACantileverEndGivesTheBeamDeflection)
         ASSERT_EQ(a.fatal, "") << components;
         EXPECT_NEAR(a.u(tip, 1), reference.u(tip, 1), 1e-12 * beam) << components;
         EXPECT_NEAR(-a.u(tip, 1), beam, 0.01 * beam) << components;
+    }
+}
+
+// "TRACTION a b c NT p 0 p 0 p 0" is the edge pressure p on a-b-c in every
+// kind: the same nodal forces over the thickness, or per radian.
+TEST(AnalysisKinds, NormalTractionEqualsTheEdgePressureInEveryKind)
+{
+    for (const char* records : {"THICKNESS 1 2.5\n", "KIND PLANE-STRAIN\n", "KIND AXISYMMETRIC\n"}) {
+        Model m = modelgen::thickCylinder(2, 3, 1.0, 2.0, 1000.0, 0.3, 7.5);
+        std::string tractions;
+        for (const auto& e : m.pressures)
+            tractions += "TRACTION " + std::to_string(e.first) + " " + std::to_string(e.middle) + " " +
+                         std::to_string(e.second) + " NT " + real(e.pressure) + " 0 " + real(e.pressure) + " 0 " +
+                         real(e.pressure) + " 0\n";
+        const Analysis pressed = solvertest::analyze(withSection(m, records));
+        m.pressures.clear();
+        const Analysis pulled = solvertest::analyze(withSection(m, records + tractions));
+        ASSERT_EQ(pressed.fatal, "") << records;
+        ASSERT_EQ(pulled.fatal, "") << records;
+        auto loads = [](const feModel& model) {
+            std::vector<double> f(2 * static_cast<std::size_t>(model.getNumNodes()), 0.0);
+            std::unordered_map<const feDof*, std::size_t> slot;
+            for (int i = 0; i < model.getNumNodes(); ++i)
+                for (int d = 0; d < 2; ++d)
+                    slot[&model.getNode(i).getDof(d)] = 2 * static_cast<std::size_t>(i) + d;
+            model.forEachLoad([&](const feDof& dof, double v) { f[slot.at(&dof)] += v; });
+            return f;
+        };
+        const auto expected = loads(*pressed.model);
+        const auto got = loads(*pulled.model);
+        double largest = 0.0;
+        for (double v : expected)
+            largest = std::max(largest, std::abs(v));
+        ASSERT_GT(largest, 0.0);
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(got[k], expected[k], 1e-13 * largest) << records << " entry " << k;
     }
 }
 
