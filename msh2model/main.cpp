@@ -62,9 +62,8 @@ cli::CommandLine msh2modelCommandLine()
         "Examples:\n"
         "  msh2model -m plate:2.1e5,0.3 -d left:UX=0 -d bottom:UY=0 -p right:-1 \\\n"
         "            plate.geo plate.inp\n"
-        "  msh2model -a plane-strain -m wall:3e10,0.2 --density wall:2400 \\\n"
-        "            --acceleration 0,-9.81 -d base:UX=0,UY=0 \\\n"
-        "            --traction face:TN=98100-9810*y wall.geo wall.inp\n"
+        "  msh2model -a plane-strain --case wall.case --traction face:TN=98100-9810*y \\\n"
+        "            wall.geo wall.inp\n"
         "\n"
         "Gmsh reads and meshes INPUT in a confined process: a geometry script may\n"
         "read files in INPUT's folder only, and may not run programs, write files\n"
@@ -91,8 +90,8 @@ cli::CommandLine msh2modelCommandLine()
                            "tangential; V a number or A+B*x+C*y"});
     commandLine.addOption({'f', "load", "GROUP:FX=V,FY=V",
                            "point load on each node of the\n"
-                           "physical point GROUP (along a curve:\n"
-                           "--traction)"});
+                           "physical point GROUP (a load along a\n"
+                           "curve is a traction)"});
     commandLine.addOption({'a', "analysis", "KIND",
                            "plane-stress (the default),\n"
                            "plane-strain or axisymmetric"});
