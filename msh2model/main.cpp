@@ -7,9 +7,9 @@
 // groups of INPUT take their meaning from the options (or a case file): the
 // material of each surface, prescribed displacements, pressures, tractions
 // and point loads; the options also give the analysis kind, thickness, body
-// loads and a temperature change. MODEL is written whole or not at all. A fault ends the run with one
-// line on standard error and status 1; a command line that cannot be
-// understood ends it with status 2.
+// loads and a temperature change. MODEL is written whole or not at all. A
+// fault ends the run with one line on standard error and status 1; a
+// command line that cannot be understood ends it with status 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +105,8 @@ cli::CommandLine msh2modelCommandLine()
                            "coefficient of thermal expansion of the\n"
                            "physical surface GROUP"});
     commandLine.addOption({'\0', "temperature", "DT",
-                           "temperature change of every node"});
+                           "temperature change of every node: a\n"
+                           "number or A+B*x+C*y"});
     commandLine.addOption({'\0', "acceleration", "AX,AY",
                            "acceleration the body is subjected to:\n"
                            "body force density * (AX, AY), e.g.\n"
