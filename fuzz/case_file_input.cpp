@@ -74,7 +74,9 @@ void runCaseFile(const std::uint8_t* data, std::size_t size)
         for (const auto& c : t.components)
             if (t.group.empty() || !std::isfinite(c.a) || !std::isfinite(c.b) || !std::isfinite(c.c))
                 std::abort();
-    if ((conversion.temperature && !std::isfinite(*conversion.temperature)) ||
+    if ((conversion.temperature && (!std::isfinite(conversion.temperature->a) ||
+                                    !std::isfinite(conversion.temperature->b) ||
+                                    !std::isfinite(conversion.temperature->c))) ||
         (conversion.acceleration &&
          (!std::isfinite((*conversion.acceleration)[0]) || !std::isfinite((*conversion.acceleration)[1]) ||
           (axisymmetric && (*conversion.acceleration)[0] != 0.0))) ||

@@ -369,7 +369,6 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
     model.acceleration = what.acceleration;
     if (what.rotation)
         model.rotation = modelfile::Rotation{what.rotation->omega, what.rotation->x0, what.rotation->y0};
-    model.temperature = what.temperature;
 
     // New node numbers, 1-based.
     const std::vector<int> order = reverseCuthillMcKee(mesh, elements, used);
@@ -379,6 +378,19 @@ modelfile::Model convert(const PlaneMesh& input, const Case& what, const std::st
         const auto& p = mesh.nodes[static_cast<std::size_t>(order[k])];
         model.nodes.push_back({p[0], p[1]});
     }
+
+    // A temperature change that varies over the plane is given at every node.
+    if (what.temperature && what.temperature->b == 0.0 && what.temperature->c == 0.0)
+        model.temperature = what.temperature->a;
+    else if (what.temperature)
+        for (std::size_t k = 0; k < model.nodes.size(); ++k) {
+            const double change = what.temperature->at(model.nodes[k][0], model.nodes[k][1]);
+            if (!std::isfinite(change))
+                throw ConversionError("The temperature change is not a finite number at " +
+                                      position({model.nodes[k][0], model.nodes[k][1], 0.0}) + ".");
+            model.nodeTemperatures.push_back({static_cast<int>(k) + 1, change});
+        }
+
     auto renumbered = [&](int node, const std::string& group) {
         const int id = newId[static_cast<std::size_t>(node)];
         if (id == 0)

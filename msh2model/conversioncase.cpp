@@ -403,9 +403,10 @@ std::string setRotation(Case& target, const std::string& value)
 
 std::string setTemperature(Case& target, const std::string& value)
 {
-    double change = 0.0;
-    if (!parseNumber(trimmed(value), change))
-        return "the temperature change must be a number, not " + quoted(value);
+    LinearValue change;
+    if (!parseLinear(trimmed(value), change))
+        return "the temperature change must be a number or a linear function of x and y such as 20+5*y, not " +
+               quoted(value);
     if (target.temperature)
         return "the temperature change is given twice";
     target.temperature = change;

@@ -82,7 +82,7 @@ struct Case {
     std::vector<SurfaceValueOption> thicknesses, densities, expansions;
     std::optional<std::array<double, 2>> acceleration;
     std::optional<RotationOption> rotation;
-    std::optional<double> temperature;
+    std::optional<LinearValue> temperature; // change at each node; uniform without B and C
     double meshSize = 0.0; // largest element size for a geometry; 0: the geometry's own sizes
     int refineLevel = 0;   // times every element is split in four after meshing
 };

@@ -7,9 +7,9 @@
 // groups of INPUT take their meaning from the options (or a case file): the
 // material of each surface, prescribed displacements, pressures, tractions
 // and point loads; the options also give the analysis kind, thickness, body
-// loads and a temperature change. MODEL is written whole or not at all. A fault ends the run with one
-// line on standard error and status 1; a command line that cannot be
-// understood ends it with status 2.
+// loads and a temperature change. MODEL is written whole or not at all. A
+// fault ends the run with one line on standard error and status 1; a
+// command line that cannot be understood ends it with status 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +62,8 @@ cli::CommandLine msh2modelCommandLine()
         "Examples:\n"
         "  msh2model -m plate:2.1e5,0.3 -d left:UX=0 -d bottom:UY=0 -p right:-1 \\\n"
         "            plate.geo plate.inp\n"
-        "  msh2model -a plane-strain -m wall:3e10,0.2 --density wall:2400 \\\n"
-        "            --acceleration 0,-9.81 -d base:UX=0,UY=0 \\\n"
-        "            --traction face:TN=98100-9810*y wall.geo wall.inp\n"
+        "  msh2model -a plane-strain --case wall.case --traction face:TN=98100-9810*y \\\n"
+        "            wall.geo wall.inp\n"
         "\n"
         "Gmsh reads and meshes INPUT in a confined process: a geometry script may\n"
         "read files in INPUT's folder only, and may not run programs, write files\n"
@@ -91,8 +90,8 @@ cli::CommandLine msh2modelCommandLine()
                            "tangential; V a number or A+B*x+C*y"});
     commandLine.addOption({'f', "load", "GROUP:FX=V,FY=V",
                            "point load on each node of the\n"
-                           "physical point GROUP (along a curve:\n"
-                           "--traction)"});
+                           "physical point GROUP (a load along a\n"
+                           "curve is a traction)"});
     commandLine.addOption({'a', "analysis", "KIND",
                            "plane-stress (the default),\n"
                            "plane-strain or axisymmetric"});
@@ -106,7 +105,8 @@ cli::CommandLine msh2modelCommandLine()
                            "coefficient of thermal expansion of the\n"
                            "physical surface GROUP"});
     commandLine.addOption({'\0', "temperature", "DT",
-                           "temperature change of every node"});
+                           "temperature change of every node: a\n"
+                           "number or A+B*x+C*y"});
     commandLine.addOption({'\0', "acceleration", "AX,AY",
                            "acceleration the body is subjected to:\n"
                            "body force density * (AX, AY), e.g.\n"

@@ -7,9 +7,10 @@ Vistram --export draws the out-of-plane stress of finite.con.
   analysis_kinds.py MSH2MODEL VARNOKI VISTRAM
 
 The stresses are checked against closed forms:
-  plane stress  a column of thickness 0.5 under its own weight, heated:
-                SIGYY = -rho g (H - y), SIGXX = 0, the top moves by
-                -rho g H^2 / (2 E) + alpha dT H (the column is free to
+  plane stress  a column of thickness 0.5 under its own weight, heated by
+                dT = 5 + 2 x, a linear field that strains it without
+                stress: SIGYY = -rho g (H - y), SIGXX = 0, and the top moves
+                by -rho g H^2 / (2 E) + alpha dT H (the column is free to
                 expand sideways and held at its base in y only; Poisson's
                 ratio 0, or its lateral strain, varying with y, would bend
                 the base that is held flat);
@@ -136,7 +137,7 @@ KINDS = [
     # (of the largest expected value), component drawn
     ("plane-stress", COLUMN,
      ["-m", "column:%g,0" % E, "-t", "column:0.5", "--density", "column:2", "--acceleration", "0,-10",
-      "--expansion", "column:1e-3", "--temperature", "5", "-d", "base:UY=0", "-d", "foot:UX=0"],
+      "--expansion", "column:1e-3", "--temperature", "5+2*x", "-d", "base:UY=0", "-d", "foot:UX=0"],
      column_expected, 1e-8, "SIGYY"),
     ("plane-strain", RING,
      ["-a", "plane-strain", "-m", "ring:%g,%g" % (E, NU), "-d", "x axis:UY=0", "-d", "y axis:UX=0",
@@ -221,10 +222,10 @@ def main():
             if kind == "plane-stress":
                 displacement = arrays["Displacement"]
                 top = [i for i, (x, y) in enumerate(coordinates) if abs(y - 4.0) < 1e-12]
-                uy = -20.0 * 16.0 / (2 * E) + 1e-3 * 5 * 4.0
-                worst = max(abs(displacement.GetTuple3(i)[1] - uy) for i in top)
-                check(worst <= 1e-8, "plane-stress: the top moves by %g, not %g" % (
-                    displacement.GetTuple3(top[0])[1], uy))
+                uy = [-20.0 * 16.0 / (2 * E) + 1e-3 * (5 + 2 * coordinates[i][0]) * 4.0 for i in top]
+                worst = max((abs(displacement.GetTuple3(i)[1] - u), i, u) for i, u in zip(top, uy))
+                check(worst[0] <= 1e-8, "plane-stress: the top at x = %g moves by %g, not %g" % (
+                    coordinates[worst[1]][0], displacement.GetTuple3(worst[1])[1], worst[2]))
 
             for component in (drawn, "SIG3"):
                 picture = "%s-%s.png" % (kind, component)

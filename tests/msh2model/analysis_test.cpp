@@ -107,7 +107,8 @@ TEST(AnalysisOptions, ValuesAreRead)
     EXPECT_EQ(c.thicknesses[0].value, 0.5);
     EXPECT_EQ(c.densities[0].value, 7850.0);
     EXPECT_EQ(c.expansions[0].value, -1.2e-5);
-    EXPECT_EQ(c.temperature, -30.0);
+    ASSERT_TRUE(c.temperature);
+    EXPECT_EQ(c.temperature->at(3, 4), -30.0);
     EXPECT_EQ(c.acceleration, (std::array<double, 2>{0.0, -9.81}));
     ASSERT_TRUE(c.rotation);
     EXPECT_EQ(c.rotation->omega, 314.16);
@@ -123,11 +124,14 @@ TEST(AnalysisOptions, ValuesAreRead)
     EXPECT_EQ(c.tractions[1].components[0].at(7, 2), 98100.0 - 2 * 9810.0);
     EXPECT_EQ(c.tractions[1].components[1].at(4, 3), 1.0 + 3.0 - 1.0);
 
-    // A rotation without a point turns about the origin.
+    // A rotation without a point turns about the origin; a temperature
+    // change may vary over the plane.
     Case about;
     EXPECT_EQ(addOption(about, "rotation", "50"), "");
     EXPECT_EQ(about.rotation->x0, 0.0);
     EXPECT_EQ(about.rotation->y0, 0.0);
+    EXPECT_EQ(addOption(about, "temperature", "20 + 5*y"), "");
+    EXPECT_EQ(about.temperature->at(3, 4), 40.0);
 }
 
 TEST(AnalysisOptions, LinearValuesTakeAnyOfTheirTerms)
@@ -175,7 +179,8 @@ TEST(AnalysisOptions, BadValuesAreNamed)
         {"density", "web:-1e-9", "the density of 'web' must not be negative"},
         {"density", "web:inf", "invalid density 'inf' for 'web'"},
         {"expansion", "web:", "invalid expansion '' for 'web'"},
-        {"temperature", "warm", "the temperature change must be a number, not 'warm'"},
+        {"temperature", "warm",
+         "the temperature change must be a number or a linear function of x and y such as 20+5*y, not 'warm'"},
         {"acceleration", "-9.81", "expected AX,AY, two numbers, not '-9.81'"},
         {"acceleration", "0,-9.81,0", "expected AX,AY, two numbers, not '0,-9.81,0'"},
         {"rotation", "100,1", "expected OMEGA or OMEGA,X0,Y0, numbers, not '100,1'"},

@@ -320,6 +320,31 @@ TEST(Conversion, AnalysisDataGoesToTheMaterialsAndTheEdges)
     EXPECT_EQ(convertedText(reversed.build(), c), convertedText(grid.build(), c));
 }
 
+TEST(Conversion, TemperatureVaryingOverThePlaneIsGivenAtEveryNode)
+{
+    Case uniform = basicCase();
+    addOption(uniform, "temperature", "12.5");
+    EXPECT_EQ(converted(Grid{}.build(), uniform).analysisData, "*ANALYSIS-DATA 1\nTEMPERATURE 12.5\n*END\n");
+
+    Case varying = basicCase();
+    addOption(varying, "temperature", "10-2*x+y");
+    const ModelText m = converted(Grid{}.build(), varying);
+    std::istringstream records(m.analysisData);
+    std::string word;
+    records >> word >> word;
+    std::size_t count = 0;
+    for (records >> word; word == "NODE-TEMPERATURE"; records >> word) {
+        int node = 0;
+        double change = 0.0;
+        records >> node >> change;
+        ++count;
+        EXPECT_EQ(node, static_cast<int>(count));
+        EXPECT_EQ(change, 10.0 - 2.0 * m.at(node)[0] + m.at(node)[1]) << "node " << node;
+    }
+    EXPECT_EQ(word, "*END");
+    EXPECT_EQ(count, m.nodes.size());
+}
+
 TEST(Conversion, TitleNamesTheSourceFileInALineTheReaderKeepsWhole)
 {
     EXPECT_EQ(msh2model::titleFor("meshes/plate.msh"), "Converted by msh2model from plate.msh");

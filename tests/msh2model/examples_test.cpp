@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,19 @@ protected:
             "cd '" + dir_.string() + "' && '" + VARNOKI_PATH + "' model.inp > console.txt 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << readFile(path("console.txt"));
         return readContour(readFile(path("finite.con")));
+    }
+
+    // Whether the built varnoki reads a model's analysis data: one that does
+    // refuses version 2 of it, one that does not solves the model without.
+    bool varnokiReadsAnalysisData()
+    {
+        testsupport::writeFile(path("probe.inp"), "probe\n 8 1 1 1\n1 1000 0.3 1 0 0 0 0 0 0 0 0 0\n"
+                                                  "1 1 1 2 3 4 5 6 7 8\n1 0 0\n2 0.5 0\n3 1 0\n4 1 0.5\n"
+                                                  "5 1 1\n6 0.5 1\n7 0 1\n8 0 0.5\n 3 1 0\n1 1 UX 0\n"
+                                                  "2 1 UY 0\n3 7 UX 0\n1 3 FX 1\n*ANALYSIS-DATA 2\n*END\n");
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" + VARNOKI_PATH + "' -q probe.inp > probe.txt 2>&1";
+        return std::system(command.c_str()) != 0;
     }
 };
 
@@ -127,6 +141,41 @@ TEST_F(GeometryExample, BracketPassesItsLoadThroughTheUprightAndConverges)
     }
     EXPECT_LT(tip[0], 0.0);
     EXPECT_NEAR(tip[1] / tip[0], 1.0, 0.005);
+}
+
+TEST_F(GeometryExample, DamCarriesItsWeightAndTheWaterAsLevysWedge)
+{
+    if (!varnokiReadsAnalysisData())
+        GTEST_SKIP() << "varnoki does not read the analysis data yet";
+    // Levy's wedge, at depth d = 40 - y: SIGXX = -gw d, SIGYY = (gc / t - 2 gw
+    // / t^3) x + (gw / t^2 - gc) d, SIGXY = gw x / t^2 with t = 32 / 40, for
+    // water (gw = 9810) on the vertical face and concrete of weight gc; the
+    // base held fixed changes it near the base only.
+    const double gw = 9810.0, gc = 2400.0 * 9.81, t = 0.8;
+    auto levy = [&](double x, double y) {
+        const double d = 40.0 - y;
+        return std::array<double, 3>{-gw * d, (gc / t - 2.0 * gw / (t * t * t)) * x + (gw / (t * t) - gc) * d,
+                                     gw * x / (t * t)};
+    };
+    std::vector<double> worst;
+    for (int level : {0, 1}) {
+        const Contour con = solve("dam", level);
+        // Every node down to 10 below the crest, as a share of the water's
+        // pressure there.
+        double error = 0.0;
+        for (std::size_t k = 0; k < con.nodes.size(); ++k) {
+            if (con.nodes[k][1] < 30.0)
+                continue;
+            const auto expected = levy(con.nodes[k][0], con.nodes[k][1]);
+            for (std::size_t c = 0; c < 3; ++c)
+                error = std::max(error, std::abs(con.values[k][c == 2 ? 3 : c] - expected[c]) / (gw * 10.0));
+        }
+        worst.push_back(error);
+    }
+    // Largest at the crest, where the nodal average meets the wedge's tip.
+    EXPECT_LT(worst[0], 0.025);
+    EXPECT_LT(worst[1], 0.01);
+    EXPECT_LT(worst[1], 0.5 * worst[0]);
 }
 
 } // namespace
