@@ -193,6 +193,11 @@ int main(int argc, char** argv)
     const feSolverKind solver =
         invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
     const bool vtu = invocation.action == cli::Invocation::Action::Run && chooseVtu(invocation);
+    if (invocation.action == cli::Invocation::Action::Run && invocation.has("summary") &&
+        invocation.value("summary").empty()) {
+        invocation.action = cli::Invocation::Action::UsageError;
+        invocation.error = "option '--summary' needs a file name";
+    }
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
     console::OutputFolder folder(invocation.value("output-dir"));

@@ -280,6 +280,8 @@ TEST_F(CommandLineRun, UsageErrorsEndWithStatusTwoAndTouchNoFile)
         {{}, {"VARNOKI_SOLVER=Sparse"}, usageError("unknown solver 'Sparse' in VARNOKI_SOLVER (dense, sparse or auto)")},
         {{"--vtu=yes", "plate.txt"}, {}, usageError("option '--vtu' takes no value")},
         {{}, {"VARNOKI_VTU=yes"}, usageError("unknown value 'yes' in VARNOKI_VTU (1 or 0)")},
+        {{"plate.txt", "--summary"}, {}, usageError("option '--summary' needs a value (FILE)")},
+        {{"--summary=", "plate.txt"}, {}, usageError("option '--summary' needs a file name")},
     };
     for (const auto& c : cases) {
         const auto result = run("plate.txt\n", c.arguments, c.environment);
