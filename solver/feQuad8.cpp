@@ -48,6 +48,21 @@ void shapeDerivatives(double r, double s, double dNr[kNodes], double dNs[kNodes]
     }
 }
 
+// The serendipity shape functions themselves (see shapeDerivatives).
+void shapeValues(double r, double s, double N[kNodes])
+{
+    for (int k = 0; k < kNodes; ++k) {
+        const double rk = kNodeR[k];
+        const double sk = kNodeS[k];
+        if (k % 2 == 0)
+            N[k] = 0.25 * (1.0 + rk * r) * (1.0 + sk * s) * (rk * r + sk * s - 1.0);
+        else if (rk == 0.0)
+            N[k] = 0.5 * (1.0 - r * r) * (1.0 + sk * s);
+        else
+            N[k] = 0.5 * (1.0 + rk * r) * (1.0 - s * s);
+    }
+}
+
 // The element's node coordinates, gathered once for all its Gauss points.
 void coordinates(const feElement& element, double x[kNodes], double y[kNodes])
 {
@@ -373,4 +388,32 @@ void feQuad8::getNodalStresses(feStress* out) const
     }
     for (int k = 0; k < getNumNodes(); ++k)
         out[k] = feStress(value[0][k], value[1][k], value[2][k], value[3][k]);
+}
+
+int feQuad8::getIntegrationPoints(IntegrationPoint* out) const
+{
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    const GaussDerivatives& g = gaussDerivatives();
+    const feGaussRule rule;
+    for (int i = 0; i < rule.getNumPoints(); ++i) {
+        for (int j = 0; j < rule.getNumPoints(); ++j) {
+            IntegrationPoint& p = out[3 * i + j];
+            shapeValues(rule.getPoint(i), rule.getPoint(j), p.shape);
+            p.x = p.y = 0.0;
+            for (int k = 0; k < kNodes; ++k) {
+                p.x += p.shape[k] * x[k];
+                p.y += p.shape[k] * y[k];
+            }
+            const double detJ = jacobian(x, y, g.dNr[3 * i + j], g.dNs[3 * i + j]).det();
+            p.weight = detJ * rule.getWeight(i) * rule.getWeight(j);
+            const feStress& stress = getGaussStress(i, j);
+            p.xx = stress.getSigXX();
+            p.yy = stress.getSigYY();
+            p.zz = stress.getSigZZ();
+            p.xy = stress.getSigXY();
+        }
+    }
+    return 9;
 }
