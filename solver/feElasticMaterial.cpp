@@ -28,3 +28,9 @@ std::ostream& feElasticMaterial::print(std::ostream& out) const
     using numfmt::R;
     return out << " ID = " << I(getId(), 4) << "  E = " << R(e_, 13) << "  Nu = " << R(nu_, 13) << '\n';
 }
+
+double feElasticMaterial::stressEnergy(double xx, double yy, double zz, double xy) const
+{
+    return (xx * xx + yy * yy + zz * zz - 2.0 * nu_ * (xx * yy + yy * zz + zz * xx) + 2.0 * (1.0 + nu_) * xy * xy) /
+           e_;
+}

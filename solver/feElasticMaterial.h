@@ -35,6 +35,11 @@ public:
     double getThird() const { return third_; }
 
     void getDMatrix(utlMatrix& D) const override;
+    // The isotropic compliance of the solid:
+    //   E sigma^T C sigma = xx^2 + yy^2 + zz^2 - 2 Nu (xx yy + yy zz + zz xx) + 2 (1 + Nu) xy^2
+    // whatever the analysis kind, since zz is the stress the kind leaves
+    // (zero in plane stress).
+    double stressEnergy(double xx, double yy, double zz, double xy) const override;
     std::ostream& print(std::ostream& out) const override;
 
 private:

@@ -19,6 +19,19 @@ inline constexpr const char* kStressAllocationFault = "Unable to allocate memory
 // the element keeps references only.
 class feElement {
 public:
+    // One integration point of the element, for quantities integrated over
+    // its area: where it lies, the area it stands for (the rule's weight
+    // times det J), the element's own stress there from the last
+    // computeStresses, and the shape functions' values there, one per node
+    // in local order.
+    struct IntegrationPoint {
+        double x = 0.0;
+        double y = 0.0;
+        double weight = 0.0;
+        double xx = 0.0, yy = 0.0, zz = 0.0, xy = 0.0;
+        double shape[8] = {};
+    };
+
     // The most nodes an element has; the references are held in the element.
     static constexpr int kMaxNodes = 8;
 
@@ -77,6 +90,11 @@ public:
     // Whether local node k is a corner; any other node lies on the edge
     // between the corners before and after it in local order.
     virtual bool isCornerNode(int k) const = 0;
+    // The most integration points an element has.
+    static constexpr int kMaxIntegrationPoints = 9;
+    // Fills `out` (room for kMaxIntegrationPoints) with the element's
+    // integration points; returns their count.
+    virtual int getIntegrationPoints(IntegrationPoint* out) const = 0;
 
 private:
     int id_;

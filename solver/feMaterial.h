@@ -23,6 +23,10 @@ public:
 
     // Fills the 4 x 4 matrix D, every entry.
     virtual void getDMatrix(utlMatrix& D) const = 0;
+    // sigma^T C sigma for the stress components xx, yy, zz, xy, with C the
+    // compliance (strain per stress): twice the complementary energy per
+    // volume, the square of the energy norm's integrand.
+    virtual double stressEnergy(double xx, double yy, double zz, double xy) const = 0;
     // Echo line of the material section.
     virtual std::ostream& print(std::ostream& out) const = 0;
 

@@ -70,14 +70,14 @@ public:
     const feAnalysisData& getAnalysisData() const { return analysis_; }
     const char* getAnalysisKindName() const { return analysisKindName(analysis_.kind); }
 
-    // Told each equivalent nodal force of the model's loads, the DOF it acts
-    // on and its value; a DOF may come several times, and prescribed DOFs
+    // Told each equivalent nodal force of the model's loads, the node and
+    // direction (0 x, 1 y) it acts in and its value; a DOF may come several times, and prescribed DOFs
     // come too. forEachLoad: every load (point loads, edge pressures, edge
     // tractions and the elements' body, centrifugal and thermal loads), the
     // right-hand side f of K u = f before the prescribed displacements move
     // into it. forEachAnalysisLoad: those of the analysis data alone (edge
     // tractions and element loads).
-    using LoadVisitor = std::function<void(const feDof& dof, double value)>;
+    using LoadVisitor = std::function<void(const feNode& node, int direction, double value)>;
     void forEachLoad(const LoadVisitor& visit) const;
     void forEachAnalysisLoad(const LoadVisitor& visit) const;
 

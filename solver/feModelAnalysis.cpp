@@ -326,7 +326,7 @@ void feModel::forEachAnalysisLoad(const LoadVisitor& visit) const
     for (const auto& traction : tractions_) {
         traction->computeLoads(f, dofs);
         for (int k = 0; k < 6; ++k)
-            visit(*dofs[k], f[k]);
+            visit(traction->getNode(k / 2), k % 2, f[k]);
     }
     if (!analysis_.hasElementLoads)
         return;
@@ -334,7 +334,7 @@ void feModel::forEachAnalysisLoad(const LoadVisitor& visit) const
         if (!element->computeLoads(f, dofs))
             continue;
         for (int k = 0; k < element->getNumDofs(); ++k)
-            visit(*dofs[k], f[k]);
+            visit(element->getNode(k / 2), k % 2, f[k]);
     }
 }
 
@@ -343,14 +343,14 @@ void feModel::forEachLoad(const LoadVisitor& visit) const
     for (const auto& bc : points_) {
         const int direction = bc->getDirection();
         if (direction == 0 || direction == 1)
-            visit(bc->getNode().getDof(direction), bc->getValue());
+            visit(bc->getNode(), direction, bc->getValue());
     }
     utlVector f(6);
     feDof* dofs[6];
     for (const auto& bc : naturals_) {
         bc->computeLoads(f, dofs);
         for (int k = 0; k < 6; ++k)
-            visit(*dofs[k], f.GetCoeff(k));
+            visit(bc->getNode(k / 2), k % 2, f.GetCoeff(k));
     }
     forEachAnalysisLoad(visit);
 }

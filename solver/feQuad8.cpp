@@ -565,3 +565,36 @@ bool feQuad8::computeLoads(double* f, feDof** dofs) const
     }
     return true;
 }
+
+int feQuad8::getIntegrationPoints(IntegrationPoint* out) const
+{
+    double x[kNodes];
+    double y[kNodes];
+    coordinates(*this, x, y);
+    const feMaterial& material = getMaterial();
+    const bool axisymmetric = material.getKind() == feAnalysisKind::Axisymmetric;
+    const GaussDerivatives& g = gaussDerivatives();
+    const feGaussRule rule;
+    for (int i = 0; i < rule.getNumPoints(); ++i) {
+        for (int j = 0; j < rule.getNumPoints(); ++j) {
+            const int q = 3 * i + j;
+            IntegrationPoint& p = out[q];
+            std::copy(g.N[q], g.N[q] + kNodes, p.shape);
+            p.x = p.y = 0.0;
+            for (int k = 0; k < kNodes; ++k) {
+                p.x += p.shape[k] * x[k];
+                p.y += p.shape[k] * y[k];
+            }
+            // The volume element: the thickness, or the radius (per radian).
+            const double volume = axisymmetric ? p.x : material.getThickness();
+            const double detJ = jacobian(x, y, g.dNr[q], g.dNs[q]).det();
+            p.weight = detJ * rule.getWeight(i) * rule.getWeight(j) * volume;
+            const feStress& stress = getGaussStress(i, j);
+            p.xx = stress.getSigXX();
+            p.yy = stress.getSigYY();
+            p.zz = stress.getSigZZ();
+            p.xy = stress.getSigXY();
+        }
+    }
+    return 9;
+}

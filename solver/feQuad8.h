@@ -47,6 +47,8 @@ public:
     feStress getCentreStress() const override { return getGaussStress(1, 1); }
     double getMinJacobian() const override;
     bool isCornerNode(int k) const override { return k % 2 == 0; }
+    // The 3 x 3 Gauss points, [3 i + j] with i along r and j along s.
+    int getIntegrationPoints(IntegrationPoint* out) const override;
 
     // Fills the 4 x 16 matrix B at (r, s) and returns the Jacobian
     // determinant of the map from (r, s) to (x, y) through detJ.

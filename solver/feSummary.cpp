@@ -192,11 +192,6 @@ void extremes(Writer& out, const std::string& name, const std::vector<double>& v
 
 } // namespace
 
-const char* analysisKindName(const feModel&)
-{
-    return "plane-stress";
-}
-
 std::string summaryJson(const feModel& model, const feSystem& system, const results::AnalysisResults& r,
                         const feSummaryRun& run)
 {
@@ -204,7 +199,7 @@ std::string summaryJson(const feModel& model, const feSystem& system, const resu
     out.open();
     out.string("program", "varnoki");
     out.string("version", run.version);
-    out.string("analysis", analysisKindName(model));
+    out.string("analysis", model.getAnalysisKindName());
     out.string("solver", solverKindName(system.getSolverUsed()));
 
     out.open("counts");

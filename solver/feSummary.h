@@ -44,9 +44,6 @@ private:
     Clock::time_point currentStart_;
 };
 
-// The analysis kind's name in the summary: "plane-stress" (the only kind
-// the model holds today).
-const char* analysisKindName(const feModel& model);
 
 // What the summary says beyond the model, the system and the results.
 struct feSummaryRun {

@@ -358,10 +358,7 @@ void feSystem::addLoads(const feModel& model)
     }
 
     // The analysis data's edge tractions and element loads.
-    model.forEachAnalysisLoad([this](const feDof& dof, double value) {
-        if (dof.isActive())
-            load_->AddCoeff(dof.getEquation(), value);
-    });
+    model.forEachAnalysisLoad([this](const feNode& node, int direction, double value) { addLoad(node, direction, value); });
 }
 
 void feSystem::assembleElements(const feModel& model, std::ostream& report)

@@ -74,7 +74,8 @@ Sums reactionSums(const feModel& model)
                 for (int b = 0; b < n; ++b)
                     reaction[dofs[a]] += ke[a * n + b] * dofs[b]->getValue();
     }
-    model.forEachLoad([&](const feDof& dof, double value) {
+    model.forEachLoad([&](const feNode& at, int direction, double value) {
+        const feDof& dof = at.getDof(direction);
         if (!dof.isActive())
             reaction[&dof] -= value;
     });
@@ -94,7 +95,8 @@ Sums appliedSums(const feModel& model)
         for (int d = 0; d < 2; ++d)
             owner[&model.getNode(i).getDof(d)] = &model.getNode(i);
     Sums s;
-    model.forEachLoad([&](const feDof& dof, double value) {
+    model.forEachLoad([&](const feNode& at, int direction, double value) {
+        const feDof& dof = at.getDof(direction);
         const feNode* node = owner.at(&dof);
         const bool x = &dof == &node->getDof(0);
         (x ? s.fx : s.fy) += value;
@@ -478,7 +480,7 @@ TEST(AnalysisKinds, NormalTractionEqualsTheEdgePressureInEveryKind)
             for (int i = 0; i < model.getNumNodes(); ++i)
                 for (int d = 0; d < 2; ++d)
                     slot[&model.getNode(i).getDof(d)] = 2 * static_cast<std::size_t>(i) + d;
-            model.forEachLoad([&](const feDof& dof, double v) { f[slot.at(&dof)] += v; });
+            model.forEachLoad([&](const feNode& at, int d, double v) { f[slot.at(&at.getDof(d))] += v; });
             return f;
         };
         const auto expected = loads(*pressed.model);
