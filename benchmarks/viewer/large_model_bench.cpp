@@ -16,6 +16,9 @@
 #include "PaneImage.h"
 #include "ContourPainter.h"
 #include "Document.h"
+#include "PlotCanvas.h"
+
+#include <QPainter>
 
 #include <QFile>
 #include <QProcess>
@@ -101,30 +104,28 @@ void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
     }
     const View view = View(state.range(0));
     QImage image = paneImage(1200, 800);
-    CGraDCPlotter plotter(true);
-    setUpContourPlotter(plotter, doc.data());
+    WorldView world(true);
+    setUpContourView(world, doc.data());
+    prepareOnImage(world, image);
     if (view != View::Whole)
-        plotter.ZoomBy(0.1);
+        world.zoomBy(0.1);
     PlotOptions options;
     ContourPainter painter;
     painter.setOutline(&doc.outline());
 
     for (auto _ : state) {
-        DeviceContext dc(image);
+        if (view != View::PanStrip)
+            image.fill(Qt::white);
+        QPainter device(&image);
         if (view == View::PanStrip) {
             // A pan step moves the picture and draws only what it uncovers.
             const QRect strip(0, 0, 16, image.height());
-            dc.SetClipRect(strip);
-            dc.FillDeviceRect(strip, qRgb(255, 255, 255));
-        } else {
-            image.fill(Qt::white);
+            device.setClipRect(strip);
+            device.fillRect(strip, Qt::white);
         }
-        prepareOnImage(plotter, dc, image);
-        plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
-        painter.paint(doc.data(), options, plotter);
-        plotter.EndPlot();
-        plotter.AttachDC(nullptr);
+        settleOptions(options, world, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        PlotCanvas canvas(device, world, 96);
+        painter.paint(doc.data(), options, canvas);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(doc.data().nElements()));
 }
@@ -147,19 +148,17 @@ void openAndPaintLargeModel2M(benchmark::State& state)
             state.SkipWithError("the generated file was refused");
             return;
         }
-        CGraDCPlotter plotter(true);
-        setUpContourPlotter(plotter, doc.data());
+        WorldView view(true);
+        setUpContourView(view, doc.data());
         PlotOptions options;
         ContourPainter painter;
-        DeviceContext dc(image);
         image.fill(Qt::white);
-        prepareOnImage(plotter, dc, image);
-        plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        prepareOnImage(view, image);
+        QPainter device(&image);
+        settleOptions(options, view, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        PlotCanvas canvas(device, view, 96);
         painter.setOutline(&doc.outline());
-        painter.paint(doc.data(), options, plotter);
-        plotter.EndPlot();
-        plotter.AttachDC(nullptr);
+        painter.paint(doc.data(), options, canvas);
     }
 }
 

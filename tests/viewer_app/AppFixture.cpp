@@ -32,7 +32,7 @@ TestApp::~TestApp()
 QImage TestApp::picture()
 {
     QApplication::processEvents();
-    return view()->Picture();
+    return view()->picture();
 }
 
 TestApp::CommandState TestApp::state(int id)

@@ -149,10 +149,10 @@ private slots:
         pan->trigger();
         QTRY_VERIFY(pan->isChecked());
         // Changed without a command: the buttons follow all the same.
-        t.view()->OnMagnify();
+        t.view()->toggleMagnify();
         QTRY_VERIFY(magnify->isChecked());
         QVERIFY(!pan->isChecked());
-        t.view()->OnMagnify();
+        t.view()->toggleMagnify();
         QTRY_VERIFY(!magnify->isChecked());
     }
 

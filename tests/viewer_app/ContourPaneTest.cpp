@@ -11,7 +11,6 @@
 #include "CommandIds.h"
 #include "ContourFileWriter.h"
 #include "Document.h"
-#include "LowEnglishMapping.h"
 #include "MagnifyDialog.h"
 #include "PlotPage.h"
 
@@ -41,10 +40,7 @@ namespace {
 // Pixel of a world point in the view's last picture.
 QPoint pixelOf(ContourPane* view, double x, double y)
 {
-    LogicalPoint logical;
-    view->Plotter().WorldToLogical(WorldPoint{x, y}, logical);
-    return QPoint(lowenglish::logicalToDeviceX(logical.x, view->viewport()->logicalDpiX()),
-                  lowenglish::logicalToDeviceY(logical.y, view->viewport()->logicalDpiY()));
+    return view->view().deviceAt(WorldPoint{x, y}).toPoint();
 }
 
 bool sameColour(QRgb pixel, QRgb colour)
@@ -134,7 +130,7 @@ QImage blankPage(QSizeF inches, int dotsPerInch)
 void zoomToTheLeftEnd(ContourPane* view)
 {
     view->zoomAbout(pixelOf(view, 0.2, 0.5), std::pow(1.1, -20));
-    view->Picture();
+    view->picture();
 }
 
 } // namespace
@@ -193,7 +189,7 @@ private slots:
         ContourPane* view = t.view();
         view->options().component = -1;
         view->options().showMesh = 0;
-        view->Invalidate();
+        view->invalidate();
         const QImage image = t.picture();
         for (int k = 0; k < kBandColorCount; ++k)
             if (band(k) != kWhite && k != 5)
@@ -236,7 +232,7 @@ private slots:
             QPrinter& printer = t.app().printer();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            t.view()->OnFilePrintDirect();
+            t.view()->printDirect();
             QFile file(pdf);
             return file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF" ? file.size() : -1;
         };
@@ -583,7 +579,7 @@ private slots:
         });
         QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
         t.picture();
-        const QRect client = view->ClientRect();
+        const QRect client = view->clientRect();
         auto tip = [view] { return pixelOf(view, 4.0, 1.0 - 300 * 0.01); };
         QVERIFY(!client.contains(tip()));
 
@@ -597,7 +593,7 @@ private slots:
             QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
         t.picture();
         QVERIFY(!client.contains(tip()));
-        view->OnScroll(CGraView::ScrollCode::ToEnd, CGraView::ScrollCode::ToEnd, 0);
+        view->scroll(PlotView::ScrollCode::ToEnd, PlotView::ScrollCode::ToEnd, 0);
         t.picture();
         QVERIFY2(client.contains(tip()), qPrintable(QString("%1,%2").arg(tip().x()).arg(tip().y())));
     }
@@ -706,8 +702,8 @@ private slots:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(t.tempPath("page.pdf"));
-        t.view()->PrintPage(printer);
-        t.view()->Invalidate();
+        t.view()->printPage(printer);
+        t.view()->invalidate();
         QCOMPARE(t.picture(), before);
     }
 };

@@ -137,8 +137,7 @@ private slots:
             QVERIFY(openWritableCopy(t, "bent.con", path));
             ContourPane* view = t.view();
             Document* document = view->document();
-            WorldPoint lowerLeft, upperRight;
-            view->Plotter().GetWindow(lowerLeft, upperRight);
+            const WorldPoint lowerLeft = view->view().lowerLeft(), upperRight = view->view().upperRight();
             const double width = upperRight.x - lowerLeft.x;
             const double height = upperRight.y - lowerLeft.y;
             QCOMPARE(view->options().factor, autoFactor(document->data(), width, height));
@@ -225,13 +224,13 @@ private slots:
         const QList<DocumentWindow*> windows = t.frame()->windows();
         QCOMPARE(windows.size(), 2);
         for (DocumentWindow* window : windows)
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
 
         QSignalSpy reloaded(document, &Document::reloaded);
         QVERIFY(rewrite(path, contents(path)));
         QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
         for (DocumentWindow* window : windows) {
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
             QCOMPARE(window->contourPane()->options().factor, factor);
             QCOMPARE(window->contourPane()->options().defaultFactor, factor);
         }
@@ -249,7 +248,7 @@ private slots:
         const double automatic = first.view()->options().factor;
         QVERIFY(automatic != factor);
         for (DocumentWindow* window : windows) {
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
             QCOMPARE(window->contourPane()->options().factor, automatic);
         }
     }
@@ -301,7 +300,7 @@ private slots:
             QCOMPARE(preselectedAndOk(t), 1);
             QCOMPARE(first->contourPane()->options().component, 0);
             t.frame()->mdiArea()->setActiveSubWindow(second);
-            second->contourPane()->Picture();   // the second window draws last
+            second->contourPane()->picture();   // the second window draws last
             QCOMPARE(preselectedAndOk(t), component + 1);
             QCOMPARE(second->contourPane()->options().component, component);
         }
@@ -454,7 +453,7 @@ private slots:
             QVERIFY(t.state(mode).checked);
             QTest::keyClick(t.view(), Qt::Key_Escape);
             QVERIFY(!t.state(mode).checked);
-            QVERIFY(!t.view()->Tracker());
+            QVERIFY(!t.view()->mode());
         }
     }
 

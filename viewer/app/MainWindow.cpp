@@ -79,7 +79,7 @@ MainWindow::~MainWindow()
         window->disconnect(this);
         if (auto* document = qobject_cast<DocumentWindow*>(window)) {
             document->contourPane()->disconnect(this);
-            document->contourPane()->SetStatusSink({});
+            document->contourPane()->setStatusSink({});
         }
     }
 }
@@ -125,7 +125,7 @@ void MainWindow::addWindow(DocumentWindow* window)
     mdiArea_->addSubWindow(window);
     ContourPane* pane = window->contourPane();
     QPointer<MainWindow> self(this);
-    pane->SetStatusSink([self](const QString& text) {
+    pane->setStatusSink([self](const QString& text) {
         if (self)
             self->setMessageText(text);
     });
@@ -139,7 +139,7 @@ void MainWindow::addWindow(DocumentWindow* window)
                                .arg(document->title(), reason.simplified()));
         });
     }
-    connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
+    connect(pane, &PlotView::modeChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });
     // The main title follows the active window's title and state.
@@ -235,8 +235,8 @@ void MainWindow::updateActions()
     set(ID_VIEW_EXTREMES, hasPane && options.component != -1, hasPane && options.showExtremes);
     set(ID_VIEW_PROBE, hasPane, hasPane && pane->probing());
     set(ID_VIEW_CLEARPROBES, hasPane && !options.probes.empty());
-    set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
-    set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
+    set(ID_VIEW_PAN, hasPane, hasPane && pane->panning());
+    set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->magnifying());
 
     for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_NEXT_WINDOW,
                    ID_PREV_WINDOW})
@@ -266,7 +266,7 @@ std::optional<PlotExport> MainWindow::activePicture() const
     const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
                      std::max(window->splitter()->height(), 100));
     return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size,
-                                     pane->Plotter().GetView(), pane->document()->title());
+                                     pane->view().state(), pane->document()->title());
 }
 
 bool MainWindow::copyPicture()
@@ -358,8 +358,8 @@ void MainWindow::connectCommands()
     });
     onCommand(ID_APP_EXIT, [this] { close(); });
 
-    onPaneCommand(ID_FILE_PRINT, &CGraView::OnFilePrint);
-    onPaneCommand(ID_FILE_PRINT_PREVIEW, &CGraView::OnFilePrintPreview);
+    onPaneCommand(ID_FILE_PRINT, &PlotView::print);
+    onPaneCommand(ID_FILE_PRINT_PREVIEW, &PlotView::printPreview);
     onCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
     onCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
     onPaneCommand(ID_VIEW_COMPONENT, &ContourPane::chooseComponent);
@@ -372,11 +372,11 @@ void MainWindow::connectCommands()
     onPaneCommand(ID_VIEW_EXTREMES, &ContourPane::toggleExtremes);
     onPaneCommand(ID_VIEW_PROBE, &ContourPane::toggleProbe);
     onPaneCommand(ID_VIEW_CLEARPROBES, &ContourPane::clearProbes);
-    onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
-    onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
-    onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);
-    onPaneCommand(ID_VIEW_PAN, &CGraView::OnPan);
-    onPaneCommand(ID_VIEW_MAGNIFY, &CGraView::OnMagnify);
+    onPaneCommand(ID_VIEW_RESETZOOM, &PlotView::resetZoom);
+    onPaneCommand(ID_VIEW_ZOOMIN, &PlotView::zoomIn);
+    onPaneCommand(ID_VIEW_ZOOMOUT, &PlotView::zoomOut);
+    onPaneCommand(ID_VIEW_PAN, &PlotView::togglePan);
+    onPaneCommand(ID_VIEW_MAGNIFY, &PlotView::toggleMagnify);
 
     onCommand(ID_WINDOW_NEW, [this] { app_->newWindow(activeDocument()); });
     onCommand(ID_WINDOW_CASCADE, [this] { cascade(); });
