@@ -35,10 +35,10 @@ QImage TestApp::picture()
     return view()->picture();
 }
 
-TestApp::CommandState TestApp::state(int id)
+TestApp::CommandState TestApp::state(Command command)
 {
     frame()->updateActions();
-    const QAction* action = frame()->action(id);
+    const QAction* action = frame()->action(command);
     return CommandState{action->isEnabled(), action->isChecked()};
 }
 

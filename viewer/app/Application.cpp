@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "ContourPane.h"
 #include "Document.h"
 #include "DocumentWindow.h"
