@@ -15,12 +15,15 @@
 #include "CantileverModel.h"
 #include "PaneImage.h"
 #include "ContourPainter.h"
+#include "ContourPane.h"
 #include "Document.h"
 #include "PlotCanvas.h"
 
 #include <QPainter>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSize>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -184,6 +187,35 @@ void repaintLargeModel2M(benchmark::State& state)
     repaintModel(state, squarePath, doc);
 }
 
+// The window's repaint after a resize: a contour pane (scroll bars and
+// all) showing the strip, resized between 1200 x 800 and 1180 x 790 pixels
+// and repainted at once, as a window being dragged larger and smaller is.
+void resizeRepaintLargeModel(benchmark::State& state)
+{
+    static Document doc;
+    if (doc.isEmpty() && !doc.open(stripPath())) {
+        state.SkipWithError("the generated file was refused");
+        return;
+    }
+    PlotOptions options;
+    ContourPane pane(&doc, options);
+    pane.resize(1200, 800);
+    pane.show();
+    pane.initialUpdate();
+    QCoreApplication::processEvents();
+    pane.viewport()->repaint();
+    bool smaller = false;
+    for (auto _ : state) {
+        smaller = !smaller;
+        pane.resize(smaller ? QSize(1180, 790) : QSize(1200, 800));
+        QCoreApplication::sendPostedEvents();
+        pane.viewport()->repaint();
+        // Drawn by the repaint; drawn here if the platform left it undrawn.
+        benchmark::DoNotOptimize(pane.picture().constBits());
+    }
+    state.counters["width"] = pane.viewport()->width();
+}
+
 double seconds(const timeval& t)
 {
     return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
@@ -241,6 +273,8 @@ BENCHMARK(repaintLargeModel)
     ->Arg(int(View::ZoomedIn))
     ->Arg(int(View::PanStrip))
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(resizeRepaintLargeModel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(openLargeModel2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndPaintLargeModel2M)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,18 @@ namespace {
 // that a one-pixel line on the edge is not lost to rounding.
 constexpr int kCullMargin = 2;
 
+// Rings of one colour drawn together: few enough that the painter's scan
+// converter keeps to its path for short outlines (up to 32 edges).
+constexpr int kBatchRings = 4;
+
+// Whether [low, high] (device pixels) holds a pixel centre k + 0.5, with a
+// margin of the rasterizer's fixed-point step (1/64 pixel) either way.
+bool holdsPixelCentre(double low, double high)
+{
+    constexpr double step = 1.0 / 64;
+    return std::floor(high + step - 0.5) >= std::ceil(low - step - 0.5);
+}
+
 } // namespace
 
 PlotCanvas::PlotCanvas(const WorldView& view) : view_(view) {}
@@ -39,8 +51,10 @@ PlotCanvas::PlotCanvas(QPainter& painter, const WorldView& view, int dotsPerInch
 
 PlotCanvas::~PlotCanvas()
 {
-    if (painter_ != nullptr)
-        painter_->restore();
+    if (painter_ == nullptr)
+        return;
+    flush();
+    painter_->restore();
 }
 
 void PlotCanvas::pixelsPerWorldUnit(double& px, double& py) const
@@ -66,13 +80,16 @@ void PlotCanvas::use(Mode mode)
         if (mode_ != Mode::Fills) {
             painter_->setPen(Qt::NoPen);
             mode_ = Mode::Fills;
-            brush_ = ~fill_;
+            brush_ = ~batchColour_;
         }
-        if (brush_ != fill_) {
-            painter_->setBrush(QColor::fromRgb(fill_));
-            brush_ = fill_;
+        if (brush_ != batchColour_) {
+            painter_->setBrush(QColor::fromRgb(batchColour_));
+            brush_ = batchColour_;
         }
-    } else if (mode_ != Mode::Lines) {
+        return;
+    }
+    flush();
+    if (mode_ != Mode::Lines) {
         QPen pen(Qt::black);
         pen.setWidth(0); // one device pixel at any resolution
         painter_->setPen(pen);
@@ -112,10 +129,47 @@ void PlotCanvas::fillPolygon(int count, const double* xs, const double* ys)
     if (boundsBeyondPaintable(left, right, bottom, top))
         return;
     points_.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        points_[std::size_t(i)] = view_.deviceAt(WorldPoint{xs[i], ys[i]});
+    QPointF low = view_.deviceAt(WorldPoint{xs[0], ys[0]}), high = low;
+    for (int i = 0; i < count; ++i) {
+        const QPointF d = view_.deviceAt(WorldPoint{xs[i], ys[i]});
+        points_[std::size_t(i)] = d;
+        low = QPointF(std::min(low.x(), d.x()), std::min(low.y(), d.y()));
+        high = QPointF(std::max(high.x(), d.x()), std::max(high.y(), d.y()));
+    }
+    // Without antialiasing a pixel is filled when its centre (x + 0.5,
+    // y + 0.5) lies inside: a polygon whose box holds no pixel centre along
+    // either axis fills nothing, and the painter's work for it is saved.
+    if (!holdsPixelCentre(low.x(), high.x()) || !holdsPixelCentre(low.y(), high.y()))
+        return;
+    if (!anchors_.empty() && (fill_ != batchColour_ || int(anchors_.size()) == kBatchRings))
+        flush();
+    batchColour_ = fill_;
+    // Every ring the same way round (by the sign of its area, the shoelace
+    // formula), so that rings which overlap add up under the nonzero rule.
+    double twiceArea = 0.0;
+    for (int i = 0, j = count - 1; i < count; j = i++)
+        twiceArea += points_[std::size_t(j)].x() * points_[std::size_t(i)].y()
+                     - points_[std::size_t(i)].x() * points_[std::size_t(j)].y();
+    if (twiceArea < 0.0)
+        std::reverse(points_.begin(), points_.end());
+    batch_.insert(batch_.end(), points_.begin(), points_.end());
+    batch_.push_back(points_.front());
+    anchors_.push_back(points_.front());
+}
+
+// The rings joined: after the last one the path goes back through the
+// first points of the ones before it, so that each joining segment is run
+// once each way and adds nothing.
+void PlotCanvas::flush()
+{
+    if (anchors_.empty())
+        return;
+    for (std::size_t k = anchors_.size() - 1; k-- > 0;)
+        batch_.push_back(anchors_[k]);
     use(Mode::Fills);
-    painter_->drawPolygon(points_.data(), count);
+    painter_->drawPolygon(batch_.data(), int(batch_.size()), Qt::WindingFill);
+    batch_.clear();
+    anchors_.clear();
 }
 
 void PlotCanvas::circle(const WorldPoint& centre, double radiusPixels)
@@ -157,8 +211,8 @@ void PlotCanvas::text(const QString& text, const WorldPoint& at)
     const QRect cell = textRect(text, at);
     if (cell.isEmpty())
         return;
-    painter_->fillRect(cell, Qt::white);
     use(Mode::Lines);
+    painter_->fillRect(cell, Qt::white);
     painter_->drawText(QPoint(cell.left(), cell.top() + QFontMetrics(font_).ascent()), text);
 }
 

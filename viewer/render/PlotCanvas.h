@@ -13,6 +13,13 @@
 // the paintable pixels (the view's rectangle narrowed by the painter's
 // clip, with a margin) are dropped before any conversion.
 //
+// Polygons of one colour drawn one after the other go to the painter
+// together, a few at a time, as one polygon: each ring turned the same way
+// round and filled by the nonzero winding rule, the rings joined by a path
+// that runs out and back along the same segments and so encloses nothing.
+// The pixels are those of the rings drawn one by one (the union: one colour
+// over itself), for a fraction of the painter's work per polygon.
+//
 // A canvas without a painter draws and measures nothing: it is the base of
 // test doubles that record what the painters draw.
 
@@ -90,6 +97,8 @@ private:
     enum class Mode { None, Lines, Fills };
 
     void use(Mode mode);
+    // Draws the polygons gathered so far.
+    void flush();
 
     const WorldView& view_;
     QPainter* painter_ = nullptr;
@@ -105,4 +114,7 @@ private:
     VAlign vAlign_ = VAlign::Top;
     QFont font_;
     std::vector<QPointF> points_;
+    std::vector<QPointF> batch_;     // rings of one colour, each closed on its first point
+    std::vector<QPointF> anchors_;   // the first point of each ring in batch_
+    QRgb batchColour_ = 0;
 };
