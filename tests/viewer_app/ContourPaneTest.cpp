@@ -694,7 +694,7 @@ private slots:
         QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied);
     }
 
-    // The page is the plotter's viewport only while it prints.
+    // The page is the view's rectangle only while it prints.
     void windowPictureSurvivesPrinting()
     {
         TestApp t({dataFile("bent.con")});

@@ -184,7 +184,7 @@ private slots:
                 const int mru = int(id) - int(Command::RecentFile1);
                 const QString recentTitle =
                     mru >= 0 && mru < recent ? QFileInfo(t.app().recentFiles()[mru]).fileName() : QString();
-                last = QStringLiteral("command %1").arg(int(id));
+                last = QStringLiteral("command ") + frame->action(id)->text();
                 // Now and then the action itself, whatever state it shows.
                 const bool triggered = random() % 4 == 0;
                 bool ran = false;
@@ -207,7 +207,8 @@ private slots:
                     model[recentTitle] = 1;
                 }
                 // Commands that need a window are refused without one.
-                if (!hasWindow && !triggered && (id == Command::NewWindow || id == Command::Close || id == Command::Component))
+                if (!hasWindow && !triggered
+                    && (id == Command::NewWindow || id == Command::Close || id == Command::Component))
                     QVERIFY(!ran);
                 break;
             }
