@@ -14,7 +14,6 @@
 #include "Command.h"
 #include "PlotExport.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
