@@ -5,20 +5,21 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <optional>
 #include <cstdlib>
 #include <string>
 
-#include "CGraDCPlotter.h"
 #include "ContourData.h"
 #include "ContourFileReader.h"
 #include "ContourFileWriter.h"
 #include "ContourPainter.h"
-#include "DeviceContext.h"
 #include "LegendPainter.h"
 #include "LineReader.h"
+#include "PlotCanvas.h"
+#include "WorldView.h"
 
 namespace fuzzinput {
 
@@ -35,11 +36,11 @@ std::optional<ContourData> readContour(const QByteArray& bytes)
 
 // The window a contour pane starts with: the undeformed mesh with a margin;
 // returns the window's side.
-double showWholeMesh(const ContourData& data, CGraDCPlotter& plotter)
+double showWholeMesh(const ContourData& data, WorldView& view)
 {
     const ModelExtent extent = modelExtent(data);
     const double half = 0.6 * std::max(extent.width, extent.height);
-    plotter.SetWindow(WorldPoint{extent.centreX - half, extent.centreY - half},
+    view.setWindow(WorldPoint{extent.centreX - half, extent.centreY - half},
                       WorldPoint{extent.centreX + half, extent.centreY + half});
     return 2 * half;
 }
@@ -50,31 +51,27 @@ void draw(const ContourData& data)
     constexpr int kHeight = 120;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(0xFFFFFF);
-    DeviceContext dc(image);
+    QPainter painter(&image);
 
-    CGraDCPlotter contour(false);
-    contour.SetViewport(LogicalPoint{0, -kHeight}, LogicalPoint{kWidth - 1, -1});
+    WorldView contour(false);
+    contour.setDeviceRect(QRectF(0, 0, kWidth, kHeight));
     const double side = showWholeMesh(data, contour);
-    contour.AttachDC(&dc);
     PlotOptions options;
     options.component = data.nComponents() - 1;
     options.nodeNumbers = true;
     options.elementNumbers = true;
     options.factorKnown = true;
     options.factor = autoFactor(data, side, side);
-    contour.BeginPlot();
-    ContourPainter().paint(data, options, contour);
-    contour.EndPlot();
-    contour.AttachDC(nullptr);
+    {
+        PlotCanvas canvas(painter, contour, 96);
+        ContourPainter().paint(data, options, canvas);
+    }
 
-    CGraDCPlotter legend(false);
-    setUpLegendPlotter(legend);
-    legend.SetViewport(LogicalPoint{0, -kHeight}, LogicalPoint{kWidth / 3, -1});
-    legend.AttachDC(&dc);
-    legend.BeginPlot();
-    paintLegend(data, options, legend);
-    legend.EndPlot();
-    legend.AttachDC(nullptr);
+    WorldView legend(false);
+    legend.setDeviceRect(QRectF(0, 0, kWidth / 3, kHeight));
+    setUpLegendView(legend);
+    PlotCanvas canvas(painter, legend, 96);
+    paintLegend(data, options, canvas);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #pragma once
-// An offscreen image of a contour pane and a plotter prepared on it as the
-// graphics view prepares one for a paint: the viewport covers the image.
+// An offscreen image of a contour pane and a view prepared on it as the plot
+// view prepares its own for a paint: the device rectangle covers the image.
 
-#include "CGraDCPlotter.h"
-#include "DeviceContext.h"
+#include "WorldView.h"
 
 #include <QImage>
 
@@ -14,10 +13,7 @@ inline QImage paneImage(int width, int height)
     return image;
 }
 
-inline void prepareOnImage(CGraDCPlotter& plotter, DeviceContext& dc, const QImage& image)
+inline void prepareOnImage(WorldView& view, const QImage& image)
 {
-    const LogicalPoint topLeft = dc.DeviceToLogical(0, 0);
-    const LogicalPoint bottomRight = dc.DeviceToLogical(image.width(), image.height());
-    plotter.SetViewport(LogicalPoint{topLeft.x, bottomRight.y}, LogicalPoint{bottomRight.x - 1, topLeft.y - 1});
-    plotter.AttachDC(&dc);
+    view.setDeviceRect(QRectF(image.rect()));
 }

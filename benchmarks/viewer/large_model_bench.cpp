@@ -15,9 +15,15 @@
 #include "CantileverModel.h"
 #include "PaneImage.h"
 #include "ContourPainter.h"
+#include "ContourPane.h"
 #include "Document.h"
+#include "PlotCanvas.h"
 
+#include <QPainter>
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSize>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -101,30 +107,28 @@ void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
     }
     const View view = View(state.range(0));
     QImage image = paneImage(1200, 800);
-    CGraDCPlotter plotter(true);
-    setUpContourPlotter(plotter, doc.data());
+    WorldView world(true);
+    setUpContourView(world, doc.data());
+    prepareOnImage(world, image);
     if (view != View::Whole)
-        plotter.ZoomBy(0.1);
+        world.zoomBy(0.1);
     PlotOptions options;
     ContourPainter painter;
     painter.setOutline(&doc.outline());
 
     for (auto _ : state) {
-        DeviceContext dc(image);
+        if (view != View::PanStrip)
+            image.fill(Qt::white);
+        QPainter device(&image);
         if (view == View::PanStrip) {
             // A pan step moves the picture and draws only what it uncovers.
             const QRect strip(0, 0, 16, image.height());
-            dc.SetClipRect(strip);
-            dc.FillDeviceRect(strip, qRgb(255, 255, 255));
-        } else {
-            image.fill(Qt::white);
+            device.setClipRect(strip);
+            device.fillRect(strip, Qt::white);
         }
-        prepareOnImage(plotter, dc, image);
-        plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
-        painter.paint(doc.data(), options, plotter);
-        plotter.EndPlot();
-        plotter.AttachDC(nullptr);
+        settleOptions(options, world, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        PlotCanvas canvas(device, world, 96);
+        painter.paint(doc.data(), options, canvas);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(doc.data().nElements()));
 }
@@ -147,19 +151,17 @@ void openAndPaintLargeModel2M(benchmark::State& state)
             state.SkipWithError("the generated file was refused");
             return;
         }
-        CGraDCPlotter plotter(true);
-        setUpContourPlotter(plotter, doc.data());
+        WorldView view(true);
+        setUpContourView(view, doc.data());
         PlotOptions options;
         ContourPainter painter;
-        DeviceContext dc(image);
         image.fill(Qt::white);
-        prepareOnImage(plotter, dc, image);
-        plotter.BeginPlot();
-        settleOptions(options, plotter, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        prepareOnImage(view, image);
+        QPainter device(&image);
+        settleOptions(options, view, [&doc](double aspect) { return doc.automaticFactor(aspect); });
+        PlotCanvas canvas(device, view, 96);
         painter.setOutline(&doc.outline());
-        painter.paint(doc.data(), options, plotter);
-        plotter.EndPlot();
-        plotter.AttachDC(nullptr);
+        painter.paint(doc.data(), options, canvas);
     }
 }
 
@@ -183,6 +185,35 @@ void repaintLargeModel2M(benchmark::State& state)
 {
     static Document doc;
     repaintModel(state, squarePath, doc);
+}
+
+// The window's repaint after a resize: a contour pane (scroll bars and
+// all) showing the strip, resized between 1200 x 800 and 1180 x 790 pixels
+// and repainted at once, as a window being dragged larger and smaller is.
+void resizeRepaintLargeModel(benchmark::State& state)
+{
+    static Document doc;
+    if (doc.isEmpty() && !doc.open(stripPath())) {
+        state.SkipWithError("the generated file was refused");
+        return;
+    }
+    PlotOptions options;
+    ContourPane pane(&doc, options);
+    pane.resize(1200, 800);
+    pane.show();
+    pane.initialUpdate();
+    QCoreApplication::processEvents();
+    pane.viewport()->repaint();
+    bool smaller = false;
+    for (auto _ : state) {
+        smaller = !smaller;
+        pane.resize(smaller ? QSize(1180, 790) : QSize(1200, 800));
+        QCoreApplication::sendPostedEvents();
+        pane.viewport()->repaint();
+        // Drawn by the repaint; drawn here if the platform left it undrawn.
+        benchmark::DoNotOptimize(pane.picture().constBits());
+    }
+    state.counters["width"] = pane.viewport()->width();
 }
 
 double seconds(const timeval& t)
@@ -242,6 +273,8 @@ BENCHMARK(repaintLargeModel)
     ->Arg(int(View::ZoomedIn))
     ->Arg(int(View::PanStrip))
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(resizeRepaintLargeModel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(openLargeModel2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndPaintLargeModel2M)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
-// The viewer's benchmarks draw into offscreen images: a GUI application on
-// the offscreen platform unless the environment names another.
-#include <QGuiApplication>
+// The viewer's benchmarks draw into offscreen images and panes: a widgets
+// application on the offscreen platform unless the environment names
+// another.
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

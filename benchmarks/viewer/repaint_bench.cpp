@@ -6,6 +6,9 @@
 #include "ContourData.h"
 #include "ContourPainter.h"
 #include "PaneImage.h"
+#include "PlotCanvas.h"
+
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -52,14 +55,11 @@ ContourData generatedMesh()
     return data;
 }
 
-// Options with the automatic factor for the plotter's drawing area, as a
-// window's first repaint finds it.
-PlotOptions withAutomaticFactor(const ContourData& data, CGraDCPlotter& plotter)
+// Options with the automatic factor for the view's window, as a window's
+// first repaint finds it.
+PlotOptions withAutomaticFactor(const ContourData& data, const WorldView& view)
 {
-    plotter.BeginPlot();
-    WorldPoint lowerLeft, upperRight;
-    plotter.GetDrawArea(lowerLeft, upperRight);
-    plotter.EndPlot();
+    const WorldPoint lowerLeft = view.lowerLeft(), upperRight = view.upperRight();
     PlotOptions options;
     options.factorKnown = true;
     options.factor = autoFactor(data, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
@@ -70,51 +70,40 @@ void fullRepaint(benchmark::State& state)
 {
     ContourData data = generatedMesh();
     QImage image = paneImage(1200, 800);
-    CGraDCPlotter plotter(true);
-    setUpContourPlotter(plotter, data);
-    PlotOptions options = withAutomaticFactor(data, plotter);
+    WorldView view(true);
+    setUpContourView(view, data);
+    prepareOnImage(view, image);
+    PlotOptions options = withAutomaticFactor(data, view);
     options.showMesh = state.range(0);
     ContourPainter painter;
 
     for (auto _ : state) {
         image.fill(Qt::white);
-        DeviceContext dc(image);
-        dc.SetDirectRaster(state.range(1) != 0);
-        prepareOnImage(plotter, dc, image);
-        plotter.BeginPlot();
-        painter.paint(data, options, plotter);
-        plotter.EndPlot();
-        plotter.AttachDC(nullptr);
+        QPainter device(&image);
+        PlotCanvas canvas(device, view, 96);
+        painter.paint(data, options, canvas);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));
 }
 
-// The same repaint with no device context attached: the plot data's own work
-// (positions, banding, world-to-logical conversion) without rasterising.
+// The same repaint on a canvas without a painter: the plot data's own work
+// (positions, banding) without rasterising.
 void repaintWithoutDevice(benchmark::State& state)
 {
     ContourData data = generatedMesh();
-    CGraDCPlotter plotter(true);
-    setUpContourPlotter(plotter, data);
-    plotter.SetViewport(LogicalPoint{0, -833}, LogicalPoint{1249, -1});
-    PlotOptions options = withAutomaticFactor(data, plotter);
+    WorldView view(true);
+    setUpContourView(view, data);
+    view.setDeviceRect(QRectF(0, 0, 1200, 800));
+    PlotOptions options = withAutomaticFactor(data, view);
     options.showMesh = state.range(0);
     ContourPainter painter;
-    for (auto _ : state) {
-        plotter.BeginPlot();
-        painter.paint(data, options, plotter);
-        plotter.EndPlot();
-    }
+    PlotCanvas canvas(view);
+    for (auto _ : state)
+        painter.paint(data, options, canvas);
     state.SetItemsProcessed(state.iterations() * std::int64_t(data.elements.size()));
 }
 
 } // namespace
 
-BENCHMARK(fullRepaint)
-    ->ArgNames({"mesh", "direct"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRepaint)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(repaintWithoutDevice)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

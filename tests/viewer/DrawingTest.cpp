@@ -19,7 +19,7 @@
 #include <cmath>
 
 using viewertest::ImagePlot;
-using viewertest::RecordingPlotter;
+using viewertest::RecordingCanvas;
 
 namespace {
 
@@ -45,15 +45,14 @@ bool near(const WorldPoint& p, double x, double y)
     return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9;
 }
 
-void draw(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void draw(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
-    ContourPainter().paint(data, options, plotter);
+    ContourPainter().paint(data, options, canvas);
 }
 
-QRgb bandColour(int band)
+QRgb shown(int band)
 {
-    const BandColor& c = kBandColors[band];
-    return viewertest::storedBandColour(c.red, c.green, c.blue);
+    return bandColour(band) & 0xFFFFFF;
 }
 
 } // namespace
@@ -183,23 +182,23 @@ private slots:
         ContourData data = squareData(1.0, {0, 1, 2, 3});
         PlotOptions options;
         options.showMesh = 1;
-        RecordingPlotter plotter;
-        draw(data, options, plotter);
-        QVERIFY(!plotter.fills.empty());
-        QCOMPARE(plotter.path.size(), std::size_t(1));
+        RecordingCanvas canvas;
+        draw(data, options, canvas);
+        QVERIFY(!canvas.fills.empty());
+        QCOMPARE(canvas.path.size(), std::size_t(1));
         const std::optional<ValueRange> range = valueRange(data, 0);
         QVERIFY(range);
         QCOMPARE(range->min, 0.0);
         QCOMPARE(range->max, 3.0);
 
         options.showMesh = 0;
-        RecordingPlotter bandsOnly;
+        RecordingCanvas bandsOnly;
         draw(data, options, bandsOnly);
         QVERIFY(!bandsOnly.fills.empty());
         QVERIFY(bandsOnly.path.empty());
 
         options.component = -1;
-        RecordingPlotter meshOnly;
+        RecordingCanvas meshOnly;
         draw(data, options, meshOnly);   // the mesh, though not asked for
         QVERIFY(meshOnly.fills.empty());
         QCOMPARE(meshOnly.path.size(), std::size_t(1));
@@ -210,10 +209,10 @@ private slots:
         Document doc;
         QVERIFY(doc.open(kData + "/zero.con"));
         PlotOptions options;
-        RecordingPlotter plotter;
-        draw(doc.data(), options, plotter);
-        paintLegend(doc.data(), options, plotter);
-        QVERIFY(plotter.path.empty() && plotter.fills.empty() && plotter.texts.empty());
+        RecordingCanvas canvas;
+        draw(doc.data(), options, canvas);
+        paintLegend(doc.data(), options, canvas);
+        QVERIFY(canvas.path.empty() && canvas.fills.empty() && canvas.texts.empty());
     }
 
     // Six- and eight-node elements are outlined through their corners;
@@ -227,23 +226,23 @@ private slots:
         options.component = -1;
         options.nodeNumbers = 1;
         options.elementNumbers = 1;
-        RecordingPlotter plotter;
-        draw(doc.data(), options, plotter);
+        RecordingCanvas canvas;
+        draw(doc.data(), options, canvas);
 
-        QCOMPARE(plotter.path.size(), std::size_t(2));
-        const std::vector<WorldPoint>& quad = plotter.path[0];
+        QCOMPARE(canvas.path.size(), std::size_t(2));
+        const std::vector<WorldPoint>& quad = canvas.path[0];
         QCOMPARE(quad.size(), std::size_t(5));
         QVERIFY(near(quad[0], 0, 0) && near(quad[1], 2, 0) && near(quad[2], 2, 2) && near(quad[3], 0, 2)
                 && near(quad[4], 0, 0));
-        const std::vector<WorldPoint>& tri = plotter.path[1];
+        const std::vector<WorldPoint>& tri = canvas.path[1];
         QCOMPARE(tri.size(), std::size_t(4));
         QVERIFY(near(tri[0], 2, 0) && near(tri[1], 4, 0) && near(tri[2], 2, 2) && near(tri[3], 2, 0));
 
-        QCOMPARE(plotter.textStrings(),
+        QCOMPARE(canvas.textStrings(),
                  (QStringList{"1", "1", "2", "3", "4", "5", "6", "7", "8", "2", "2", "9", "3", "11", "10", "6"}));
-        QVERIFY(near(plotter.texts[0].at, 1, 1));           // element 1 at its corner mean
-        QVERIFY(near(plotter.texts[9].at, 8 / 3.0, 2 / 3.0)); // element 2
-        QVERIFY(near(plotter.texts[14].at, 3, 1));          // node 10, a mid-side node
+        QVERIFY(near(canvas.texts[0].at, 1, 1));           // element 1 at its corner mean
+        QVERIFY(near(canvas.texts[9].at, 8 / 3.0, 2 / 3.0)); // element 2
+        QVERIFY(near(canvas.texts[14].at, 3, 1));          // node 10, a mid-side node
     }
 
     // Extremes and probes are labelled with their values: on a square where
@@ -257,14 +256,14 @@ private slots:
         options.showMesh = false;
         options.showExtremes = true;
         options.probes = {ProbePin{0.5, 1.0}, ProbePin{5.0, 5.0}};
-        RecordingPlotter plotter;
-        draw(data, options, plotter);
-        QCOMPARE(plotter.textStrings(), (QStringList{"MIN = 0.0000E+00", "MAX = 4.0000E+00", "S = 1.5000E+00",
+        RecordingCanvas canvas;
+        draw(data, options, canvas);
+        QCOMPARE(canvas.textStrings(), (QStringList{"MIN = 0.0000E+00", "MAX = 4.0000E+00", "S = 1.5000E+00",
                                                      "outside the model"}));
         // Each label beside its point, up and to the right.
-        QVERIFY(plotter.texts[0].at.x > 0.0 && plotter.texts[0].at.x < 0.5 && plotter.texts[0].at.y > 0.0);
-        QVERIFY(plotter.texts[1].at.x > 2.0 && plotter.texts[1].at.x < 2.5 && plotter.texts[1].at.y > 2.0);
-        QVERIFY(plotter.texts[2].at.x > 0.5 && plotter.texts[2].at.x < 1.0);
+        QVERIFY(canvas.texts[0].at.x > 0.0 && canvas.texts[0].at.x < 0.5 && canvas.texts[0].at.y > 0.0);
+        QVERIFY(canvas.texts[1].at.x > 2.0 && canvas.texts[1].at.x < 2.5 && canvas.texts[1].at.y > 2.0);
+        QVERIFY(canvas.texts[2].at.x > 0.5 && canvas.texts[2].at.x < 1.0);
     }
 
     // A probe is a material point: on a square moved 0.5 to the right as
@@ -281,12 +280,12 @@ private slots:
         options.factor = 2.0;
         options.showMesh = false;
         options.probes = {ProbePin{0.5, 1.0}, ProbePin{2.2, 1.0}};
-        RecordingPlotter plotter;
-        draw(data, options, plotter);
-        QCOMPARE(plotter.textStrings(), (QStringList{"S = 1.5000E+00", "outside the model"}));
-        QVERIFY(plotter.texts[0].at.x > 1.0 && plotter.texts[0].at.x < 1.5);
+        RecordingCanvas canvas;
+        draw(data, options, canvas);
+        QCOMPARE(canvas.textStrings(), (QStringList{"S = 1.5000E+00", "outside the model"}));
+        QVERIFY(canvas.texts[0].at.x > 1.0 && canvas.texts[0].at.x < 1.5);
         // The marker's first stroke crosses the point drawn.
-        const std::vector<WorldPoint>& stroke = plotter.path[0];
+        const std::vector<WorldPoint>& stroke = canvas.path[0];
         QVERIFY(near(WorldPoint{(stroke.front().x + stroke.back().x) / 2, (stroke.front().y + stroke.back().y) / 2},
                      1.0, 1.0));
     }
@@ -302,19 +301,19 @@ private slots:
         options.factorKnown = 1;
         options.factor = 2.0;
         options.elementNumbers = 1;
-        RecordingPlotter plotter;
-        draw(data, options, plotter);
-        QVERIFY(near(plotter.path[0][1], 2, 0));
-        QVERIFY(near(plotter.path[0][2], 1, 0.5));
-        QVERIFY(near(plotter.texts[0].at, 1, 0.5 / 3));
+        RecordingCanvas canvas;
+        draw(data, options, canvas);
+        QVERIFY(near(canvas.path[0][1], 2, 0));
+        QVERIFY(near(canvas.path[0][2], 1, 0.5));
+        QVERIFY(near(canvas.texts[0].at, 1, 0.5 / 3));
         bool bandReachesDeformedNode = false;
-        for (const auto& fill : plotter.fills)
+        for (const auto& fill : canvas.fills)
             for (const WorldPoint& p : fill.points)
                 bandReachesDeformedNode = bandReachesDeformedNode || near(p, 2, 0);
         QVERIFY(bandReachesDeformedNode);
 
         options.deformed = 0;
-        RecordingPlotter flat;
+        RecordingCanvas flat;
         draw(data, options, flat);
         QVERIFY(near(flat.path[0][1], 1, 0));
     }
@@ -326,23 +325,19 @@ private slots:
     {
         ContourData flat = squareData(10.0, {4, 4, 4, 4});
         ImagePlot plot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
-        loadBandColors(plot.plotter);
         PlotOptions options;
         options.showMesh = 0;
-        plot.plotter.BeginPlot();
-        draw(flat, options, plot.plotter);
-        QCOMPARE(plot.pixel(50, 50), bandColour(9));
-        QCOMPARE(plot.pixel(5, 95), bandColour(9));
+        draw(flat, options, *plot.canvas);
+        QCOMPARE(plot.pixel(50, 50), shown(9));
+        QCOMPARE(plot.pixel(5, 95), shown(9));
 
         ContourData ramp = squareData(10.0, {0, 10, 10, 0});
         ImagePlot rampPlot(100, 100, WorldPoint{0, 0}, WorldPoint{10, 10});
-        loadBandColors(rampPlot.plotter);
         options.showMesh = 1;
-        rampPlot.plotter.BeginPlot();
-        draw(ramp, options, rampPlot.plotter);
+        draw(ramp, options, *rampPlot.canvas);
         rampPlot.finish();
         for (int band = 0; band < 10; ++band)
-            QCOMPARE(rampPlot.pixel(10 * band + 5, 50), bandColour(band));
+            QCOMPARE(rampPlot.pixel(10 * band + 5, 50), shown(band));
         QCOMPARE(rampPlot.pixel(0, 50), 0u); // the left edge of the outline
     }
 
@@ -362,7 +357,7 @@ private slots:
             options.component = component;
             options.showMesh = false;
             options.showExtremes = true;
-            RecordingPlotter fromRows, fromElements;
+            RecordingCanvas fromRows, fromElements;
             kept.paint(doc.data(), options, fromRows);
             draw(doc.data(), options, fromElements);
             QVERIFY(!fromRows.fills.empty());
@@ -370,7 +365,7 @@ private slots:
             QCOMPARE(fromRows.textStrings().size(), 2);
             QCOMPARE(fromRows.fills.size(), fromElements.fills.size());
             for (std::size_t i = 0; i < fromRows.fills.size(); ++i) {
-                QCOMPARE(fromRows.fills[i].fillColor, fromElements.fills[i].fillColor);
+                QCOMPARE(fromRows.fills[i].colour, fromElements.fills[i].colour);
                 QCOMPARE(fromRows.fills[i].points.size(), fromElements.fills[i].points.size());
                 for (std::size_t k = 0; k < fromRows.fills[i].points.size(); ++k)
                     QVERIFY(near(fromRows.fills[i].points[k], fromElements.fills[i].points[k].x,
@@ -387,13 +382,14 @@ private slots:
         PlotOptions options;
         options.showMesh = 0;
         ContourPainter painter;
-        RecordingPlotter warmUp;
+        RecordingCanvas warmUp;
         painter.paint(doc.data(), options, warmUp);
-        CGraDCPlotter plotter(false); // no device: only the painter's own work
-        painter.paint(doc.data(), options, plotter);
+        const WorldView view(false);
+        PlotCanvas canvas(view); // no device: only the painter's own work
+        painter.paint(doc.data(), options, canvas);
         const long before = testsupport::allocationCount();
         for (int i = 0; i < 100; ++i)
-            painter.paint(doc.data(), options, plotter);
+            painter.paint(doc.data(), options, canvas);
         QCOMPARE(testsupport::allocationCount() - before, 0L);
     }
 };

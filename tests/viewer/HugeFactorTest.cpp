@@ -26,10 +26,7 @@ QImage repaint(Document& doc, double factor)
     options.nodeNumbers = 1;
     options.elementNumbers = 1;
     ImagePlot plot(200, 100, WorldPoint{-1, -1}, WorldPoint{5, 2});
-    loadBandColors(plot.plotter);
-    plot.plotter.BeginPlot();
-    ContourPainter().paint(doc.data(), options, plot.plotter);
-    plot.plotter.EndPlot();
+    ContourPainter().paint(doc.data(), options, *plot.canvas);
     plot.finish();
     return plot.image;
 }

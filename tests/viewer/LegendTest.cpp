@@ -16,7 +16,7 @@
 #include <cmath>
 
 using viewertest::ImagePlot;
-using viewertest::RecordingPlotter;
+using viewertest::RecordingCanvas;
 
 namespace {
 
@@ -37,11 +37,11 @@ ContourData rangeData(double lo, double hi, const std::string& name = "SIG1")
 // What the legend paints, checked against the lines it is sized for.
 QStringList legendTexts(const ContourData& data, const PlotOptions& options = PlotOptions())
 {
-    RecordingPlotter plotter;
-    paintLegend(data, options, plotter);
-    if (plotter.textStrings() != legendLines(data, options))
+    RecordingCanvas canvas;
+    paintLegend(data, options, canvas);
+    if (canvas.textStrings() != legendLines(data, options))
         return {QStringLiteral("painted lines differ from legendLines")};
-    return plotter.textStrings();
+    return canvas.textStrings();
 }
 
 } // namespace
@@ -125,15 +125,15 @@ private slots:
     {
         ContourData data = rangeData(0, 1);
         PlotOptions options;
-        RecordingPlotter plotter;
-        paintLegend(data, options, plotter);
-        QCOMPARE(plotter.texts.size(), std::size_t(12));
+        RecordingCanvas canvas;
+        paintLegend(data, options, canvas);
+        QCOMPARE(canvas.texts.size(), std::size_t(12));
         for (int i = 0; i <= 10; ++i) {
-            QCOMPARE(plotter.texts[i].at.x, 0.35);
-            QVERIFY(std::fabs(plotter.texts[i].at.y - (12 - i) / 13.0) < 1e-12);
+            QCOMPARE(canvas.texts[i].at.x, 0.35);
+            QVERIFY(std::fabs(canvas.texts[i].at.y - (12 - i) / 13.0) < 1e-12);
         }
-        QCOMPARE(plotter.texts[11].at.x, 0.1);
-        QVERIFY(std::fabs(plotter.texts[11].at.y - 1 / 13.0) < 1e-12);
+        QCOMPARE(canvas.texts[11].at.x, 0.1);
+        QVERIFY(std::fabs(canvas.texts[11].at.y - 1 / 13.0) < 1e-12);
     }
 
     // The legend pane as it paints: the top box shows the highest band, the
@@ -150,7 +150,7 @@ private slots:
         for (int c = 0; c < 10; ++c) {
             const BandColor& band = kBandColors[9 - c];
             const int y = 30 * (c + 1) + 15;
-            QCOMPARE(image.pixel(40, y) & 0xFFFFFF, viewertest::storedBandColour(band.red, band.green, band.blue));
+            QCOMPARE(image.pixel(40, y) & 0xFFFFFF, qRgb(band.red, band.green, band.blue) & 0xFFFFFF);
         }
         QCOMPARE(image.pixel(40, 30 * 11 + 15) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF); // below the boxes
         // The boxes' left edge, at 0.1 of the width, is a black line.

@@ -1,13 +1,15 @@
 #pragma once
-// Test doubles for drawing: a plotter that records what is drawn through it
-// (and still draws it), and an image with a device context of 100 pixels per
-// inch, so that one logical unit is one pixel.
+// Test doubles for drawing: a canvas that records what is drawn on it (and
+// still draws it), and an image of 100 pixels per inch showing a world
+// window through such a canvas.
 
-#include "CGraDCPlotter.h"
-#include "DeviceContext.h"
+#include "PlotCanvas.h"
+#include "WorldView.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,46 +22,49 @@ struct RecordedText {
 };
 
 struct RecordedFill {
-    int fillColor;
+    QRgb colour;
     std::vector<WorldPoint> points;
 };
 
-class RecordingPlotter : public CGraDCPlotter {
-public:
-    explicit RecordingPlotter(int fitted = 0) : CGraDCPlotter(fitted) {}
+// The view of a canvas without a device: the canvas keeps a reference to it.
+struct OwnView {
+    WorldView ownView{false};
+};
 
-    void MoveTo(const WorldPoint& p) override
+class RecordingCanvas : private OwnView, public PlotCanvas {
+public:
+    // Without a device: records, draws and measures nothing.
+    RecordingCanvas() : PlotCanvas(ownView) {}
+    RecordingCanvas(QPainter& painter, const WorldView& view, int dotsPerInch)
+        : PlotCanvas(painter, view, dotsPerInch)
+    {
+    }
+
+    void moveTo(const WorldPoint& p) override
     {
         path.push_back({p});
-        CGraDCPlotter::MoveTo(p);
+        PlotCanvas::moveTo(p);
     }
-    void LineTo(const WorldPoint& p) override
+    void lineTo(const WorldPoint& p) override
     {
         if (path.empty())
             path.push_back({});
         path.back().push_back(p);
-        CGraDCPlotter::LineTo(p);
+        PlotCanvas::lineTo(p);
     }
-    void FillPolygonXY(int count, const double* xs, const double* ys) override
+    void fillPolygon(int count, const double* xs, const double* ys) override
     {
-        RecordedFill fill{FillColor(), {}};
+        RecordedFill fill{fillColour(), {}};
         for (int i = 0; i < count; ++i)
             fill.points.push_back(WorldPoint{xs[i], ys[i]});
         fills.push_back(fill);
-        CGraDCPlotter::FillPolygonXY(count, xs, ys);
+        PlotCanvas::fillPolygon(count, xs, ys);
     }
-    void FillPolygon(const CGraPointList& list) override
-    {
-        RecordedFill f{FillColor(), {}};
-        for (int i = 0; i < list.Count(); ++i)
-            f.points.push_back(list[i]);
-        fills.push_back(f);
-        CGraDCPlotter::FillPolygon(list);
-    }
-    void TextAt(const QString& text, const WorldPoint& p) override
+    void text(const QString& text, const WorldPoint& p) override
     {
         texts.push_back({text, p});
-        CGraDCPlotter::TextAt(text, p);
+        rects.push_back(textRect(text, p));
+        PlotCanvas::text(text, p);
     }
 
     QStringList textStrings() const
@@ -70,31 +75,30 @@ public:
         return list;
     }
 
-    std::vector<std::vector<WorldPoint>> path; // one entry per MoveTo with its LineTo points
+    std::vector<std::vector<WorldPoint>> path; // one entry per moveTo with its lineTo points
     std::vector<RecordedFill> fills;
     std::vector<RecordedText> texts;
+    std::vector<QRect> rects;                  // the device pixels of each text
 };
 
-// An image of w x h pixels showing the world window lowerLeft ... upperRight
-// through a fixed-mode recording plotter, prepared as a view prepares its
-// device context.
+// An image of w x h pixels (100 per inch) showing the world window
+// lowerLeft ... upperRight through a recording canvas.
 class ImagePlot {
 public:
-    ImagePlot(int w, int h, WorldPoint lowerLeft, WorldPoint upperRight)
-        : image(makeImage(w, h))
+    ImagePlot(int w, int h, WorldPoint lowerLeft, WorldPoint upperRight) : image(makeImage(w, h)), view(false)
     {
-        dc.emplace(image);
-        plotter.SetWindow(lowerLeft, upperRight);
-        plotter.SetViewport(LogicalPoint{0, -h}, LogicalPoint{w - 1, -1});
-        plotter.AttachDC(&*dc);
+        view.setDeviceRect(QRectF(0, 0, w, h));
+        view.setWindow(lowerLeft, upperRight);
+        painter.emplace(&image);
+        canvas.emplace(*painter, view, 100);
     }
     ~ImagePlot() { finish(); }
 
     // Ends the painting; the image then holds the picture.
     void finish()
     {
-        plotter.AttachDC(nullptr);
-        dc.reset();
+        canvas.reset();
+        painter.reset();
     }
 
     QRgb pixel(int x, int y)
@@ -104,8 +108,9 @@ public:
     }
 
     QImage image;
-    std::optional<DeviceContext> dc;
-    RecordingPlotter plotter;
+    WorldView view;
+    std::optional<QPainter> painter;
+    std::optional<RecordingCanvas> canvas;
 
 private:
     static QImage makeImage(int w, int h)
@@ -117,13 +122,5 @@ private:
         return img;
     }
 };
-
-// The colour a band shows: each component / 255 stored as a fraction x 255,
-// truncated, as the plotter's fill entries keep it.
-inline QRgb storedBandColour(int red, int green, int blue)
-{
-    auto byte = [](int c) { return int(c / 255.0 * 255) & 0xFF; };
-    return qRgb(byte(red), byte(green), byte(blue)) & 0xFFFFFF;
-}
 
 } // namespace viewertest

@@ -32,13 +32,13 @@ TestApp::~TestApp()
 QImage TestApp::picture()
 {
     QApplication::processEvents();
-    return view()->Picture();
+    return view()->picture();
 }
 
-TestApp::CommandState TestApp::state(int id)
+TestApp::CommandState TestApp::state(Command command)
 {
     frame()->updateActions();
-    const QAction* action = frame()->action(id);
+    const QAction* action = frame()->action(command);
     return CommandState{action->isEnabled(), action->isChecked()};
 }
 

@@ -43,7 +43,7 @@ public:
         bool enabled = false;
         bool checked = false;
     };
-    CommandState state(int id);
+    CommandState state(Command command);
 
     QStringList messages;
 

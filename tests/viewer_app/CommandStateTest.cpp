@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "Document.h"
 
 #include <QMenuBar>
@@ -23,13 +23,13 @@ QString stateCode(const TestApp::CommandState& ui)
     return QString(ui.enabled ? 'E' : '-') + QString(ui.checked ? 'x' : ' ');
 }
 
-const int kPlotCommands[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION,   ID_VIEW_SHOWMESH, ID_VIEW_SMOOTHED,
-                             ID_VIEW_DEFORMED,  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS};
+const Command kPlotCommands[] = {Command::Component, Command::Deformation,   Command::ShowMesh, Command::Smoothed,
+                             Command::Deformed,  Command::NodeNumbers, Command::ElementNumbers};
 
 QStringList statesOfPlotCommands(TestApp& t)
 {
     QStringList states;
-    for (int id : kPlotCommands)
+    for (Command id : kPlotCommands)
         states << stateCode(t.state(id));
     return states;
 }
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(options.showMesh, true);
         // Even invoked as a command while greyed, nothing changes.
         options.showMesh = 0;
-        QVERIFY(!t.frame()->runCommand(ID_VIEW_SHOWMESH));
+        QVERIFY(!t.frame()->runCommand(Command::ShowMesh));
         QCOMPARE(options.showMesh, false);
         t.picture();
         QCOMPARE(options.showMesh, true); // the draw forces it in the pane's own options
@@ -96,21 +96,21 @@ private slots:
     void deformationNeedsAFactor()
     {
         TestApp t({dataFile("bent.con")});
-        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("- "));
+        QCOMPARE(stateCode(t.state(Command::Deformation)), QStringLiteral("- "));
         t.picture();
-        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("E "));
+        QCOMPARE(stateCode(t.state(Command::Deformation)), QStringLiteral("E "));
 
         // An empty document never gets one.
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         t.picture();
-        QCOMPARE(stateCode(t.state(ID_VIEW_DEFORMATION)), QStringLiteral("- "));
+        QCOMPARE(stateCode(t.state(Command::Deformation)), QStringLiteral("- "));
         QCOMPARE(t.view()->options().factorKnown, false);
     }
 
     void editCommandsAreDisabled()
     {
         TestApp t({dataFile("bent.con")});
-        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE}) {
+        for (Command id : {Command::Undo, Command::Cut, Command::Paste}) {
             QVERIFY(!t.state(id).enabled);
             QVERIFY(!t.frame()->action(id)->isEnabled());
         }
@@ -119,10 +119,10 @@ private slots:
     void documentCommandsNeedAWindow()
     {
         TestApp t;
-        for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, ID_VIEW_ZOOMIN, ID_VIEW_PAN, ID_WINDOW_NEW})
-            QVERIFY2(!t.state(id).enabled, qPrintable(QString::number(id)));
-        for (int id : {ID_FILE_OPEN, ID_FILE_NEW, ID_FILE_PRINT_SETUP, ID_APP_ABOUT, ID_APP_EXIT})
-            QVERIFY2(t.state(id).enabled, qPrintable(QString::number(id)));
+        for (Command id : {Command::Close, Command::Save, Command::Print, Command::ZoomIn, Command::Pan, Command::NewWindow})
+            QVERIFY2(!t.state(id).enabled, qPrintable(t.frame()->action(id)->text()));
+        for (Command id : {Command::Open, Command::New, Command::PrintSetup, Command::About, Command::Exit})
+            QVERIFY2(t.state(id).enabled, qPrintable(t.frame()->action(id)->text()));
     }
 
     void menusShowTheStateWhenTheyOpen()
@@ -134,25 +134,25 @@ private slots:
         options.elementNumbers = 1;
         menu->popup(QPoint(0, 0));
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(!t.frame()->action(ID_VIEW_SHOWMESH)->isChecked());
-        QVERIFY(!t.frame()->action(ID_VIEW_ELEMENTNUMBERS)->isEnabled());
-        QVERIFY(t.frame()->action(ID_VIEW_ELEMENTNUMBERS)->isChecked());
+        QVERIFY(!t.frame()->action(Command::ShowMesh)->isChecked());
+        QVERIFY(!t.frame()->action(Command::ElementNumbers)->isEnabled());
+        QVERIFY(t.frame()->action(Command::ElementNumbers)->isChecked());
         menu->hide();
     }
 
     void toolbarFollowsTheMouseMode()
     {
         TestApp t({dataFile("bent.con")});
-        QAction* pan = t.frame()->action(ID_VIEW_PAN);
-        QAction* magnify = t.frame()->action(ID_VIEW_MAGNIFY);
+        QAction* pan = t.frame()->action(Command::Pan);
+        QAction* magnify = t.frame()->action(Command::Magnify);
         QTRY_VERIFY(pan->isEnabled()); // the document's window brought the view commands
         pan->trigger();
         QTRY_VERIFY(pan->isChecked());
         // Changed without a command: the buttons follow all the same.
-        t.view()->OnMagnify();
+        t.view()->toggleMagnify();
         QTRY_VERIFY(magnify->isChecked());
         QVERIFY(!pan->isChecked());
-        t.view()->OnMagnify();
+        t.view()->toggleMagnify();
         QTRY_VERIFY(!magnify->isChecked());
     }
 
@@ -163,7 +163,7 @@ private slots:
         TestApp t;
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
-        QVERIFY(!t.frame()->action(ID_FILE_PRINT)->isEnabled());
+        QVERIFY(!t.frame()->action(Command::Print)->isEnabled());
         t.app().openFile(dataFile("bent.con")); // no event loop runs: the action is stale
         bool dialogShown = false;
         apptest::whenShown<QPrintDialog>([&](QPrintDialog* dialog) {
@@ -178,7 +178,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         t.frame()->updateActions();
-        QAction* numbers = t.frame()->action(ID_VIEW_NODENUMBERS);
+        QAction* numbers = t.frame()->action(Command::NodeNumbers);
         QVERIFY(numbers->isEnabled());
         t.view()->options().showMesh = 0;
         numbers->trigger();
@@ -218,8 +218,8 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* first = t.view();
-        t.frame()->runCommand(ID_WINDOW_NEW);
-        t.frame()->runCommand(ID_WINDOW_TILE_HORZ);
+        t.frame()->runCommand(Command::NewWindow);
+        t.frame()->runCommand(Command::Tile);
         QVERIFY(t.view() != first);
         apptest::whenShown<QMenu>([](QMenu* menu) {
             QAction* smoothed = menu->actions().at(3);

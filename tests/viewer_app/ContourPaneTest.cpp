@@ -8,10 +8,9 @@
 #include "AppTestMain.h"
 
 #include "BandColors.h"
-#include "CommandIds.h"
+#include "Command.h"
 #include "ContourFileWriter.h"
 #include "Document.h"
-#include "LowEnglishMapping.h"
 #include "MagnifyDialog.h"
 #include "PlotPage.h"
 
@@ -41,10 +40,7 @@ namespace {
 // Pixel of a world point in the view's last picture.
 QPoint pixelOf(ContourPane* view, double x, double y)
 {
-    LogicalPoint logical;
-    view->Plotter().WorldToLogical(WorldPoint{x, y}, logical);
-    return QPoint(lowenglish::logicalToDeviceX(logical.x, view->viewport()->logicalDpiX()),
-                  lowenglish::logicalToDeviceY(logical.y, view->viewport()->logicalDpiY()));
+    return view->view().deviceAt(WorldPoint{x, y}).toPoint();
 }
 
 bool sameColour(QRgb pixel, QRgb colour)
@@ -134,7 +130,7 @@ QImage blankPage(QSizeF inches, int dotsPerInch)
 void zoomToTheLeftEnd(ContourPane* view)
 {
     view->zoomAbout(pixelOf(view, 0.2, 0.5), std::pow(1.1, -20));
-    view->Picture();
+    view->picture();
 }
 
 } // namespace
@@ -149,7 +145,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         const QImage image = t.picture();
         QVERIFY(image.width() > 400);
 
@@ -193,7 +189,7 @@ private slots:
         ContourPane* view = t.view();
         view->options().component = -1;
         view->options().showMesh = 0;
-        view->Invalidate();
+        view->invalidate();
         const QImage image = t.picture();
         for (int k = 0; k < kBandColorCount; ++k)
             if (band(k) != kWhite && k != 5)
@@ -205,23 +201,23 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         const int withoutNumbers = countColour(t.picture(), kBlack);
-        t.frame()->runCommand(ID_VIEW_NODENUMBERS);
-        t.frame()->runCommand(ID_VIEW_ELEMENTNUMBERS);
+        t.frame()->runCommand(Command::NodeNumbers);
+        t.frame()->runCommand(Command::ElementNumbers);
         const QImage image = t.picture();
         QVERIFY(countColour(image, kBlack) > withoutNumbers + 50);
         // Labels sit on white boxes (baseline a little below the point).
         QVERIFY(colourNear(image, pixelOf(view, 1.0, 0.5), kWhite, 12));
         // Mesh off: no outlines and no numbers at all.
-        t.frame()->runCommand(ID_VIEW_SHOWMESH);
+        t.frame()->runCommand(Command::ShowMesh);
         QCOMPARE(countColour(t.picture(), kBlack), 0);
     }
 
     void emptyDocumentDrawsNothing()
     {
         TestApp t;
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         const QImage image = t.picture();
         QCOMPARE(countColour(image, kWhite), image.width() * image.height());
     }
@@ -236,12 +232,12 @@ private slots:
             QPrinter& printer = t.app().printer();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            t.view()->OnFilePrintDirect();
+            t.view()->printDirect();
             QFile file(pdf);
             return file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF" ? file.size() : -1;
         };
         const qint64 model = printedSize("model.pdf");
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         const qint64 empty = printedSize("empty.pdf");
         QVERIFY(empty > 0);
         QVERIFY2(model > empty + 150, qPrintable(QString("%1 against %2").arg(model).arg(empty)));
@@ -255,7 +251,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         for (const int dpi : {96, 300}) {
             QImage page = blankPage(QSizeF(8.0, 6.0), dpi);
@@ -298,7 +294,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         QImage page = blankPage(QSizeF(8.0, 6.0), 96);
         QVERIFY(view->paintPage(page));
@@ -397,7 +393,7 @@ private slots:
                 }
                 dialog->reject();
             });
-            QVERIFY(t.frame()->runCommand(ID_FILE_PRINT_PREVIEW));
+            QVERIFY(t.frame()->runCommand(Command::PrintPreview));
             QCOMPARE(pages, 1);
             QCOMPARE(shown, orientation);
         }
@@ -435,20 +431,20 @@ private slots:
         t.picture();
         QTRY_COMPARE(t.frame()->messageText(), note);
         QVERIFY(t.view()->meshHidden());
-        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+        QVERIFY(t.state(Command::ShowMesh).checked);
 
         for (int i = 0; i < 30; ++i)   // 1.1^30: about 17 times closer
-            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+            QVERIFY(t.frame()->runCommand(Command::ZoomIn));
         t.picture();
         QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
         QVERIFY(!t.view()->meshHidden());
-        QVERIFY(t.state(ID_VIEW_SHOWMESH).checked);
+        QVERIFY(t.state(Command::ShowMesh).checked);
 
         // Mesh off: nothing is hidden, so nothing to say.
-        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        QVERIFY(t.frame()->runCommand(Command::ResetZoom));
         t.picture();
         QTRY_COMPARE(t.frame()->messageText(), note);
-        QVERIFY(t.frame()->runCommand(ID_VIEW_SHOWMESH));
+        QVERIFY(t.frame()->runCommand(Command::ShowMesh));
         t.picture();
         QTRY_COMPARE(t.frame()->messageText(), QStringLiteral("Ready"));
     }
@@ -460,7 +456,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         const QString text = view->cursorText(pixelOf(view, 1.0, 0.5));
         static const QRegularExpression form(
@@ -493,7 +489,7 @@ private slots:
         QVERIFY(view->cursorText(pixelOf(view, 1.0, 0.5)).startsWith("UMAG = "));
 
         // Deformed: the sagging tip is inside, the corner it left is not.
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         const double drop = view->options().factor * 0.01;
         QVERIFY(!view->cursorText(pixelOf(view, 3.9, 0.5 - drop)).isEmpty());
@@ -506,24 +502,24 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         const int before = countColour(t.picture(), kBlack);
-        QVERIFY(!t.state(ID_VIEW_CLEARPROBES).enabled);
-        QVERIFY(t.frame()->runCommand(ID_VIEW_PROBE));
-        QVERIFY(t.state(ID_VIEW_PROBE).checked);
+        QVERIFY(!t.state(Command::ClearProbes).enabled);
+        QVERIFY(t.frame()->runCommand(Command::Probe));
+        QVERIFY(t.state(Command::Probe).checked);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pixelOf(view, 1.0, 0.5));
         QCOMPARE(view->options().probes.size(), std::size_t(1));
         QVERIFY(std::abs(view->options().probes[0].x - 1.0) < 0.05);
         QVERIFY(std::abs(view->options().probes[0].y - 0.5) < 0.05);
         QVERIFY(countColour(t.picture(), kBlack) > before + 100);
-        QVERIFY(t.state(ID_VIEW_CLEARPROBES).enabled);
-        QCOMPARE(t.frame()->action(ID_VIEW_CLEARPROBES)->shortcut(), QKeySequence(Qt::Key_Delete));
+        QVERIFY(t.state(Command::ClearProbes).enabled);
+        QCOMPARE(t.frame()->action(Command::ClearProbes)->shortcut(), QKeySequence(Qt::Key_Delete));
 
         // Pan ends the probe mode, as one mouse mode replaces another.
-        QVERIFY(t.frame()->runCommand(ID_VIEW_PAN));
-        QVERIFY(!t.state(ID_VIEW_PROBE).checked);
+        QVERIFY(t.frame()->runCommand(Command::Pan));
+        QVERIFY(!t.state(Command::Probe).checked);
 
-        QVERIFY(t.frame()->runCommand(ID_VIEW_CLEARPROBES));
+        QVERIFY(t.frame()->runCommand(Command::ClearProbes));
         QVERIFY(view->options().probes.empty());
         QCOMPARE(countColour(t.picture(), kBlack), before);
     }
@@ -544,7 +540,7 @@ private slots:
         QVERIFY2(view->cursorText(drawn).contains("at (3.0"), qPrintable(view->cursorText(drawn)));
         QVERIFY(view->cursorText(drawn).contains(", 0.5"));
 
-        QVERIFY(t.frame()->runCommand(ID_VIEW_PROBE));
+        QVERIFY(t.frame()->runCommand(Command::Probe));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, drawn);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pixelOf(view, 2.0, 1.3));
         QCOMPARE(view->options().probes.size(), std::size_t(1));
@@ -557,15 +553,15 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         });
         const ProbePin pinned = view->options().probes[0];
-        QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+        QVERIFY(t.frame()->runCommand(Command::Deformation));
         QCOMPARE(view->options().factor, 5.0);
         QCOMPARE(view->options().probes.size(), std::size_t(1));
         QCOMPARE(view->options().probes[0].x, pinned.x);
         QCOMPARE(view->options().probes[0].y, pinned.y);
 
-        QVERIFY(t.state(ID_VIEW_PROBE).checked);
+        QVERIFY(t.state(Command::Probe).checked);
         QTest::keyClick(view, Qt::Key_Escape);
-        QVERIFY(!t.state(ID_VIEW_PROBE).checked);
+        QVERIFY(!t.state(Command::Probe).checked);
     }
 
     // Reset Zoom fits the shape as drawn, and the scroll bars reach all of
@@ -581,23 +577,23 @@ private slots:
             dialog->edit()->setText(QStringLiteral("300"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
         });
-        QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+        QVERIFY(t.frame()->runCommand(Command::Deformation));
         t.picture();
-        const QRect client = view->ClientRect();
+        const QRect client = view->clientRect();
         auto tip = [view] { return pixelOf(view, 4.0, 1.0 - 300 * 0.01); };
         QVERIFY(!client.contains(tip()));
 
-        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        QVERIFY(t.frame()->runCommand(Command::ResetZoom));
         t.picture();
         QVERIFY(client.contains(tip()));
         QVERIFY(client.contains(pixelOf(view, 0.0, 1.0)));
         QVERIFY(colourNear(t.picture(), tip(), kBlack));
 
         for (int i = 0; i < 10; ++i)
-            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+            QVERIFY(t.frame()->runCommand(Command::ZoomIn));
         t.picture();
         QVERIFY(!client.contains(tip()));
-        view->OnScroll(CGraView::ScrollCode::ToEnd, CGraView::ScrollCode::ToEnd, 0);
+        view->scroll(PlotView::ScrollCode::ToEnd, PlotView::ScrollCode::ToEnd, 0);
         t.picture();
         QVERIFY2(client.contains(tip()), qPrintable(QString("%1,%2").arg(tip().x()).arg(tip().y())));
     }
@@ -608,7 +604,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         ContourPane* view = t.view();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         const QPoint at = pixelOf(view, 1.0, 0.5);
         const int span = pixelOf(view, 2.0, 0.5).x() - at.x();
@@ -626,7 +622,7 @@ private slots:
         const QPoint still = pixelOf(view, 1.0, 0.5);
         QVERIFY2((still - at).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(still.x()).arg(still.y())));
         QVERIFY(pixelOf(view, 2.0, 0.5).x() - still.x() > span * 1.15);
-        QVERIFY(t.frame()->runCommand(ID_VIEW_RESETZOOM));
+        QVERIFY(t.frame()->runCommand(Command::ResetZoom));
         t.picture();
         QCOMPARE(pixelOf(view, 2.0, 0.5).x() - pixelOf(view, 1.0, 0.5).x(), span);
     }
@@ -638,10 +634,10 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         t.picture();
-        QVERIFY(t.state(ID_EDIT_COPY).enabled);
-        QVERIFY(t.state(ID_FILE_EXPORT_PICTURE).enabled);
+        QVERIFY(t.state(Command::Copy).enabled);
+        QVERIFY(t.state(Command::ExportPicture).enabled);
         QApplication::clipboard()->clear();
-        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        QVERIFY(t.frame()->runCommand(Command::Copy));
         const QImage copied = QApplication::clipboard()->image();
         QVERIFY(!copied.isNull());
         QCOMPARE(copied.size(), t.child()->splitter()->size());
@@ -667,9 +663,9 @@ private slots:
         QVERIFY(error.contains(".png, .svg or .pdf"));
         QVERIFY(!QFile::exists(t.tempPath("plot.jpg")));
 
-        t.frame()->runCommand(ID_FILE_NEW);
-        QVERIFY(!t.state(ID_EDIT_COPY).enabled);
-        QVERIFY(!t.state(ID_FILE_EXPORT_PICTURE).enabled);
+        t.frame()->runCommand(Command::New);
+        QVERIFY(!t.state(Command::Copy).enabled);
+        QVERIFY(!t.state(Command::ExportPicture).enabled);
     }
 
     // Copy and Export Picture show the window's view: zoomed in about the
@@ -678,11 +674,11 @@ private slots:
     void copyAndExportShowTheWindowsView()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         t.picture();
         zoomToTheLeftEnd(t.view());
         QApplication::clipboard()->clear();
-        QVERIFY(t.frame()->runCommand(ID_EDIT_COPY));
+        QVERIFY(t.frame()->runCommand(Command::Copy));
         const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         const QList<QRect> blocks = bandBlocks(copied);
         QCOMPARE(blocks.size(), 2);
@@ -698,7 +694,7 @@ private slots:
         QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), copied);
     }
 
-    // The page is the plotter's viewport only while it prints.
+    // The page is the view's rectangle only while it prints.
     void windowPictureSurvivesPrinting()
     {
         TestApp t({dataFile("bent.con")});
@@ -706,8 +702,8 @@ private slots:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(t.tempPath("page.pdf"));
-        t.view()->PrintPage(printer);
-        t.view()->Invalidate();
+        t.view()->printPage(printer);
+        t.view()->invalidate();
         QCOMPARE(t.picture(), before);
     }
 };

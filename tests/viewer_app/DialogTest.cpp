@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "ComponentDialog.h"
 #include "LegendPane.h"
 #include "MagnifyDialog.h"
@@ -68,7 +68,7 @@ private slots:
             QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, centreOf(dialog->list(), 2));
             click(dialog, "ok");
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(entries, (QStringList{"NONE", "X", "Y", "UX", "UY", "UMAG"}));
         QCOMPARE(selected, 1); // component 0
         QCOMPARE(t.view()->options().component, 1);
@@ -77,7 +77,7 @@ private slots:
             selected = dialog->list()->currentRow();
             click(dialog, "cancel");
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(selected, 2);
     }
 
@@ -92,7 +92,7 @@ private slots:
             // A double-click on an entry acts as OK.
             doubleClick(dialog->list(), 0);
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(view->options().component, -1);
         QCOMPARE(view->options().showMesh, true);
         QVERIFY(legendIsBlank(t.child()->legend()));
@@ -101,7 +101,7 @@ private slots:
         whenShown<ComponentDialog>([](ComponentDialog* dialog) {
             doubleClick(dialog->list(), 1);
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(view->options().component, 0);
         QVERIFY(!legendIsBlank(t.child()->legend()));
     }
@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, preset);
         TestApp t(emptyDocument ? QStringList{} : QStringList{dataFile("bent.con")});
         if (emptyDocument)
-            t.frame()->runCommand(ID_FILE_NEW);
+            t.frame()->runCommand(Command::New);
         else
             t.view()->options().component = preset;
         int rows = 0;
@@ -131,7 +131,7 @@ private slots:
             dialog->list()->clearSelection();
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(rows, emptyDocument ? 1 : 6); // NONE, X, Y, UX, UY, UMAG
         QCOMPARE(t.view()->options().component, -1);
     }
@@ -143,7 +143,7 @@ private slots:
             QTest::mouseClick(dialog->list()->viewport(), Qt::LeftButton, {}, centreOf(dialog->list(), 2));
             click(dialog, "cancel");
         });
-        t.frame()->runCommand(ID_VIEW_COMPONENT);
+        t.frame()->runCommand(Command::Component);
         QCOMPARE(t.view()->options().component, 0);
     }
 
@@ -162,7 +162,7 @@ private slots:
             QVERIFY(dialog->isVisible()); // Reset keeps the dialog open
             click(dialog, "ok");
         });
-        t.frame()->runCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(Command::Deformation);
         QCOMPARE(shown, QStringLiteral("0.333333333333333"));
         QCOMPARE(afterReset, QString::asprintf("%.15g", options.defaultFactor));
         QCOMPARE(options.factor, options.defaultFactor);
@@ -230,7 +230,7 @@ private slots:
             selected = dialog->edit()->selectedText();
             click(dialog, "cancel");
         });
-        t.frame()->runCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(Command::Deformation);
         QCOMPARE(t.messages, QStringList{message});
         QVERIFY(stayedOpen);
         QCOMPARE(selected, entry);
@@ -245,17 +245,17 @@ private slots:
         TestApp t({dataFile("bent.con")});
         t.picture();
         PlotOptions& options = t.view()->options();
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         QCOMPARE(options.deformed, false);
         whenShown<MagnifyDialog>([](MagnifyDialog* dialog) {
             dialog->edit()->selectAll();
             QTest::keyClicks(dialog->edit(), " 0 ");
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->runCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(Command::Deformation);
         QCOMPARE(options.deformed, true);
         QCOMPARE(options.factor, 0.0);
-        QVERIFY(t.state(ID_VIEW_DEFORMED).checked);
+        QVERIFY(t.state(Command::Deformed).checked);
     }
 
     void magnificationCancelChangesNothing()
@@ -270,7 +270,7 @@ private slots:
             QTest::keyClicks(dialog->edit(), "7");
             click(dialog, "cancel");
         });
-        t.frame()->runCommand(ID_VIEW_DEFORMATION);
+        t.frame()->runCommand(Command::Deformation);
         QCOMPARE(options.factor, factor);
         QCOMPARE(options.deformed, false);
     }

@@ -11,7 +11,7 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "CommandTable.h"
 #include "ComponentDialog.h"
 #include "Document.h"
@@ -138,11 +138,11 @@ private slots:
         QVERIFY(t.started());
         Answerer answerer(random);
         const QList<FileChoice> files = fileChoices();
-        QList<int> commands;
+        QList<Command> commands;
         for (const CommandInfo* info : allCommands())
-            commands << info->id;
+            commands << info->command;
         for (int i = 0; i < kRecentFileCount; ++i)
-            commands << ID_FILE_MRU_FILE1 + i;
+            commands << recentFileCommand(i);
         const int keys[][2] = {{Qt::Key_F6, 0},
                                {Qt::Key_F6, Qt::ShiftModifier},
                                {Qt::Key_F6, Qt::ControlModifier},
@@ -178,13 +178,13 @@ private slots:
             case 1:
             case 2:
             case 3: { // a command, as the menus, toolbar and accelerators give it
-                const int id = commands[pick(commands.size())];
+                const Command id = commands[pick(commands.size())];
                 const QString activeTitle = frame->activeDocument() ? frame->activeDocument()->title() : QString();
                 const int recent = t.app().recentFiles().Count();
-                const int mru = id - ID_FILE_MRU_FILE1;
+                const int mru = int(id) - int(Command::RecentFile1);
                 const QString recentTitle =
                     mru >= 0 && mru < recent ? QFileInfo(t.app().recentFiles()[mru]).fileName() : QString();
-                last = QStringLiteral("command %1").arg(id);
+                last = QStringLiteral("command ") + frame->action(id)->text();
                 // Now and then the action itself, whatever state it shows.
                 const bool triggered = random() % 4 == 0;
                 bool ran = false;
@@ -194,20 +194,21 @@ private slots:
                     ran = frame->runCommand(id);
                 // What may change the documents, and when it is enabled.
                 const bool hasWindow = !model.empty();
-                if (id == ID_FILE_NEW) {
+                if (id == Command::New) {
                     model[QStringLiteral("Vistra%1").arg(++untitled)] = 1;
-                } else if (id == ID_WINDOW_NEW && hasWindow) {
+                } else if (id == Command::NewWindow && hasWindow) {
                     ++model[activeTitle];
-                } else if (id == ID_FILE_CLOSE && hasWindow) {
+                } else if (id == Command::Close && hasWindow) {
                     model.erase(activeTitle);
-                } else if (id == ID_APP_EXIT) {
+                } else if (id == Command::Exit) {
                     model.clear();
                     frame->show();
                 } else if (!recentTitle.isEmpty() && !model.count(recentTitle)) {
                     model[recentTitle] = 1;
                 }
                 // Commands that need a window are refused without one.
-                if (!hasWindow && !triggered && (id == ID_WINDOW_NEW || id == ID_FILE_CLOSE || id == ID_VIEW_COMPONENT))
+                if (!hasWindow && !triggered
+                    && (id == Command::NewWindow || id == Command::Close || id == Command::Component))
                     QVERIFY(!ran);
                 break;
             }

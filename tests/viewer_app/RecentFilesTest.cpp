@@ -5,7 +5,7 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "ProfileSettings.h"
 #include "Document.h"
 
@@ -55,7 +55,7 @@ private slots:
             QVERIFY(t.app().openFile(file));
         // Opened again: it moves up rather than appearing twice.
         t.app().openFile(files[2]);
-        QVERIFY(t.frame()->runCommand(ID_FILE_CLOSE));
+        QVERIFY(t.frame()->runCommand(Command::Close));
         QVERIFY(t.app().openFile(files[2]));
 
         QCOMPARE(readText(t.profilePath()), QStringLiteral("[Recent File List]\n"
@@ -69,15 +69,15 @@ private slots:
     void fileMenuListsTheRecentFiles()
     {
         TestApp t;
-        QAction* first = t.frame()->action(ID_FILE_MRU_FILE1);
+        QAction* first = t.frame()->action(Command::RecentFile1);
         QVERIFY(!first->isVisible());
-        QVERIFY(!t.state(ID_FILE_MRU_FILE1).enabled);
+        QVERIFY(!t.state(Command::RecentFile1).enabled);
         const QString path = copyOfModel(t, "menu & more.con");
         t.app().openFile(path);
         QVERIFY(first->isVisible());
         QCOMPARE(first->text(), "&1 " + QString(path).replace('&', "&&"));
         QCOMPARE(first->statusTip(), QStringLiteral("Open this document"));
-        QVERIFY(!t.frame()->action(ID_FILE_MRU_FILE1 + 1)->isVisible());
+        QVERIFY(!t.frame()->action(recentFileCommand(1))->isVisible());
     }
 
     void listIsReadAtStartAndOpensItsFiles()
@@ -92,8 +92,8 @@ private slots:
         Application app(environment);
         QVERIFY(app.start({}));
         QCOMPARE(app.recentFiles().Entries(), QStringList{model});
-        QVERIFY(app.mainWindow()->action(ID_FILE_MRU_FILE1)->isVisible());
-        QVERIFY(app.mainWindow()->runCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(app.mainWindow()->action(Command::RecentFile1)->isVisible());
+        QVERIFY(app.mainWindow()->runCommand(Command::RecentFile1));
         QCOMPARE(app.documents().size(), 1);
         QCOMPARE(app.documents().first()->pathName(), model);
     }
@@ -105,10 +105,10 @@ private slots:
         const QString gone = copyOfModel(t, "gone.con");
         t.app().openFile(kept);
         t.app().openFile(gone);
-        t.frame()->runCommand(ID_FILE_CLOSE);
+        t.frame()->runCommand(Command::Close);
         QTRY_COMPARE(t.app().documents().size(), 1);
         QFile::remove(gone);
-        QVERIFY(t.frame()->runCommand(ID_FILE_MRU_FILE1));
+        QVERIFY(t.frame()->runCommand(Command::RecentFile1));
         QCOMPARE(t.messages.size(), 1);
         QVERIFY(t.messages.first().contains("Cannot find this file."));
         QCOMPARE(t.app().recentFiles().Entries(), QStringList{kept});

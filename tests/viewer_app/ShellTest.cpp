@@ -6,7 +6,7 @@
 #include "AppTestMain.h"
 
 #include "AboutDialog.h"
-#include "CommandIds.h"
+#include "Command.h"
 #include "LegendPainter.h"
 #include "LegendPane.h"
 #include "Document.h"
@@ -99,19 +99,19 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("new") << int(ID_FILE_NEW) << QStringList{"Ctrl+N"};
-        QTest::newRow("undo") << int(ID_EDIT_UNDO) << QStringList{"Ctrl+Z", "Alt+Backspace"};
-        QTest::newRow("cut") << int(ID_EDIT_CUT) << QStringList{"Ctrl+X", "Shift+Del"};
-        QTest::newRow("copy") << int(ID_EDIT_COPY) << QStringList{"Ctrl+C", "Ctrl+Ins"};
-        QTest::newRow("paste") << int(ID_EDIT_PASTE) << QStringList{"Ctrl+V", "Shift+Ins"};
-        QTest::newRow("zoom in") << int(ID_VIEW_ZOOMIN) << QStringList{"Ctrl++", "Ctrl+="};
-        QTest::newRow("zoom out") << int(ID_VIEW_ZOOMOUT) << QStringList{"Ctrl+-"};
-        QTest::newRow("reset zoom") << int(ID_VIEW_RESETZOOM) << QStringList{"Ctrl+0"};
-        QTest::newRow("clear probes") << int(ID_VIEW_CLEARPROBES) << QStringList{"Del"};
-        QTest::newRow("next pane") << int(ID_NEXT_PANE) << QStringList{"F6"};
-        QTest::newRow("previous pane") << int(ID_PREV_PANE) << QStringList{"Shift+F6"};
-        QTest::newRow("next window") << int(ID_NEXT_WINDOW) << QStringList{"Ctrl+F6"};
-        QTest::newRow("previous window") << int(ID_PREV_WINDOW) << QStringList{"Ctrl+Shift+F6"};
+        QTest::newRow("new") << int(Command::New) << QStringList{"Ctrl+N"};
+        QTest::newRow("undo") << int(Command::Undo) << QStringList{"Ctrl+Z", "Alt+Backspace"};
+        QTest::newRow("cut") << int(Command::Cut) << QStringList{"Ctrl+X", "Shift+Del"};
+        QTest::newRow("copy") << int(Command::Copy) << QStringList{"Ctrl+C", "Ctrl+Ins"};
+        QTest::newRow("paste") << int(Command::Paste) << QStringList{"Ctrl+V", "Shift+Ins"};
+        QTest::newRow("zoom in") << int(Command::ZoomIn) << QStringList{"Ctrl++", "Ctrl+="};
+        QTest::newRow("zoom out") << int(Command::ZoomOut) << QStringList{"Ctrl+-"};
+        QTest::newRow("reset zoom") << int(Command::ResetZoom) << QStringList{"Ctrl+0"};
+        QTest::newRow("clear probes") << int(Command::ClearProbes) << QStringList{"Del"};
+        QTest::newRow("next pane") << int(Command::NextPane) << QStringList{"F6"};
+        QTest::newRow("previous pane") << int(Command::PreviousPane) << QStringList{"Shift+F6"};
+        QTest::newRow("next window") << int(Command::NextWindow) << QStringList{"Ctrl+F6"};
+        QTest::newRow("previous window") << int(Command::PreviousWindow) << QStringList{"Ctrl+Shift+F6"};
     }
 
     void acceleratorsOfTheCommands()
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QStringList, keys);
         TestApp t;
         QStringList actual;
-        for (const QKeySequence& key : t.frame()->action(id)->shortcuts())
+        for (const QKeySequence& key : t.frame()->action(Command(id))->shortcuts())
             actual << key.toString(QKeySequence::PortableText);
         QCOMPARE(actual, keys);
     }
@@ -135,17 +135,17 @@ private slots:
         QCOMPARE(buttons, (QStringList{"&Open...", "-", "&Print...", "-", "Zoom In", "Zoom Out", "Reset Zoom",
                                        "Magnify", "Pan", "Probe"}));
 
-        auto askForTip = [&](int id) {
+        auto askForTip = [&](Command id) {
             QWidget* button = bar->widgetForAction(t.frame()->action(id));
             QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
             QApplication::sendEvent(button, &event);
         };
         const struct {
-            int id;
+            Command id;
             const char* tip;
-        } tips[] = {{ID_FILE_OPEN, "Open"},         {ID_FILE_PRINT, "Print"},           {ID_VIEW_ZOOMIN, "Zoom in"},
-                    {ID_VIEW_ZOOMOUT, "Zoom out"}, {ID_VIEW_RESETZOOM, "Reset zoom"}, {ID_VIEW_MAGNIFY, "Magnify"},
-                    {ID_VIEW_PAN, "Pan"},           {ID_VIEW_PROBE, "Probe"}};
+        } tips[] = {{Command::Open, "Open"},         {Command::Print, "Print"},           {Command::ZoomIn, "Zoom in"},
+                    {Command::ZoomOut, "Zoom out"}, {Command::ResetZoom, "Reset zoom"}, {Command::Magnify, "Magnify"},
+                    {Command::Pan, "Pan"},           {Command::Probe, "Probe"}};
         for (const auto& tip : tips) {
             QVERIFY(!t.frame()->action(tip.id)->icon().isNull());
             askForTip(tip.id);
@@ -166,12 +166,12 @@ private slots:
 
         // Highlighting a command shows its prompt; one without (Deformed) leaves "Ready".
         const struct {
-            int id;
+            Command id;
             const char* shown;
-        } prompts[] = {{ID_VIEW_ZOOMIN, "Zoom in on the model"},
-                       {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
-                       {ID_VIEW_DEFORMED, "Ready"},
-                       {ID_VIEW_RESETZOOM, "Show the whole model as drawn"}};
+        } prompts[] = {{Command::ZoomIn, "Zoom in on the model"},
+                       {Command::PrintSetup, "Change the printer and printing options"},
+                       {Command::Deformed, "Ready"},
+                       {Command::ResetZoom, "Show the whole model as drawn"}};
         for (const auto& prompt : prompts) {
             QStatusTipEvent tip(frame->action(prompt.id)->statusTip());
             QApplication::sendEvent(frame, &tip);
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(t.app().documents().size(), 1);
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra1"));
         QVERIFY(t.app().documents().first()->isEmpty());
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("Vistra2"));
         QCOMPARE(t.frame()->windows().size(), 2);
     }
@@ -258,7 +258,7 @@ private slots:
         TestApp t({dataFile("bent.con")});
         Document* first = t.app().documents().first();
         DocumentWindow* firstWindow = t.child();
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         QVERIFY(t.child() != firstWindow);
         // Another spelling of the same path.
         const QString samePath = QFileInfo(dataFile("bent.con")).absolutePath() + "/../data/bent.con";
@@ -272,7 +272,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         DocumentWindow* first = t.child();
-        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(Command::NewWindow);
         DocumentWindow* second = t.child();
         QVERIFY(second != first);
         QVERIFY(second->isMaximized());
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(first->windowTitle(), QStringLiteral("bent.con:1"));
         QCOMPARE(second->windowTitle(), QStringLiteral("bent.con:2"));
 
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         QCOMPARE(second->contourPane()->options().deformed, false);
         QCOMPARE(first->contourPane()->options().deformed, true);
 
@@ -289,7 +289,7 @@ private slots:
         QTRY_COMPARE(first->windowTitle(), QStringLiteral("bent.con"));
         QCOMPARE(t.frame()->windows().size(), 1);
         QCOMPARE(t.app().documents().size(), 1);
-        t.frame()->runCommand(ID_FILE_CLOSE);
+        t.frame()->runCommand(Command::Close);
         QTRY_VERIFY(t.frame()->windows().isEmpty());
         QTRY_VERIFY(t.app().documents().isEmpty());
     }
@@ -297,18 +297,18 @@ private slots:
     void windowArrangements()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->runCommand(ID_FILE_NEW);
-        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        t.frame()->runCommand(Command::New);
+        t.frame()->runCommand(Command::Cascade);
         for (DocumentWindow* child : t.frame()->windows())
             QVERIFY(!child->isMaximized());
-        t.frame()->runCommand(ID_WINDOW_TILE_HORZ);
+        t.frame()->runCommand(Command::Tile);
         const QList<DocumentWindow*> children = t.frame()->windows();
         QVERIFY(!children[0]->geometry().intersects(children[1]->geometry()));
 
         // Arrange Icons lines minimized windows up along the bottom.
         for (DocumentWindow* child : children)
             child->showMinimized();
-        t.frame()->runCommand(ID_WINDOW_ARRANGE);
+        t.frame()->runCommand(Command::ArrangeIcons);
         const int bottom = t.frame()->mdiArea()->viewport()->height();
         QCOMPARE(children[0]->geometry().bottom() + 1, bottom);
         QCOMPARE(children[1]->geometry().bottom() + 1, bottom);
@@ -333,13 +333,13 @@ private slots:
     {
         TestApp t;
         MainWindow* frame = t.frame();
-        QVERIFY(t.state(ID_VIEW_TOOLBAR).checked);
-        frame->runCommand(ID_VIEW_TOOLBAR);
+        QVERIFY(t.state(Command::ToolBar).checked);
+        frame->runCommand(Command::ToolBar);
         QVERIFY(frame->toolBar()->isHidden());
-        QVERIFY(!t.state(ID_VIEW_TOOLBAR).checked);
-        frame->runCommand(ID_VIEW_STATUS_BAR);
+        QVERIFY(!t.state(Command::ToolBar).checked);
+        frame->runCommand(Command::StatusBar);
         QVERIFY(frame->statusBar()->isHidden());
-        QVERIFY(!t.state(ID_VIEW_STATUS_BAR).checked);
+        QVERIFY(!t.state(Command::StatusBar).checked);
     }
 
     void aboutBox()
@@ -354,7 +354,7 @@ private slots:
                     texts << label->text();
             QTest::keyClick(dialog, Qt::Key_Return);
         });
-        t.frame()->runCommand(ID_APP_ABOUT);
+        t.frame()->runCommand(Command::About);
         QCOMPARE(title, QStringLiteral("About Vistram"));
         QVERIFY(texts.contains("Vistram Version 1.0.0"));
         QCOMPARE(texts.size(), 2);

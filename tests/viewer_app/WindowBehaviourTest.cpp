@@ -7,7 +7,7 @@
 #include "AppFixture.h"
 #include "AppTestMain.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "ComponentDialog.h"
 #include "LegendPainter.h"
 #include "LegendPane.h"
@@ -45,7 +45,7 @@ int preselectedAndOk(TestApp& t)
         row = dialog->list()->currentRow();
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
     });
-    t.frame()->runCommand(ID_VIEW_COMPONENT);
+    t.frame()->runCommand(Command::Component);
     return row;
 }
 
@@ -137,8 +137,7 @@ private slots:
             QVERIFY(openWritableCopy(t, "bent.con", path));
             ContourPane* view = t.view();
             Document* document = view->document();
-            WorldPoint lowerLeft, upperRight;
-            view->Plotter().GetWindow(lowerLeft, upperRight);
+            const WorldPoint lowerLeft = view->view().lowerLeft(), upperRight = view->view().upperRight();
             const double width = upperRight.x - lowerLeft.x;
             const double height = upperRight.y - lowerLeft.y;
             QCOMPARE(view->options().factor, autoFactor(document->data(), width, height));
@@ -150,7 +149,7 @@ private slots:
                         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reset")), Qt::LeftButton);
                     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
                 });
-                QVERIFY(t.frame()->runCommand(ID_VIEW_DEFORMATION));
+                QVERIFY(t.frame()->runCommand(Command::Deformation));
             }
             const double before = view->options().factor;
             QCOMPARE(before == 250.0, magnify == Magnify::Given);
@@ -179,7 +178,7 @@ private slots:
         Document* document = view->document();
         QSignalSpy reloaded(document, &Document::reloaded);
         QSignalSpy failed(document, &Document::reloadFailed);
-        t.frame()->runCommand(ID_VIEW_DEFORMED);
+        t.frame()->runCommand(Command::Deformed);
         view->options().component = 1;
         view->options().probes.push_back(ProbePin{1.0, 0.5});
         const PlotOptions before = view->options();
@@ -218,20 +217,20 @@ private slots:
         QVERIFY(factor > 0.0);
         view->addProbe(3.0, 0.5);
         for (int i = 0; i < 12; ++i)
-            QVERIFY(t.frame()->runCommand(ID_VIEW_ZOOMIN));
+            QVERIFY(t.frame()->runCommand(Command::ZoomIn));
         t.picture();
-        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
-        QVERIFY(t.frame()->runCommand(ID_WINDOW_TILE_HORZ));
+        QVERIFY(t.frame()->runCommand(Command::NewWindow));
+        QVERIFY(t.frame()->runCommand(Command::Tile));
         const QList<DocumentWindow*> windows = t.frame()->windows();
         QCOMPARE(windows.size(), 2);
         for (DocumentWindow* window : windows)
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
 
         QSignalSpy reloaded(document, &Document::reloaded);
         QVERIFY(rewrite(path, contents(path)));
         QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, 5000);
         for (DocumentWindow* window : windows) {
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
             QCOMPARE(window->contourPane()->options().factor, factor);
             QCOMPARE(window->contourPane()->options().defaultFactor, factor);
         }
@@ -249,7 +248,7 @@ private slots:
         const double automatic = first.view()->options().factor;
         QVERIFY(automatic != factor);
         for (DocumentWindow* window : windows) {
-            window->contourPane()->Picture();
+            window->contourPane()->picture();
             QCOMPARE(window->contourPane()->options().factor, automatic);
         }
     }
@@ -271,7 +270,7 @@ private slots:
 
         QVERIFY(rewrite(path, "not a contour data file\n"));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
-        QVERIFY(t.frame()->runCommand(ID_WINDOW_NEW));
+        QVERIFY(t.frame()->runCommand(Command::NewWindow));
         DocumentWindow* second = t.child();
         QVERIFY(second != first);
         t.frame()->setMessageText(QStringLiteral("Zoom in on the model"));
@@ -293,7 +292,7 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         DocumentWindow* first = t.child();
-        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(Command::NewWindow);
         DocumentWindow* second = t.child();
         for (const int component : {1, -1}) {
             second->contourPane()->options().component = component;
@@ -301,7 +300,7 @@ private slots:
             QCOMPARE(preselectedAndOk(t), 1);
             QCOMPARE(first->contourPane()->options().component, 0);
             t.frame()->mdiArea()->setActiveSubWindow(second);
-            second->contourPane()->Picture();   // the second window draws last
+            second->contourPane()->picture();   // the second window draws last
             QCOMPARE(preselectedAndOk(t), component + 1);
             QCOMPARE(second->contourPane()->options().component, component);
         }
@@ -313,10 +312,10 @@ private slots:
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [bent.con]"));
         t.child()->showNormal();
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - bent.con"));
-        t.frame()->runCommand(ID_FILE_NEW);
-        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        t.frame()->runCommand(Command::New);
+        t.frame()->runCommand(Command::Cascade);
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - Vistra1"));
-        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(Command::NewWindow);
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [Vistra1:2]"));
         t.frame()->mdiArea()->closeAllSubWindows();
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram"));
@@ -333,8 +332,8 @@ private slots:
         QTRY_VERIFY2(sizeNear(t.child()->size(), wanted),
                      qPrintable(QString("%1 x %2").arg(t.child()->width()).arg(t.child()->height())));
 
-        t.frame()->runCommand(ID_WINDOW_NEW);
-        t.frame()->runCommand(ID_WINDOW_CASCADE);
+        t.frame()->runCommand(Command::NewWindow);
+        t.frame()->runCommand(Command::Cascade);
         const QList<DocumentWindow*> children = t.frame()->windows();
         QCOMPARE(children.size(), 2);
         for (DocumentWindow* child : children) {
@@ -350,10 +349,10 @@ private slots:
     {
         TestApp t({dataFile("bent.con")});
         t.frame()->resize(1000, 750);
-        t.frame()->runCommand(ID_WINDOW_NEW);
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::NewWindow);
+        t.frame()->runCommand(Command::New);
         QMdiSubWindow* active = t.frame()->mdiArea()->activeSubWindow();
-        QVERIFY(t.frame()->runCommand(ID_WINDOW_CASCADE));
+        QVERIFY(t.frame()->runCommand(Command::Cascade));
         QList<DocumentWindow*> children = t.frame()->windows();
         QCOMPARE(children.size(), 3);
         std::sort(children.begin(), children.end(),
@@ -395,11 +394,11 @@ private slots:
         QVERIFY(t.app().openFile(folder.filePath("run2/bent.con")));
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con"));
         QTRY_COMPARE(t.frame()->windowTitle(), QStringLiteral("Vistram - [run2/bent.con]"));
-        t.frame()->runCommand(ID_WINDOW_NEW);
+        t.frame()->runCommand(Command::NewWindow);
         QCOMPARE(t.child()->windowTitle(), QStringLiteral("run2/bent.con:2"));
         const QList<DocumentWindow*> windows = t.frame()->windows();
         QCOMPARE(windows[0]->windowTitle(), QStringLiteral("run1/bent.con"));
-        t.frame()->runCommand(ID_FILE_CLOSE);
+        t.frame()->runCommand(Command::Close);
         QTRY_COMPARE(t.frame()->windows().size(), 1);
         QCOMPARE(t.frame()->windows()[0]->windowTitle(), QStringLiteral("bent.con"));
     }
@@ -418,14 +417,14 @@ private slots:
             openFolder = dialog->directory().absolutePath();
             dialog->reject();
         });
-        QVERIFY(t.frame()->runCommand(ID_FILE_OPEN));
+        QVERIFY(t.frame()->runCommand(Command::Open));
         QCOMPARE(openFolder, folder);
         whenShown<QFileDialog>([&](QFileDialog* dialog) {
             exportFolder = dialog->directory().absolutePath();
             exportName = dialog->selectedFiles().value(0);
             dialog->reject();
         });
-        QVERIFY(t.frame()->runCommand(ID_FILE_EXPORT_PICTURE));
+        QVERIFY(t.frame()->runCommand(Command::ExportPicture));
         QCOMPARE(exportFolder, folder);
         QCOMPARE(QFileInfo(exportName).fileName(), QStringLiteral("bent.png"));
     }
@@ -433,7 +432,7 @@ private slots:
     void ctrlF6CyclesTheWindows()
     {
         TestApp t({dataFile("bent.con")});
-        t.frame()->runCommand(ID_FILE_NEW);
+        t.frame()->runCommand(Command::New);
         t.frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.frame()));
         const QList<DocumentWindow*> children = t.frame()->windows();
@@ -449,12 +448,12 @@ private slots:
     void escapeEndsPanAndMagnify()
     {
         TestApp t({dataFile("bent.con")});
-        for (const int mode : {int(ID_VIEW_PAN), int(ID_VIEW_MAGNIFY)}) {
+        for (const Command mode : {Command::Pan, Command::Magnify}) {
             t.frame()->runCommand(mode);
             QVERIFY(t.state(mode).checked);
             QTest::keyClick(t.view(), Qt::Key_Escape);
             QVERIFY(!t.state(mode).checked);
-            QVERIFY(!t.view()->Tracker());
+            QVERIFY(!t.view()->mode());
         }
     }
 

@@ -1,15 +1,14 @@
 #include "DenseMeshTest.h"
 
-#include "CGraDCPlotter.h"
 #include "ContourData.h"
 #include "ContourFileWriter.h"
 #include "ContourPainter.h"
-#include "DeviceContext.h"
 #include "ExportRun.h"
 #include "LabelRecorder.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -79,24 +78,25 @@ ContourData gradedModel()
 struct Picture {
     QImage image;
     bool meshHidden = false;
+    std::vector<QRect> labels;   // the device pixels of every label drawn
 };
 
-Picture paintAt(const ContourData& data, double magnification, PlotOptions options, CGraDCPlotter& plotter)
+Picture paintAt(const ContourData& data, double magnification, PlotOptions options)
 {
     Picture picture;
     picture.image = QImage(kPicture, QImage::Format_RGB32);
     picture.image.fill(kWhite);
-    DeviceContext dc(picture.image);
-    setUpContourPlotter(plotter, data);
-    plotter.AttachToRect(dc, QRect(QPoint(0, 0), kPicture), true);
-    plotter.ZoomBy(1.0 / magnification);
-    plotter.BeginPlot();
+    WorldView view(true);
+    setUpContourView(view, data);
+    view.setDeviceRect(QRect(QPoint(0, 0), kPicture));
+    view.zoomBy(1.0 / magnification);
     options.factorKnown = true;
-    ContourPainter painter;
-    painter.paint(data, options, plotter);
-    plotter.EndPlot();
-    plotter.AttachDC(nullptr);
-    picture.meshHidden = painter.meshHidden();
+    QPainter painter(&picture.image);
+    LabelRecorder canvas(painter, view, 96);
+    ContourPainter contours;
+    contours.paint(data, options, canvas);
+    picture.meshHidden = contours.meshHidden();
+    picture.labels = canvas.drawn;
     return picture;
 }
 
@@ -149,8 +149,7 @@ void DenseMeshTest::zoomingInBringsOutlinesBack()
 {
     const ContourData data = denseModel();
     PlotOptions options;
-    CGraDCPlotter whole(true);
-    const Picture far = paintAt(data, 1.0, options, whole);
+    const Picture far = paintAt(data, 1.0, options);
     QVERIFY(far.meshHidden);
     const QRect model = inkBounds(far.image, far.image.rect());
     const QRect inside = model.adjusted(3, 3, -3, -3);
@@ -158,16 +157,14 @@ void DenseMeshTest::zoomingInBringsOutlinesBack()
     // The outer boundary is drawn: black along the model's edges.
     QVERIFY(countPixels(far.image, QRect(model.left(), model.top(), model.width(), 1), kBlack) > model.width() / 2);
 
-    CGraDCPlotter closer(true);
-    const Picture near = paintAt(data, 10.0, options, closer);
+    const Picture near = paintAt(data, 10.0, options);
     QVERIFY(!near.meshHidden);
     const QRect centre(kPicture.width() / 4, kPicture.height() / 4, kPicture.width() / 2, kPicture.height() / 2);
     const int lines = countPixels(near.image, centre, kBlack);
     QVERIFY2(lines > centre.width() * centre.height() / 40, qPrintable(QString::number(lines)));
 
     options.meshAlways = true;
-    CGraDCPlotter always(true);
-    const Picture every = paintAt(data, 1.0, options, always);
+    const Picture every = paintAt(data, 1.0, options);
     QVERIFY(!every.meshHidden);
     QVERIFY(countPixels(every.image, inside, kBlack) > inside.width() * inside.height() / 4);
 }
@@ -192,9 +189,7 @@ void DenseMeshTest::drawnLabelsAreDisjoint()
     PlotOptions options;
     options.nodeNumbers = nodes;
     options.elementNumbers = elements;
-    LabelRecorder plotter;
-    paintAt(data, zoom, options, plotter);
-    std::vector<QRect> drawn = plotter.drawn;
+    std::vector<QRect> drawn = paintAt(data, zoom, options).labels;
     QVERIFY2(drawn.size() > 20, qPrintable(QString::number(drawn.size())));
     std::sort(drawn.begin(), drawn.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
     for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -223,8 +218,7 @@ void DenseMeshTest::outlinesAllOrNone()
         QRect model;
     };
     auto paint = [&](double zoom) {
-        CGraDCPlotter plotter(true);
-        const Picture picture = paintAt(data, zoom, options, plotter);
+        const Picture picture = paintAt(data, zoom, options);
         const QRect model = inkBounds(picture.image, picture.image.rect());
         // The parts are equally wide; at zoom 2 only their middles are on view.
         const int middle = model.left() + model.width() / 2;

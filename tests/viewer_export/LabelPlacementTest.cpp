@@ -7,6 +7,7 @@
 #include "PlotExport.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -76,11 +77,16 @@ Drawn drawPane(const ContourData& data, PlotOptions options, QSize pane)
     drawn.image.setDotsPerMeterX(3780); // 96 pixels per inch
     drawn.image.setDotsPerMeterY(3780);
     drawn.image.fill(kWhite);
-    LabelRecorder plotter;
-    setUpContourPlotter(plotter, data);
-    drawContourPane(drawn.image, data, options, plotter);
-    drawn.rects = plotter.drawn;
-    drawn.texts = plotter.texts;
+    // As drawContourPane draws it, through a canvas that keeps the labels.
+    WorldView view(true);
+    setUpContourView(view, data);
+    view.setDeviceRect(QRect(QPoint(0, 0), pane));
+    settleOptions(options, view, [&data](double aspect) { return autoFactorForView(data, aspect); });
+    QPainter painter(&drawn.image);
+    LabelRecorder canvas(painter, view, 96);
+    ContourPainter().paint(data, options, canvas);
+    drawn.rects = canvas.drawn;
+    drawn.texts = canvas.texts;
     return drawn;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A contour plotter that keeps the device rectangle and text of every label
-// it draws, and still draws it.
+// A canvas that keeps the device rectangle and text of every label it
+// draws, and still draws it.
 
-#include "CGraDCPlotter.h"
+#include "PlotCanvas.h"
 
 #include <QRect>
 #include <QString>
@@ -11,14 +11,16 @@
 
 namespace exporttest {
 
-class LabelRecorder : public CGraDCPlotter {
+class LabelRecorder : public PlotCanvas {
 public:
-    LabelRecorder() : CGraDCPlotter(true) {}
-    void TextAt(const QString& text, const WorldPoint& p) override
+    LabelRecorder(QPainter& painter, const WorldView& view, int dotsPerInch) : PlotCanvas(painter, view, dotsPerInch)
     {
-        drawn.push_back(TextRectAt(text, p));
+    }
+    void text(const QString& text, const WorldPoint& p) override
+    {
+        drawn.push_back(textRect(text, p));
         texts.push_back(text);
-        CGraDCPlotter::TextAt(text, p);
+        PlotCanvas::text(text, p);
     }
     std::vector<QRect> drawn;
     std::vector<QString> texts;

@@ -1,9 +1,7 @@
-// Runs every test class of the plotting layer in one headless application.
-#include "DirectRasterTest.h"
-#include "GraViewTest.h"
-#include "LowEnglishMappingTest.h"
-#include "PlotterDrawingTest.h"
-#include "PlotterTransformTest.h"
+// Runs the test classes of the world view and the plot view in one headless
+// application.
+#include "PlotViewTest.h"
+#include "WorldViewTest.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,23 +19,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int failures = 0;
     {
-        LowEnglishMappingTest t;
+        WorldViewTest t;
         failures += QTest::qExec(&t, argc, argv);
     }
     {
-        DirectRasterTest t;
-        failures += QTest::qExec(&t, argc, argv);
-    }
-    {
-        PlotterTransformTest t;
-        failures += QTest::qExec(&t, argc, argv);
-    }
-    {
-        PlotterDrawingTest t;
-        failures += QTest::qExec(&t, argc, argv);
-    }
-    {
-        GraViewTest t;
+        PlotViewTest t;
         failures += QTest::qExec(&t, argc, argv);
     }
     return failures == 0 ? 0 : 1;

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "CommandIds.h"
+#include "Command.h"
 #include "ContourPane.h"
 #include "Document.h"
 #include "DocumentWindow.h"
@@ -163,7 +163,7 @@ DocumentWindow* Application::newWindow(Document* document)
     if (!mainWindow_ || !documents_.contains(document))
         return nullptr;
     auto* window = new DocumentWindow(document);
-    window->contourPane()->SetPrinter(printer_.get());
+    window->contourPane()->setPrinter(printer_.get());
     windows_[document] << window;
     // A document closes with its last window: when that window closes, or
     // when it goes without closing (with the main window).

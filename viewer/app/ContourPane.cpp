@@ -6,12 +6,13 @@
 #include "PlotOptions.h"
 #include "PlotPage.h"
 
-#include "DeviceContext.h"
-#include "LowEnglishMapping.h"
+#include "MouseModes.h"
+#include "PlotCanvas.h"
 #include "ProbeText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPrinter>
 #include <QWheelEvent>
 
@@ -22,20 +23,21 @@ namespace {
 
 // The probe mode: a left click on the model pins a probe at the material
 // point under it.
-class ProbeTracker : public CGraTracker {
+class ProbeMode : public MouseMode {
 public:
-    explicit ProbeTracker(ContourPane* pane) : CGraTracker(pane), pane_(pane) {}
-    void OnDown(const CGraEvent& e) override
+    explicit ProbeMode(ContourPane& pane) : MouseMode(pane), pane_(pane) {}
+    void pressed(const QPoint& pixel) override
     {
-        if (const std::optional<WorldPoint> material = pane_->materialPointAt(WorldPoint{e.worldX, e.worldY}))
-            pane_->addProbe(material->x, material->y);
+        MouseMode::pressed(pixel);
+        if (const std::optional<WorldPoint> material = pane_.materialPointAt(pane_.worldAt(pixel)))
+            pane_.addProbe(material->x, material->y);
     }
 
 private:
-    ContourPane* pane_;
+    ContourPane& pane_;
 };
 
-// The zoom at which a fitted plotter with this base size shows a window of
+// The zoom at which a fitted view with this base size shows a window of
 // width x height: the base size times the zoom, widened along one axis to
 // the window's aspect ratio, is that window.
 double zoomShowing(const WorldPoint& base, double width, double height)
@@ -50,14 +52,14 @@ double zoomShowing(const WorldPoint& base, double width, double height)
 } // namespace
 
 ContourPane::ContourPane(Document* document, PlotOptions& options, QWidget* parent)
-    : CGraView(parent), document_(document), options_(options), probeTracker_(std::make_unique<ProbeTracker>(this))
+    : PlotView(parent), document_(document), options_(options), probeMode_(std::make_unique<ProbeMode>(*this))
 {
 }
 
 ContourPane::~ContourPane()
 {
-    if (Tracker() == probeTracker_.get())
-        SetTracker(nullptr);
+    if (probing())
+        setMode(nullptr);
 }
 
 Document* ContourPane::document() const
@@ -65,52 +67,53 @@ Document* ContourPane::document() const
     return document_;
 }
 
-void ContourPane::OnInitialUpdate()
+void ContourPane::initialUpdate()
 {
     const ContourData none;
     const ContourData& data = document_ ? document_->data() : none;
-    setUpContourPlotter(*plotter, data);
+    setUpContourView(view(), data);
     shapeExtent_ = modelExtent(data);
-    CGraView::OnInitialUpdate();
+    PlotView::initialUpdate();
 }
 
 // A window without a factor of its own takes the document's automatic one
 // (worked out for this pane's drawing area if no window has drawn yet); with
 // no component the mesh is the whole picture, so it is shown.
-void ContourPane::OnDraw(DeviceContext& dc)
+void ContourPane::drawPlot(QPainter& painter, bool onScreen)
 {
     const bool factorKnown = options_.factorKnown;
     bool meshHidden = false;
-    plotter->BeginPlot();
+    painting_ = true;
     if (document_ && !document_->isEmpty()) {
         Document* document = document_;
-        settleOptions(options_, *plotter, [document](double aspect) { return document->automaticFactor(aspect); });
-        // The factor just learned draws the deformed shape: the plotter takes
-        // its extent before anything is drawn in the view.
-        if (options_.factorKnown != factorKnown && followDrawnShape())
-            plotter->BeginPlot();
+        settleOptions(options_, view(), [document](double aspect) { return document->automaticFactor(aspect); });
+        // The factor just learned draws the deformed shape: the view takes
+        // its extent before anything is drawn.
+        if (options_.factorKnown != factorKnown)
+            followDrawnShape();
+        PlotCanvas canvas(painter, view(), painter.device()->logicalDpiY());
         painter_.setOutline(&document_->outline());
-        painter_.paint(document_->data(), options_, *plotter);
+        painter_.paint(document_->data(), options_, canvas);
         meshHidden = options_.meshShown() && painter_.meshHidden();
     }
-    plotter->EndPlot();
+    painting_ = false;
     // Told once the paint is over: what follows (the commands' state, the
     // legend's width) may resize this pane, which must not happen while it
     // paints into its picture.
     if (options_.factorKnown != factorKnown)
         QTimer::singleShot(0, this, [this] {
-            UpdateScrollBars();
+            updateScrollBars();
             emit optionsChanged();
         });
     // The screen's picture tells the status bar; a page is drawn at its own
     // resolution.
-    if (!dc.IsPrinting() && meshHidden != meshHidden_) {
+    if (onScreen && meshHidden != meshHidden_) {
         meshHidden_ = meshHidden;
         QTimer::singleShot(0, this, &ContourPane::meshHiddenChanged);
     }
 }
 
-void ContourPane::PrintPage(QPrinter& printer)
+void ContourPane::printPage(QPrinter& printer)
 {
     paintPage(printer);
 }
@@ -119,7 +122,7 @@ void ContourPane::PrintPage(QPrinter& printer)
 // page shows, the window's own.
 bool ContourPane::paintPage(QPaintDevice& page)
 {
-    Picture();
+    picture();
     PageContent content;
     if (document_) {
         content.data = &document_->data();
@@ -127,14 +130,14 @@ bool ContourPane::paintPage(QPaintDevice& page)
         content.fileName = document_->title();
     }
     content.options = options_;
-    content.view = plotter->GetView();
+    content.view = view().state();
     return ::paintPage(page, content);
 }
 
 void ContourPane::changed()
 {
     followDrawnShape();
-    Invalidate();
+    invalidate();
     emit optionsChanged();
 }
 
@@ -225,16 +228,15 @@ bool ContourPane::followDrawnShape()
         return false;
     shapeExtent_ = extent;
     // The window shows what it showed; the scroll range grows to hold it.
-    WorldPoint lowerLeft, upperRight;
-    plotter->GetWindow(lowerLeft, upperRight);
-    const WorldPoint centre = plotter->Center();
-    plotter->SetModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
-    const WorldPoint base = plotter->BaseSize();
-    plotter->SetView(CGraWorldPlotter::View{
-        centre, base, zoomShowing(base, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y)});
-    plotter->FitExtent();
-    if (!plotter->GetAttachedDC())   // not while a picture is drawn
-        UpdateScrollBars();
+    const WorldPoint lowerLeft = view().lowerLeft(), upperRight = view().upperRight();
+    const WorldPoint centre = view().center();
+    view().setModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
+    const WorldPoint base = view().baseSize();
+    view().setState(
+        WorldView::State{centre, base, zoomShowing(base, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y)});
+    view().fitExtent();
+    if (!painting_)   // not while a picture is drawn
+        updateScrollBars();
     return true;
 }
 
@@ -246,12 +248,12 @@ void ContourPane::toggleExtremes()
 
 void ContourPane::toggleProbe()
 {
-    SetTracker(probing() ? nullptr : probeTracker_.get());
+    setMode(probing() ? nullptr : probeMode_.get());
 }
 
 bool ContourPane::probing() const
 {
-    return Tracker() == probeTracker_.get();
+    return mode() == probeMode_.get();
 }
 
 void ContourPane::addProbe(double x, double y)
@@ -285,32 +287,23 @@ void ContourPane::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    CGraView::mousePressEvent(event);
-}
-
-WorldPoint ContourPane::worldAt(const QPoint& pixel) const
-{
-    const LogicalPoint logical{lowenglish::deviceToLogicalX(pixel.x(), viewport()->logicalDpiX()),
-                               lowenglish::deviceToLogicalY(pixel.y(), viewport()->logicalDpiY())};
-    WorldPoint world;
-    plotter->LogicalToWorld(logical, world);
-    return world;
+    PlotView::mousePressEvent(event);
 }
 
 void ContourPane::zoomAbout(const QPoint& pixel, double factor)
 {
     const WorldPoint before = worldAt(pixel);
-    plotter->ZoomBy(factor);
+    view().zoomBy(factor);
     const WorldPoint after = worldAt(pixel);
-    plotter->PanBy(after.x - before.x, after.y - before.y);
-    Invalidate();
-    UpdateScrollBars();
+    view().panBy(after.x - before.x, after.y - before.y);
+    invalidate();
+    updateScrollBars();
 }
 
 void ContourPane::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        CGraView::wheelEvent(event);
+        PlotView::wheelEvent(event);
         return;
     }
     const int steps = event->angleDelta().y() / 120;
@@ -345,7 +338,7 @@ QString ContourPane::cursorText(const QPoint& pixel)
 
 void ContourPane::mouseMoveEvent(QMouseEvent* event)
 {
-    CGraView::mouseMoveEvent(event);
+    PlotView::mouseMoveEvent(event);
     emit cursorTextChanged(cursorText(event->position().toPoint()));
 }
 
@@ -353,16 +346,16 @@ void ContourPane::mouseMoveEvent(QMouseEvent* event)
 void ContourPane::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && probing()) {
-        SetTracker(nullptr);
+        setMode(nullptr);
         event->accept();
         return;
     }
-    CGraView::keyPressEvent(event);
+    PlotView::keyPressEvent(event);
 }
 
 // A page takes the orientation of the shape drawn: landscape for a model
 // wider than high, portrait otherwise.
-void ContourPane::PreparePrinter(QPrinter& printer)
+void ContourPane::preparePrinter(QPrinter& printer)
 {
     printer.setPageOrientation(shapeExtent_.width > shapeExtent_.height ? QPageLayout::Landscape
                                                                          : QPageLayout::Portrait);
@@ -372,5 +365,5 @@ bool ContourPane::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave)
         emit cursorTextChanged(QString());
-    return CGraView::viewportEvent(event);
+    return PlotView::viewportEvent(event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The contour pane: a graphics view that draws its document's contour bands
+// The contour pane: a plot view that draws its document's contour bands
 // of one component over the mesh, with the options of its window. It carries
 // out the plot commands of the View menu on those options, and asks for the
 // plot popup menu on the right mouse button. The zoom, pan, magnify and
@@ -7,8 +7,8 @@
 // bars stand for, the shape as drawn (deformed or not); a printed page is
 // the window's page (see PlotPage), landscape for a model wider than high.
 
-#include "CGraView.h"
 #include "ContourPainter.h"
+#include "PlotView.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@
 
 class Document;
 
-class ContourPane : public CGraView {
+class ContourPane : public PlotView {
     Q_OBJECT
 
 public:
@@ -30,11 +30,10 @@ public:
     const PlotOptions& options() const { return options_; }
 
     // Shows the whole model: call once the pane is in its window.
-    void OnInitialUpdate() override;
-    void OnDraw(DeviceContext& dc) override;
+    void initialUpdate() override;
     // The window's page (plot in the window's view, legend, caption) on a
     // printer's page or any paint device.
-    void PrintPage(QPrinter& printer) override;
+    void printPage(QPrinter& printer) override;
     bool paintPage(QPaintDevice& page);
     // The last picture on screen left element outlines out as too dense to
     // read (the mesh shown, at this zoom).
@@ -44,8 +43,6 @@ public:
     // coordinates) and the element ("SIGXX = 4.6713E+06  at (2.50, 0.75)
     // element 12"); empty outside the model.
     QString cursorText(const QPoint& pixel);
-    // The world point at a pixel of the viewport, in the last picture's view.
-    WorldPoint worldAt(const QPoint& pixel) const;
     // Zooms by the factor (below 1: closer) keeping the world point at the
     // pixel where it is.
     void zoomAbout(const QPoint& pixel, double factor);
@@ -96,19 +93,21 @@ protected:
     // scrolls.
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void PreparePrinter(QPrinter& printer) override;
+    void preparePrinter(QPrinter& printer) override;
+    void drawPlot(QPainter& painter, bool onScreen) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     void changed();
-    // Gives the plotter the extent of the shape as drawn, keeping the view;
+    // Gives the view the extent of the shape as drawn, keeping what it shows;
     // false when it had it already.
     bool followDrawnShape();
 
     QPointer<Document> document_;
     PlotOptions& options_;
     ContourPainter painter_;
-    std::unique_ptr<CGraTracker> probeTracker_;
+    std::unique_ptr<MouseMode> probeMode_;
     bool meshHidden_ = false;
-    ModelExtent shapeExtent_;   // the plotter's model extents: the shape as drawn
+    bool painting_ = false;
+    ModelExtent shapeExtent_;   // the view's model extents: the shape as drawn
 };

@@ -78,7 +78,7 @@ DocumentWindow::DocumentWindow(Document* document, QWidget* parent) : QMdiSubWin
     layout->addWidget(splitter_, 1);
     setWidget(body);
     setFocusProxy(contour_);
-    contour_->OnInitialUpdate();
+    contour_->initialUpdate();
     splitter_->installEventFilter(this);
     // Other options may want other lines in the legend, and another width.
     connect(contour_, &ContourPane::optionsChanged, legend_, qOverload<>(&QWidget::update));

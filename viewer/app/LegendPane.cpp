@@ -1,16 +1,17 @@
 #include "LegendPane.h"
 
-#include "DeviceContext.h"
 #include "Document.h"
 #include "LegendPainter.h"
+#include "PlotCanvas.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 
 LegendPane::LegendPane(Document* document, const PlotOptions& options, QWidget* parent)
-    : QWidget(parent), plotter_(false), document_(document), options_(options)
+    : QWidget(parent), view_(false), document_(document), options_(options)
 {
     setFocusPolicy(Qt::NoFocus);
-    setUpLegendPlotter(plotter_);
+    setUpLegendView(view_);
 }
 
 int LegendPane::requiredWidth() const
@@ -27,14 +28,10 @@ QSize LegendPane::sizeHint() const
 
 void LegendPane::paintEvent(QPaintEvent*)
 {
-    DeviceContext dc(*this);
-    if (!dc.IsActive())
-        return;
-    dc.FillDeviceRect(rect(), qRgb(255, 255, 255));
-    plotter_.AttachToRect(dc, rect(), false);
-    plotter_.BeginPlot();
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    view_.setDeviceRect(rect());
+    PlotCanvas canvas(painter, view_, logicalDpiY());
     if (document_)
-        paintLegend(document_->data(), options_, plotter_);
-    plotter_.EndPlot();
-    plotter_.AttachDC(nullptr); // the context ends with this paint
+        paintLegend(document_->data(), options_, canvas);
 }

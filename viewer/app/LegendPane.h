@@ -1,11 +1,11 @@
 #pragma once
 // The legend pane beside a contour pane: the band colours with the value of
 // every level boundary and the name of the contoured component, for the
-// options of its window. It draws through a fixed-mode plotter whose world
-// window, the unit square, is stretched over the whole pane. It takes no
+// options of its window. It draws through a fixed view whose world window,
+// the unit square, is stretched over the whole pane. It takes no
 // focus, so clicking it never moves the focus from the contour pane.
 
-#include "CGraDCPlotter.h"
+#include "WorldView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CGraDCPlotter plotter_;
+    WorldView view_;
     QPointer<Document> document_;
     const PlotOptions& options_;
 };

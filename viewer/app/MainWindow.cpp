@@ -2,7 +2,7 @@
 
 #include "AboutDialog.h"
 #include "Application.h"
-#include "CommandIds.h"
+#include "Command.h"
 #include "CommandTable.h"
 #include "ContourPane.h"
 #include "Document.h"
@@ -79,7 +79,7 @@ MainWindow::~MainWindow()
         window->disconnect(this);
         if (auto* document = qobject_cast<DocumentWindow*>(window)) {
             document->contourPane()->disconnect(this);
-            document->contourPane()->SetStatusSink({});
+            document->contourPane()->setStatusSink({});
         }
     }
 }
@@ -125,7 +125,7 @@ void MainWindow::addWindow(DocumentWindow* window)
     mdiArea_->addSubWindow(window);
     ContourPane* pane = window->contourPane();
     QPointer<MainWindow> self(this);
-    pane->SetStatusSink([self](const QString& text) {
+    pane->setStatusSink([self](const QString& text) {
         if (self)
             self->setMessageText(text);
     });
@@ -139,7 +139,7 @@ void MainWindow::addWindow(DocumentWindow* window)
                                .arg(document->title(), reason.simplified()));
         });
     }
-    connect(pane, &CGraView::TrackerChanged, this, &MainWindow::updateActions);
+    connect(pane, &PlotView::modeChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::popupRequested, this,
             [this, pane](const QPoint& at) { showPopup(pane, at); });
     // The main title follows the active window's title and state.
@@ -197,51 +197,51 @@ void MainWindow::updateActions()
     DocumentWindow* window = activeWindow();
     ContourPane* pane = window ? window->contourPane() : nullptr;
     const PlotOptions options = pane ? pane->options() : PlotOptions();
-    auto set = [this](int id, bool enabled, bool checked = false) {
-        QAction* action = actions_.value(id);
+    auto set = [this](Command command, bool enabled, bool checked = false) {
+        QAction* action = actions_[std::size_t(command)];
         action->setEnabled(enabled);
         if (action->isCheckable())
             action->setChecked(checked);
     };
 
     const bool application = app_ != nullptr;
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP})
+    for (Command id : {Command::New, Command::Open, Command::PrintSetup})
         set(id, application);
-    set(ID_APP_ABOUT, true);
-    set(ID_APP_EXIT, true);
-    for (int id : {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+    set(Command::About, true);
+    set(Command::Exit, true);
+    for (Command id : {Command::Close, Command::Save, Command::SaveAs})
         set(id, application && window);
     const bool hasPicture = pane && pane->document() && !pane->document()->isEmpty();
-    set(ID_FILE_EXPORT_PICTURE, hasPicture);
+    set(Command::ExportPicture, hasPicture);
     const int recent = application ? app_->recentFiles().Count() : 0;
     for (int i = 0; i < kRecentFileCount; ++i)
-        set(ID_FILE_MRU_FILE1 + i, i < recent);
-    for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_PASTE})
+        set(recentFileCommand(i), i < recent);
+    for (Command id : {Command::Undo, Command::Cut, Command::Paste})
         set(id, false);
-    set(ID_EDIT_COPY, hasPicture);
-    set(ID_VIEW_TOOLBAR, true, !toolBar_->isHidden());   // isHidden: bars of a window not yet shown count as shown
-    set(ID_VIEW_STATUS_BAR, true, !statusBar()->isHidden());
+    set(Command::Copy, hasPicture);
+    set(Command::ToolBar, true, !toolBar_->isHidden());   // isHidden: bars of a window not yet shown count as shown
+    set(Command::StatusBar, true, !statusBar()->isHidden());
 
     const bool hasPane = pane != nullptr;
-    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_VIEW_COMPONENT, ID_VIEW_ZOOMIN, ID_VIEW_ZOOMOUT,
-                   ID_VIEW_RESETZOOM})
+    for (Command id : {Command::Print, Command::PrintPreview, Command::Component, Command::ZoomIn, Command::ZoomOut,
+                   Command::ResetZoom})
         set(id, hasPane);
-    set(ID_VIEW_DEFORMATION, hasPane && options.factorKnown);
-    set(ID_VIEW_SHOWMESH, hasPane && options.component != -1, hasPane && options.showMesh);
-    set(ID_VIEW_SMOOTHED, hasPane && options.component != -1, hasPane && options.smoothed);
-    set(ID_VIEW_DEFORMED, hasPane, hasPane && options.deformed);
-    set(ID_VIEW_NODENUMBERS, hasPane && options.showMesh, hasPane && options.nodeNumbers);
-    set(ID_VIEW_ELEMENTNUMBERS, hasPane && options.showMesh, hasPane && options.elementNumbers);
-    set(ID_VIEW_EXTREMES, hasPane && options.component != -1, hasPane && options.showExtremes);
-    set(ID_VIEW_PROBE, hasPane, hasPane && pane->probing());
-    set(ID_VIEW_CLEARPROBES, hasPane && !options.probes.empty());
-    set(ID_VIEW_PAN, hasPane, hasPane && pane->OnUpdatePan());
-    set(ID_VIEW_MAGNIFY, hasPane, hasPane && pane->OnUpdateMagnify());
+    set(Command::Deformation, hasPane && options.factorKnown);
+    set(Command::ShowMesh, hasPane && options.component != -1, hasPane && options.showMesh);
+    set(Command::Smoothed, hasPane && options.component != -1, hasPane && options.smoothed);
+    set(Command::Deformed, hasPane, hasPane && options.deformed);
+    set(Command::NodeNumbers, hasPane && options.showMesh, hasPane && options.nodeNumbers);
+    set(Command::ElementNumbers, hasPane && options.showMesh, hasPane && options.elementNumbers);
+    set(Command::ShowExtremes, hasPane && options.component != -1, hasPane && options.showExtremes);
+    set(Command::Probe, hasPane, hasPane && pane->probing());
+    set(Command::ClearProbes, hasPane && !options.probes.empty());
+    set(Command::Pan, hasPane, hasPane && pane->panning());
+    set(Command::Magnify, hasPane, hasPane && pane->magnifying());
 
-    for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_NEXT_WINDOW,
-                   ID_PREV_WINDOW})
+    for (Command id : {Command::NewWindow, Command::Cascade, Command::Tile, Command::ArrangeIcons, Command::NextWindow,
+                   Command::PreviousWindow})
         set(id, window != nullptr);
-    for (int id : {ID_NEXT_PANE, ID_PREV_PANE})
+    for (Command id : {Command::NextPane, Command::PreviousPane})
         set(id, window && window->splitter()->count() > 1);
 
     // The active window's note that its mesh is too dense to draw whole.
@@ -266,7 +266,7 @@ std::optional<PlotExport> MainWindow::activePicture() const
     const QSize size(std::max(window->splitter()->width(), kLegendMinWidth + 100),
                      std::max(window->splitter()->height(), 100));
     return std::optional<PlotExport>(std::in_place, pane->document()->data(), pane->options(), size,
-                                     pane->Plotter().GetView(), pane->document()->title());
+                                     pane->view().state(), pane->document()->title());
 }
 
 bool MainWindow::copyPicture()
@@ -296,33 +296,34 @@ bool MainWindow::exportPicture(const QString& path, QString* error)
     return false;
 }
 
-bool MainWindow::runCommand(int id)
+bool MainWindow::runCommand(Command command)
 {
     updateActions();
-    QAction* command = actions_.value(id);
-    if (!command || !command->isEnabled())
+    QAction* action = actions_[std::size_t(command)];
+    if (!action || !action->isEnabled())
         return false;
-    command->trigger();
+    action->trigger();
     return true;
 }
 
 // The slot runs only if the command is enabled in the state of the moment
 // (an action may be stale, or triggered by a test or a script); the state
 // is brought up to date again after it.
-void MainWindow::onCommand(int id, std::function<void()> slot)
+void MainWindow::onCommand(Command command, std::function<void()> slot)
 {
-    connect(actions_.value(id), &QAction::triggered, this, [this, id, slot = std::move(slot)] {
+    QAction* action = actions_[std::size_t(command)];
+    connect(action, &QAction::triggered, this, [this, action, slot = std::move(slot)] {
         updateActions();
-        if (!actions_.value(id)->isEnabled())
+        if (!action->isEnabled())
             return;
         slot();
         updateActions();
     });
 }
 
-void MainWindow::onPaneCommand(int id, void (ContourPane::*slot)())
+void MainWindow::onPaneCommand(Command command, void (ContourPane::*slot)())
 {
-    onCommand(id, [this, slot] {
+    onCommand(command, [this, slot] {
         if (ContourPane* pane = activePane())
             (pane->*slot)();
     });
@@ -330,13 +331,13 @@ void MainWindow::onPaneCommand(int id, void (ContourPane::*slot)())
 
 void MainWindow::connectCommands()
 {
-    onCommand(ID_FILE_NEW, [this] { app_->newDocument(); });
-    onCommand(ID_FILE_OPEN, [this] { app_->openWithDialog(); });
-    onCommand(ID_FILE_PRINT_SETUP, [this] { app_->printSetup(); });
-    onCommand(ID_FILE_CLOSE, [this] { app_->closeDocument(activeDocument()); });
-    onCommand(ID_FILE_SAVE, [this] { app_->saveDocument(activeDocument(), false); });
-    onCommand(ID_FILE_SAVE_AS, [this] { app_->saveDocument(activeDocument(), true); });
-    onCommand(ID_FILE_EXPORT_PICTURE, [this] {
+    onCommand(Command::New, [this] { app_->newDocument(); });
+    onCommand(Command::Open, [this] { app_->openWithDialog(); });
+    onCommand(Command::PrintSetup, [this] { app_->printSetup(); });
+    onCommand(Command::Close, [this] { app_->closeDocument(activeDocument()); });
+    onCommand(Command::Save, [this] { app_->saveDocument(activeDocument(), false); });
+    onCommand(Command::SaveAs, [this] { app_->saveDocument(activeDocument(), true); });
+    onCommand(Command::ExportPicture, [this] {
         // In the document's folder, named after its file.
         const Document* document = activeDocument();
         QString suggested = app_ ? app_->dialogFolder() : QString();
@@ -349,43 +350,43 @@ void MainWindow::connectCommands()
         if (!path.isEmpty() && !exportPicture(path, &error))
             vistram::messageBox(this, error);
     });
-    onCommand(ID_EDIT_COPY, [this] { copyPicture(); });
+    onCommand(Command::Copy, [this] { copyPicture(); });
     for (int i = 0; i < kRecentFileCount; ++i)
-        onCommand(ID_FILE_MRU_FILE1 + i, [this, i] { app_->openRecentFile(i); });
-    onCommand(ID_APP_ABOUT, [this] {
+        onCommand(recentFileCommand(i), [this, i] { app_->openRecentFile(i); });
+    onCommand(Command::About, [this] {
         AboutDialog dialog(this);
         dialog.exec();
     });
-    onCommand(ID_APP_EXIT, [this] { close(); });
+    onCommand(Command::Exit, [this] { close(); });
 
-    onPaneCommand(ID_FILE_PRINT, &CGraView::OnFilePrint);
-    onPaneCommand(ID_FILE_PRINT_PREVIEW, &CGraView::OnFilePrintPreview);
-    onCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
-    onCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
-    onPaneCommand(ID_VIEW_COMPONENT, &ContourPane::chooseComponent);
-    onPaneCommand(ID_VIEW_DEFORMATION, &ContourPane::changeDeformation);
-    onPaneCommand(ID_VIEW_SHOWMESH, &ContourPane::toggleMesh);
-    onPaneCommand(ID_VIEW_SMOOTHED, &ContourPane::toggleSmoothed);
-    onPaneCommand(ID_VIEW_DEFORMED, &ContourPane::toggleDeformed);
-    onPaneCommand(ID_VIEW_NODENUMBERS, &ContourPane::toggleNodeNumbers);
-    onPaneCommand(ID_VIEW_ELEMENTNUMBERS, &ContourPane::toggleElementNumbers);
-    onPaneCommand(ID_VIEW_EXTREMES, &ContourPane::toggleExtremes);
-    onPaneCommand(ID_VIEW_PROBE, &ContourPane::toggleProbe);
-    onPaneCommand(ID_VIEW_CLEARPROBES, &ContourPane::clearProbes);
-    onPaneCommand(ID_VIEW_RESETZOOM, &CGraView::OnResetZoom);
-    onPaneCommand(ID_VIEW_ZOOMIN, &CGraView::OnZoomIn);
-    onPaneCommand(ID_VIEW_ZOOMOUT, &CGraView::OnZoomOut);
-    onPaneCommand(ID_VIEW_PAN, &CGraView::OnPan);
-    onPaneCommand(ID_VIEW_MAGNIFY, &CGraView::OnMagnify);
+    onPaneCommand(Command::Print, &PlotView::print);
+    onPaneCommand(Command::PrintPreview, &PlotView::printPreview);
+    onCommand(Command::ToolBar, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
+    onCommand(Command::StatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
+    onPaneCommand(Command::Component, &ContourPane::chooseComponent);
+    onPaneCommand(Command::Deformation, &ContourPane::changeDeformation);
+    onPaneCommand(Command::ShowMesh, &ContourPane::toggleMesh);
+    onPaneCommand(Command::Smoothed, &ContourPane::toggleSmoothed);
+    onPaneCommand(Command::Deformed, &ContourPane::toggleDeformed);
+    onPaneCommand(Command::NodeNumbers, &ContourPane::toggleNodeNumbers);
+    onPaneCommand(Command::ElementNumbers, &ContourPane::toggleElementNumbers);
+    onPaneCommand(Command::ShowExtremes, &ContourPane::toggleExtremes);
+    onPaneCommand(Command::Probe, &ContourPane::toggleProbe);
+    onPaneCommand(Command::ClearProbes, &ContourPane::clearProbes);
+    onPaneCommand(Command::ResetZoom, &PlotView::resetZoom);
+    onPaneCommand(Command::ZoomIn, &PlotView::zoomIn);
+    onPaneCommand(Command::ZoomOut, &PlotView::zoomOut);
+    onPaneCommand(Command::Pan, &PlotView::togglePan);
+    onPaneCommand(Command::Magnify, &PlotView::toggleMagnify);
 
-    onCommand(ID_WINDOW_NEW, [this] { app_->newWindow(activeDocument()); });
-    onCommand(ID_WINDOW_CASCADE, [this] { cascade(); });
-    onCommand(ID_WINDOW_TILE_HORZ, [this] { mdiArea_->tileSubWindows(); });
-    onCommand(ID_WINDOW_ARRANGE, [this] { arrangeIcons(); });
-    onCommand(ID_NEXT_WINDOW, [this] { mdiArea_->activateNextSubWindow(); });
-    onCommand(ID_PREV_WINDOW, [this] { mdiArea_->activatePreviousSubWindow(); });
-    onCommand(ID_NEXT_PANE, [this] { activeWindow()->focusPane(1); });
-    onCommand(ID_PREV_PANE, [this] { activeWindow()->focusPane(-1); });
+    onCommand(Command::NewWindow, [this] { app_->newWindow(activeDocument()); });
+    onCommand(Command::Cascade, [this] { cascade(); });
+    onCommand(Command::Tile, [this] { mdiArea_->tileSubWindows(); });
+    onCommand(Command::ArrangeIcons, [this] { arrangeIcons(); });
+    onCommand(Command::NextWindow, [this] { mdiArea_->activateNextSubWindow(); });
+    onCommand(Command::PreviousWindow, [this] { mdiArea_->activatePreviousSubWindow(); });
+    onCommand(Command::NextPane, [this] { activeWindow()->focusPane(1); });
+    onCommand(Command::PreviousPane, [this] { activeWindow()->focusPane(-1); });
 }
 
 // Each window takes two thirds of the workspace, every next one a title
@@ -477,7 +478,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip)
         if (auto* button = qobject_cast<QToolButton*>(watched))
             if (QAction* action = button->defaultAction())
-                if (const CommandInfo* info = findCommand(action->data().toInt()); info && !info->tip)
+                if (const CommandInfo* info = findCommand(Command(action->data().toInt())); info && !info->tip)
                     return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -11,12 +11,13 @@
 // only if its action is enabled once the state is brought up to date, so a
 // command that cannot be carried out never is, however it was invoked.
 
+#include "Command.h"
 #include "PlotExport.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
+struct MenuItem;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -49,7 +51,7 @@ public:
     // Adds a new document window, maximized and active.
     void addWindow(DocumentWindow* window);
 
-    QAction* action(int id) const { return actions_.value(id); }
+    QAction* action(Command command) const { return actions_[std::size_t(command)]; }
     QToolBar* toolBar() const { return toolBar_; }
     MenuSet currentMenuSet() const { return menuSet_; }
     QList<QMenu*> menus(MenuSet set) const;
@@ -80,7 +82,7 @@ public:
     bool exportPicture(const QString& path, QString* error = nullptr);
 
     // Invokes the command as its action would; false when it is disabled.
-    bool runCommand(int id);
+    bool runCommand(Command command);
 
     // How far Cascade moves each next window right and down: the height of
     // the window's title bar with its frame, and a little more.
@@ -100,12 +102,12 @@ private:
     std::optional<PlotExport> activePicture() const;
     void createActions();
     void connectCommands();
-    void onCommand(int id, std::function<void()> slot);
-    void onPaneCommand(int id, void (ContourPane::*slot)());
+    void onCommand(Command command, std::function<void()> slot);
+    void onPaneCommand(Command command, void (ContourPane::*slot)());
     void createMenus();
     void createToolBar();
     void createStatusBar();
-    QMenu* buildMenu(const QString& title, const QList<int>& items);
+    QMenu* buildMenu(const QString& title, const QList<MenuItem>& items);
     void fillWindowList(QMenu* menu);
     void showPopup(ContourPane* pane, const QPoint& globalPosition);
     void onSubWindowActivated(QMdiSubWindow* window);
@@ -119,7 +121,7 @@ private:
     Application* app_;
     QMdiArea* mdiArea_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    QHash<int, QAction*> actions_;
+    std::array<QAction*, kCommandCount> actions_{};
     QAction* recentPlaceholder_ = nullptr;
     QList<QAction*> windowListActions_;
     QList<QMenu*> noDocumentMenus_;

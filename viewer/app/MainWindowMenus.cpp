@@ -3,7 +3,7 @@
 #include "MainWindow.h"
 
 #include "DocumentWindow.h"
-#include "CommandIds.h"
+#include "Command.h"
 #include "CommandTable.h"
 #include "VistramIcons.h"
 
@@ -17,37 +17,48 @@
 #include <QToolBar>
 #include <QToolButton>
 
+// A menu's or the toolbar's entry.
+struct MenuItem {
+    enum class Kind { Command, Separator, RecentFiles, WindowList };
+    constexpr MenuItem(Command c) : kind(Kind::Command), command(c) {}
+    constexpr explicit MenuItem(Kind k) : kind(k), command(Command::New) {}
+    Kind kind;
+    Command command;
+};
+
 namespace {
 
-// Menu items that are not commands.
-constexpr int kSeparator = 0;
-constexpr int kRecentFiles = -1; // the recent-file list, or its greyed placeholder
-constexpr int kWindowList = -2;  // one entry per child window
+// The menus' and the toolbar's entries in order: a command, or an item that
+// is none (a separator, the recent-file list or its greyed placeholder, one
+// entry per child window).
+constexpr MenuItem kSeparator{MenuItem::Kind::Separator};
+constexpr MenuItem kRecentFiles{MenuItem::Kind::RecentFiles};
+constexpr MenuItem kWindowList{MenuItem::Kind::WindowList};
 
-const QList<int> kNoDocumentFile = {ID_FILE_OPEN, kSeparator, ID_FILE_PRINT_SETUP, kSeparator, kRecentFiles,
-                                    kSeparator, ID_APP_EXIT};
-const QList<int> kNoDocumentView = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
-const QList<int> kHelp = {ID_APP_ABOUT};
+const QList<MenuItem> kNoDocumentFile = {Command::Open, kSeparator, Command::PrintSetup, kSeparator, kRecentFiles,
+                                         kSeparator, Command::Exit};
+const QList<MenuItem> kNoDocumentView = {Command::ToolBar, Command::StatusBar};
+const QList<MenuItem> kHelp = {Command::About};
 
-const QList<int> kDocumentFile = {ID_FILE_OPEN,         ID_FILE_CLOSE,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-                                  ID_FILE_EXPORT_PICTURE, kSeparator,           ID_FILE_PRINT,         ID_FILE_PRINT_PREVIEW,
-                                  ID_FILE_PRINT_SETUP,  kSeparator,            kRecentFiles,        kSeparator,
-                                  ID_APP_EXIT};
-const QList<int> kDocumentEdit = {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
-const QList<int> kDocumentView = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR,     kSeparator,          ID_VIEW_COMPONENT,
-                                  ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,       ID_VIEW_SMOOTHED,    ID_VIEW_DEFORMED,
-                                  ID_VIEW_NODENUMBERS, ID_VIEW_ELEMENTNUMBERS, ID_VIEW_EXTREMES,    kSeparator,
-                                  ID_VIEW_PROBE,       ID_VIEW_CLEARPROBES,    kSeparator,          ID_VIEW_RESETZOOM,
-                                  ID_VIEW_ZOOMIN,      ID_VIEW_ZOOMOUT,        ID_VIEW_PAN,         ID_VIEW_MAGNIFY};
-const QList<int> kDocumentWindow = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,
-                                    kWindowList};
+const QList<MenuItem> kDocumentFile = {Command::Open,     Command::Close,        Command::Save,       Command::SaveAs,
+                                       Command::ExportPicture, kSeparator,       Command::Print,      Command::PrintPreview,
+                                       Command::PrintSetup, kSeparator,          kRecentFiles,        kSeparator,
+                                       Command::Exit};
+const QList<MenuItem> kDocumentEdit = {Command::Undo, kSeparator, Command::Cut, Command::Copy, Command::Paste};
+const QList<MenuItem> kDocumentView = {Command::ToolBar,     Command::StatusBar,      kSeparator,            Command::Component,
+                                       Command::Deformation, Command::ShowMesh,       Command::Smoothed,     Command::Deformed,
+                                       Command::NodeNumbers, Command::ElementNumbers, Command::ShowExtremes, kSeparator,
+                                       Command::Probe,       Command::ClearProbes,    kSeparator,            Command::ResetZoom,
+                                       Command::ZoomIn,      Command::ZoomOut,        Command::Pan,          Command::Magnify};
+const QList<MenuItem> kDocumentWindow = {Command::NewWindow, Command::Cascade, Command::Tile, Command::ArrangeIcons,
+                                         kWindowList};
 
-const QList<int> kToolBar = {ID_FILE_OPEN,      kSeparator,      ID_FILE_PRINT,   kSeparator,
-                             ID_VIEW_ZOOMIN,    ID_VIEW_ZOOMOUT, ID_VIEW_RESETZOOM, ID_VIEW_MAGNIFY,
-                             ID_VIEW_PAN,       ID_VIEW_PROBE};
+const QList<MenuItem> kToolBar = {Command::Open,   kSeparator,       Command::Print,     kSeparator,
+                                  Command::ZoomIn, Command::ZoomOut, Command::ResetZoom, Command::Magnify,
+                                  Command::Pan,    Command::Probe};
 
-const int kPopup[] = {ID_VIEW_COMPONENT, ID_VIEW_DEFORMATION, ID_VIEW_SHOWMESH,
-                      ID_VIEW_SMOOTHED,  ID_VIEW_DEFORMED,    ID_VIEW_CLEARPROBES};
+const Command kPopup[] = {Command::Component, Command::Deformation, Command::ShowMesh,
+                          Command::Smoothed,  Command::Deformed,    Command::ClearProbes};
 
 const char* const kIndicators[] = {"CAP", "NUM", "SCRL"};
 
@@ -57,47 +68,47 @@ void MainWindow::createActions()
 {
     for (const CommandInfo* info : allCommands()) {
         auto* action = new QAction(QString::fromLatin1(info->menuText), this);
-        action->setData(info->id);
+        action->setData(int(info->command));
         action->setShortcuts(commandKeys(*info));
         action->setStatusTip(commandPrompt(*info));
         action->setToolTip(commandTip(*info));
         action->setCheckable(info->checkable);
-        action->setIcon(vistram::commandIcon(info->id));
+        action->setIcon(vistram::commandIcon(info->command));
         action->setIconVisibleInMenu(false);
-        actions_.insert(info->id, action);
+        actions_[std::size_t(info->command)] = action;
         // Accelerators work whichever menus are showing.
         addAction(action);
     }
     for (int i = 0; i < kRecentFileCount; ++i) {
         auto* action = new QAction(this);
-        const int id = ID_FILE_MRU_FILE1 + i;
-        action->setData(id);
+        const Command command = recentFileCommand(i);
+        action->setData(int(command));
         action->setStatusTip(QStringLiteral("Open this document"));
         action->setVisible(false);
-        actions_.insert(id, action);
+        actions_[std::size_t(command)] = action;
     }
     recentPlaceholder_ = new QAction(QStringLiteral("Recent File"), this);
     recentPlaceholder_->setEnabled(false);
 }
 
-QMenu* MainWindow::buildMenu(const QString& title, const QList<int>& items)
+QMenu* MainWindow::buildMenu(const QString& title, const QList<MenuItem>& items)
 {
     auto* menu = new QMenu(title, this);
-    for (int item : items) {
-        switch (item) {
-        case kSeparator:
+    for (const MenuItem& item : items) {
+        switch (item.kind) {
+        case MenuItem::Kind::Separator:
             menu->addSeparator();
             break;
-        case kRecentFiles:
+        case MenuItem::Kind::RecentFiles:
             menu->addAction(recentPlaceholder_);
             for (int i = 0; i < kRecentFileCount; ++i)
-                menu->addAction(actions_.value(ID_FILE_MRU_FILE1 + i));
+                menu->addAction(action(recentFileCommand(i)));
             break;
-        case kWindowList:
+        case MenuItem::Kind::WindowList:
             connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
             break;
-        default:
-            menu->addAction(actions_.value(item));
+        case MenuItem::Kind::Command:
+            menu->addAction(action(item.command));
             break;
         }
     }
@@ -122,8 +133,8 @@ void MainWindow::createMenus()
     // The contour pane's popup: five plot commands, their prompts in the
     // status bar while highlighted.
     popupMenu_ = new QMenu(this);
-    for (int id : kPopup)
-        popupMenu_->addAction(actions_.value(id));
+    for (Command command : kPopup)
+        popupMenu_->addAction(action(command));
     connect(popupMenu_, &QMenu::aboutToShow, this, &MainWindow::updateActions);
     connect(popupMenu_, &QMenu::hovered, this, [this](QAction* action) { setMessageText(action->statusTip()); });
     connect(popupMenu_, &QMenu::aboutToHide, this, [this] { setMessageText(QString()); });
@@ -150,15 +161,15 @@ void MainWindow::createToolBar()
     toolBar_->setObjectName(QStringLiteral("toolbar"));
     toolBar_->setIconSize(QSize(16, 15));
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-    for (int item : kToolBar) {
-        if (item == kSeparator) {
+    for (const MenuItem& item : kToolBar) {
+        if (item.kind == MenuItem::Kind::Separator) {
             toolBar_->addSeparator();
             continue;
         }
-        QAction* action = actions_.value(item);
-        toolBar_->addAction(action);
+        QAction* command = action(item.command);
+        toolBar_->addAction(command);
         // A command without a tip shows none (Qt would show its menu text).
-        if (QWidget* button = toolBar_->widgetForAction(action))
+        if (QWidget* button = toolBar_->widgetForAction(command))
             button->installEventFilter(this);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -219,7 +230,7 @@ void MainWindow::fillWindowList(QMenu* menu)
 void MainWindow::setRecentFiles(const QStringList& paths)
 {
     for (int i = 0; i < kRecentFileCount; ++i) {
-        QAction* action = actions_.value(ID_FILE_MRU_FILE1 + i);
+        QAction* action = this->action(recentFileCommand(i));
         const bool used = i < paths.size();
         action->setVisible(used);
         if (used) {

@@ -2,9 +2,12 @@
 
 #include "PlotExport.h"
 
-#include "CGraDCPlotter.h"
-#include "DeviceContext.h"
 #include "LabelFormat.h"
+#include "PlotCanvas.h"
+#include "WorldView.h"
+
+#include <QPainter>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -45,15 +48,20 @@ QString pageCaption(const QString& fileName, const ContourData& data, const Plot
     return fileName + gap + component + gap + shape;
 }
 
-void drawCaption(QPaintDevice& surface, const QString& caption)
+void drawCaption(QPainter& painter, const QRect& strip, const QString& caption)
 {
-    DeviceContext dc(surface, DeviceContext::Kind::Printer);
-    if (!dc.IsActive())
-        return;
-    const QRect whole(0, 0, surface.width(), surface.height());
-    dc.SetClipRect(whole);
-    dc.FillDeviceRect(whole, qRgb(255, 255, 255));
-    dc.SelectFont(CGraDCPlotter::labelFont(kDpi));
-    dc.SetTextAlign(TextHAlign::Left, TextVAlign::Centre);
-    dc.TextOut(dc.DeviceToLogical(kCaptionIndent, surface.height() / 2), caption);
+    painter.save();
+    painter.setClipRect(strip);
+    painter.fillRect(strip, Qt::white);
+    // The strip as a fixed view of its own pixels: the canvas's label font
+    // and alignment, on the point a few pixels in from the left edge.
+    WorldView pixels(false);
+    pixels.setDeviceRect(strip);
+    pixels.setWindow(WorldPoint{0.0, double(strip.height())}, WorldPoint{double(strip.width()), 0.0});
+    {
+        PlotCanvas canvas(painter, pixels, kDpi);
+        canvas.setTextAlign(PlotCanvas::HAlign::Left, PlotCanvas::VAlign::Centre);
+        canvas.text(caption, WorldPoint{double(kCaptionIndent), double(strip.height() / 2)});
+    }
+    painter.restore();
 }

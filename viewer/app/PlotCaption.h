@@ -13,7 +13,8 @@
 
 #include <QString>
 
-class QPaintDevice;
+class QPainter;
+class QRect;
 
 // The strip's height in pixels of PlotExport::kDotsPerInch: a little over
 // two lines of the label font; at most half of a picture of that height.
@@ -23,7 +24,7 @@ int captionHeight(int pictureHeight);
 // file name alone for a document without data.
 QString pageCaption(const QString& fileName, const ContourData& data, const PlotOptions& options);
 
-// Draws the caption onto a whole surface (the strip: an image, or a
-// PaneSurface of a page) of PlotExport::kDotsPerInch, white behind the text,
-// which is centred on the strip's height a few pixels in from its left edge.
-void drawCaption(QPaintDevice& surface, const QString& caption);
+// Draws the caption into the strip (pixels of PlotExport::kDotsPerInch on
+// the painter's device), white behind the text, which is centred on the
+// strip's height a few pixels in from its left edge.
+void drawCaption(QPainter& painter, const QRect& strip, const QString& caption);

@@ -4,9 +4,8 @@
 #include "PlotCaption.h"
 
 #include "ContourPainter.h"
-#include "DeviceContext.h"
 #include "LegendPainter.h"
-#include "PaneSurface.h"
+#include "PlotCanvas.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -32,14 +31,23 @@ QImage blankImage(QSize size)
     return image;
 }
 
-// A device context for one pane's surface: the whole surface white and
-// painted on, as a page is.
-void blankPane(DeviceContext& dc, QPaintDevice& surface)
-{
-    const QRect whole(0, 0, surface.width(), surface.height());
-    dc.SetClipRect(whole);
-    dc.FillDeviceRect(whole, kBackground);
-}
+// The painter clipped to a pane's area, the area white, for as long as the
+// pane draws.
+class PaneArea {
+public:
+    PaneArea(QPainter& painter, const QRect& area) : painter_(painter)
+    {
+        painter_.save();
+        painter_.setClipRect(area);
+        painter_.fillRect(area, QColor::fromRgb(kBackground));
+    }
+    ~PaneArea() { painter_.restore(); }
+    PaneArea(const PaneArea&) = delete;
+    PaneArea& operator=(const PaneArea&) = delete;
+
+private:
+    QPainter& painter_;
+};
 
 } // namespace
 
@@ -56,52 +64,42 @@ std::optional<PlotExport::Format> PlotExport::formatForPath(const QString& path)
 }
 
 PlotExport::PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
-                       const std::optional<CGraWorldPlotter::View>& view, const QString& captionFile)
+                       const std::optional<WorldView::State>& view, const QString& captionFile)
     : data_(data),
       options_(options),
       size_(size),
       legendWidth_(legendWidthWithin(legendWidthFor(legendLines(data, options), kDotsPerInch), size.width())),
       captionFile_(captionFile)
 {
-    setUpContourPlotter(contourPlotter_, data_);
+    setUpContourView(contourView_, data_);
     if (view)
-        contourPlotter_.SetView(*view);
-    setUpLegendPlotter(legendPlotter_);
+        contourView_.setState(*view);
+    setUpLegendView(legendView_);
 }
 
 // As a contour pane draws: the automatic factor for its drawing area unless
 // the options bring one, and the mesh always shown without a component.
-void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions& options, CGraDCPlotter& plotter,
-                     const MeshOutline* outline)
+void drawContourPane(QPainter& painter, const QRect& area, int dotsPerInch, const ContourData& data,
+                     PlotOptions& options, WorldView& view, const MeshOutline* outline)
 {
-    DeviceContext dc(surface, DeviceContext::Kind::Printer);
-    if (!dc.IsActive())
+    const PaneArea pane(painter, area);
+    view.setDeviceRect(area);
+    if (data.isEmpty())
         return;
-    blankPane(dc, surface);
-    plotter.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), true);
-    plotter.BeginPlot();
-    if (!data.isEmpty()) {
-        settleOptions(options, plotter, [&data](double aspect) { return autoFactorForView(data, aspect); });
-        ContourPainter painter;
-        painter.setOutline(outline);
-        painter.paint(data, options, plotter);
-    }
-    plotter.EndPlot();
-    plotter.AttachDC(nullptr);
+    settleOptions(options, view, [&data](double aspect) { return autoFactorForView(data, aspect); });
+    PlotCanvas canvas(painter, view, dotsPerInch);
+    ContourPainter contours;
+    contours.setOutline(outline);
+    contours.paint(data, options, canvas);
 }
 
-void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOptions& options,
-                    CGraDCPlotter& plotter)
+void drawLegendPane(QPainter& painter, const QRect& area, int dotsPerInch, const ContourData& data,
+                    const PlotOptions& options, WorldView& view)
 {
-    DeviceContext dc(surface, DeviceContext::Kind::Printer);
-    if (!dc.IsActive())
-        return;
-    blankPane(dc, surface);
-    plotter.AttachToRect(dc, QRect(0, 0, dc.HorizontalResolution(), dc.VerticalResolution()), false);
-    plotter.BeginPlot();
-    paintLegend(data, options, plotter);
-    plotter.EndPlot();
-    plotter.AttachDC(nullptr);
+    const PaneArea pane(painter, area);
+    view.setDeviceRect(area);
+    PlotCanvas canvas(painter, view, dotsPerInch);
+    paintLegend(data, options, canvas);
 }
 
 QRect PlotExport::captionRect() const
@@ -128,40 +126,24 @@ QRect PlotExport::contourRect() const
 QImage PlotExport::image()
 {
     QImage picture = blankImage(size_);
-    QImage contour = blankImage(contourRect().size());
-    QImage legend = blankImage(legendRect().size());
-    if (!contour.isNull())
-        drawContourPane(contour, data_, options_, contourPlotter_);
-    if (!legend.isNull())
-        drawLegendPane(legend, data_, options_, legendPlotter_);
-
-    QImage caption = blankImage(captionRect().size());
-    if (!caption.isNull())
-        drawCaption(caption, pageCaption(captionFile_, data_, options_));
-
-    QPainter painter(&picture);
-    painter.drawImage(contourRect().topLeft(), contour);
-    painter.drawImage(legendRect().topLeft(), legend);
-    if (!caption.isNull())
-        painter.drawImage(captionRect().topLeft(), caption);
+    if (!picture.isNull()) {
+        QPainter painter(&picture);
+        paint(painter);
+    }
     return picture;
 }
 
-void PlotExport::paintVector(QPainter& painter)
+// The same drawing for pixels, SVG and PDF: one painter in pixels of
+// kDotsPerInch over the whole picture.
+void PlotExport::paint(QPainter& painter)
 {
     painter.fillRect(QRect(QPoint(0, 0), size_), QColor::fromRgb(kBackground));
-    if (!contourRect().isEmpty()) {
-        PaneSurface contour(painter, contourRect(), kDotsPerInch);
-        drawContourPane(contour, data_, options_, contourPlotter_);
-    }
-    if (!legendRect().isEmpty()) {
-        PaneSurface legend(painter, legendRect(), kDotsPerInch);
-        drawLegendPane(legend, data_, options_, legendPlotter_);
-    }
-    if (!captionRect().isEmpty()) {
-        PaneSurface caption(painter, captionRect(), kDotsPerInch);
-        drawCaption(caption, pageCaption(captionFile_, data_, options_));
-    }
+    if (!contourRect().isEmpty())
+        drawContourPane(painter, contourRect(), kDotsPerInch, data_, options_, contourView_);
+    if (!legendRect().isEmpty())
+        drawLegendPane(painter, legendRect(), kDotsPerInch, data_, options_, legendView_);
+    if (!captionRect().isEmpty())
+        drawCaption(painter, captionRect(), pageCaption(captionFile_, data_, options_));
 }
 
 bool PlotExport::write(const QString& path, Format format, QString& error)
@@ -193,7 +175,7 @@ bool PlotExport::writeSvg(QIODevice& device, const QString& title)
     QPainter painter;
     if (!painter.begin(&svg))
         return false;
-    paintVector(painter);
+    paint(painter);
     return painter.end();
 }
 
@@ -209,6 +191,6 @@ bool PlotExport::writePdf(QIODevice& device, const QString& title)
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
-    paintVector(painter);
+    paint(painter);
     return painter.end();
 }

@@ -12,10 +12,9 @@
 // Surfaces are 96 pixels per inch whatever the screen, so the same data,
 // options and size always give the same picture.
 
-#include "CGraDCPlotter.h"
-#include "CGraWorldPlotter.h"
 #include "ContourData.h"
 #include "PlotOptions.h"
+#include "WorldView.h"
 
 #include <QImage>
 #include <QRect>
@@ -29,16 +28,17 @@ class QIODevice;
 class QPaintDevice;
 class QPainter;
 
-// The two panes drawn onto a whole surface (an image, or a PaneSurface of
-// a page) white, as a window's panes of that size draw them, each through
-// a plotter already set up for its pane (setUpContourPlotter and the view
-// to show, setUpLegendPlotter). The options are settled as a contour pane
-// settles them (the automatic factor for the surface's drawing area unless
-// they bring one). The outline is the data's, if one is at hand.
-void drawContourPane(QPaintDevice& surface, const ContourData& data, PlotOptions& options, CGraDCPlotter& plotter,
-                     const MeshOutline* outline = nullptr);
-void drawLegendPane(QPaintDevice& surface, const ContourData& data, const PlotOptions& options,
-                    CGraDCPlotter& plotter);
+// The two panes drawn onto an area of the painter's device (pixels of the
+// dots per inch), white, as a window's panes of that size draw them, each
+// through a view already set up for its pane (setUpContourView and the
+// state to show, setUpLegendView); the painter is clipped to the area while
+// a pane draws. The options are settled as a contour pane settles them (the
+// automatic factor for the pane's area unless they bring one). The outline
+// is the data's, if one is at hand.
+void drawContourPane(QPainter& painter, const QRect& area, int dotsPerInch, const ContourData& data,
+                     PlotOptions& options, WorldView& view, const MeshOutline* outline = nullptr);
+void drawLegendPane(QPainter& painter, const QRect& area, int dotsPerInch, const ContourData& data,
+                    const PlotOptions& options, WorldView& view);
 
 class PlotExport {
 public:
@@ -55,7 +55,7 @@ public:
     // fitted to the export's contour pane). With a file name (without a
     // folder) the picture has the caption strip naming it.
     PlotExport(const ContourData& data, const PlotOptions& options, QSize size,
-               const std::optional<CGraWorldPlotter::View>& view = std::nullopt,
+               const std::optional<WorldView::State>& view = std::nullopt,
                const QString& captionFile = QString());
 
     QSize size() const { return size_; }
@@ -73,7 +73,7 @@ public:
     const PlotOptions& options() const { return options_; }
 
 private:
-    void paintVector(QPainter& painter);
+    void paint(QPainter& painter);
     bool writeSvg(QIODevice& device, const QString& title);
     bool writePdf(QIODevice& device, const QString& title);
 
@@ -82,6 +82,6 @@ private:
     QSize size_;
     int legendWidth_;
     QString captionFile_;
-    CGraDCPlotter contourPlotter_{true};
-    CGraDCPlotter legendPlotter_{false};
+    WorldView contourView_{true};
+    WorldView legendView_{false};
 };

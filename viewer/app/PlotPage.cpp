@@ -1,9 +1,7 @@
 #include "PlotPage.h"
 
-#include "PaneSurface.h"
 #include "PlotExport.h"
 
-#include "CGraDCPlotter.h"
 #include "ContourPainter.h"
 #include "LegendPainter.h"
 
@@ -51,32 +49,26 @@ void drawPage(QPainter& painter, QSize page, const PageContent& content)
     const PageLayout layout = pageLayout(page, legendLines(data, options));
 
     if (!layout.plot.isEmpty()) {
-        CGraDCPlotter plotter(true);
-        setUpContourPlotter(plotter, data);
+        WorldView view(true);
+        setUpContourView(view, data);
         if (content.view)
-            plotter.SetView(*content.view);
-        PaneSurface surface(painter, layout.plot, kDpi);
-        drawContourPane(surface, data, options, plotter, content.outline);
+            view.setState(*content.view);
+        drawContourPane(painter, layout.plot, kDpi, data, options, view, content.outline);
     }
     if (!layout.legend.isEmpty()) {
-        CGraDCPlotter plotter(false);
-        setUpLegendPlotter(plotter);
-        PaneSurface surface(painter, layout.legend, kDpi);
-        drawLegendPane(surface, data, options, plotter);
+        WorldView view(false);
+        setUpLegendView(view);
+        drawLegendPane(painter, layout.legend, kDpi, data, options, view);
     }
-    if (!layout.caption.isEmpty()) {
-        PaneSurface surface(painter, layout.caption, kDpi);
-        drawCaption(surface, pageCaption(content.fileName, data, options));
-    }
+    if (!layout.caption.isEmpty())
+        drawCaption(painter, layout.caption, pageCaption(content.fileName, data, options));
 }
 
 } // namespace
 
 // The page is recorded first in a picture of its own, then played onto the
-// device at its resolution: the panes draw through the recording painter
-// (PaneSurface), and a paint engine that served such panes keeps a
-// reference to them after they are gone, while a printer's engine serves
-// the next page too.
+// device at its resolution, so that it is laid out and drawn in pixels of
+// kDpi whatever the device's resolution.
 bool paintPage(QPaintDevice& device, const PageContent& content)
 {
     const double scaleX = device.logicalDpiX() / double(kDpi);

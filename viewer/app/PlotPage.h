@@ -11,10 +11,10 @@
 // size they have on the screen and in a picture whatever the printer's
 // resolution, and the drawing is the one a window of that size shows.
 
-#include "CGraWorldPlotter.h"
 #include "ContourData.h"
 #include "PlotCaption.h"
 #include "PlotOptions.h"
+#include "WorldView.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct PageContent {
     const ContourData* data = nullptr;
     const MeshOutline* outline = nullptr;     // the data's, if one is at hand (else the page makes its own)
     PlotOptions options;                      // the window's, probes included
-    std::optional<CGraWorldPlotter::View> view;   // the window's; none: the whole model
+    std::optional<WorldView::State> view;     // the window's; none: the whole model
     QString fileName;                         // the document's, for the caption
 };
 

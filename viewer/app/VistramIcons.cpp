@@ -1,7 +1,7 @@
 #include "VistramIcons.h"
 
 #include "BandColors.h"
-#include "CommandIds.h"
+#include "Command.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -175,17 +175,17 @@ QIcon documentIcon()
     });
 }
 
-QIcon commandIcon(int id)
+QIcon commandIcon(Command command)
 {
-    switch (id) {
-    case ID_FILE_OPEN: return drawnIcon(kButtonSize, drawOpen);
-    case ID_FILE_PRINT: return drawnIcon(kButtonSize, drawPrint);
-    case ID_VIEW_ZOOMIN: return drawnIcon(kButtonSize, [](QPainter& p) { drawZoom(p, true); });
-    case ID_VIEW_ZOOMOUT: return drawnIcon(kButtonSize, [](QPainter& p) { drawZoom(p, false); });
-    case ID_VIEW_RESETZOOM: return drawnIcon(kButtonSize, drawResetZoom);
-    case ID_VIEW_MAGNIFY: return drawnIcon(kButtonSize, drawMagnify);
-    case ID_VIEW_PAN: return drawnIcon(kButtonSize, drawPan);
-    case ID_VIEW_PROBE: return drawnIcon(kButtonSize, drawProbe);
+    switch (command) {
+    case Command::Open: return drawnIcon(kButtonSize, drawOpen);
+    case Command::Print: return drawnIcon(kButtonSize, drawPrint);
+    case Command::ZoomIn: return drawnIcon(kButtonSize, [](QPainter& p) { drawZoom(p, true); });
+    case Command::ZoomOut: return drawnIcon(kButtonSize, [](QPainter& p) { drawZoom(p, false); });
+    case Command::ResetZoom: return drawnIcon(kButtonSize, drawResetZoom);
+    case Command::Magnify: return drawnIcon(kButtonSize, drawMagnify);
+    case Command::Pan: return drawnIcon(kButtonSize, drawPan);
+    case Command::Probe: return drawnIcon(kButtonSize, drawProbe);
     default: return QIcon();
     }
 }

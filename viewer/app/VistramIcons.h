@@ -3,6 +3,8 @@
 // the toolbar buttons (16 x 15 each, with a sharper copy for high-density
 // screens).
 
+#include "Command.h"
+
 #include <QIcon>
 
 namespace vistram {
@@ -12,6 +14,6 @@ QIcon documentIcon();
 
 // The toolbar picture of a command, or a null icon for a command that has
 // no button.
-QIcon commandIcon(int id);
+QIcon commandIcon(Command command);
 
 } // namespace vistram

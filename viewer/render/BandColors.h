@@ -1,9 +1,8 @@
 #pragma once
 // The colours of the contour bands, from the lowest band (deep blue) through
-// near-white to the highest (red). Every view that draws or shows bands loads
-// them into fill colours 0 ... 9 of its plotter, so band k is fill colour k.
+// near-white to the highest (red): band k is drawn in bandColour(k).
 
-class CGraDCPlotter;
+#include <QRgb>
 
 struct BandColor {
     int red, green, blue; // 0 ... 255
@@ -16,5 +15,9 @@ constexpr BandColor kBandColors[kBandColorCount] = {
     {255, 250, 250}, {255, 190, 190}, {255, 155, 155}, {255, 120, 120}, {240, 0, 0},
 };
 
-// Loads the band colours into fill entries 0 ... 9 of the plotter.
-void loadBandColors(CGraDCPlotter& plotter);
+// The colour of band k (0 ... kBandColorCount - 1; others take the nearest).
+inline QRgb bandColour(int k)
+{
+    const BandColor& c = kBandColors[k < 0 ? 0 : k >= kBandColorCount ? kBandColorCount - 1 : k];
+    return qRgb(c.red, c.green, c.blue);
+}

@@ -1,10 +1,10 @@
 #include "ContourPainter.h"
 
 #include "BandColors.h"
-#include "CGraDCPlotter.h"
-#include "DeviceContext.h"
 #include "Extremes.h"
+#include "PlotCanvas.h"
 #include "ProbeText.h"
+#include "WorldView.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,10 +63,10 @@ WorldPoint position(const ConNode& node, const PlotOptions& options)
 }
 
 // Whether the band polygons of an element with these node positions would
-// all be dropped by the plotter as beyond the paintable pixels: each lies
+// all be dropped by the canvas as beyond the paintable pixels: each lies
 // within the box of the positions, as its points are nodes and points
-// between two of them. Non-finite positions are left to the plotter.
-bool bandsBeyondPaintable(CGraDCPlotter& plotter, int count, const double* x, const double* y)
+// between two of them. Non-finite positions are left to the canvas.
+bool bandsBeyondPaintable(const PlotCanvas& canvas, int count, const double* x, const double* y)
 {
     double left = x[0], right = x[0], bottom = y[0], top = y[0];
     for (int i = 0; i < count; ++i) {
@@ -77,29 +77,27 @@ bool bandsBeyondPaintable(CGraDCPlotter& plotter, int count, const double* x, co
         bottom = std::min(bottom, y[i]);
         top = std::max(top, y[i]);
     }
-    return plotter.BoundsBeyondPaintable(left, right, bottom, top);
+    return canvas.boundsBeyondPaintable(left, right, bottom, top);
 }
 
-// Fills one band polygon in the band's colour; user is the plotter.
+// Fills one band polygon in the band's colour; user is the canvas.
 void FillBandPolygon(void* user, const int& count, const double* x, const double* y, const int& band)
 {
-    CGraDCPlotter& plotter = *static_cast<CGraDCPlotter*>(user);
-    plotter.SetFillColor(band);
-    plotter.FillPolygonXY(count, x, y);
+    PlotCanvas& canvas = *static_cast<PlotCanvas*>(user);
+    canvas.setFillColour(bandColour(band));
+    canvas.fillPolygon(count, x, y);
 }
 
-// The world box that the attached device's paintable pixels show; empty
-// without a device.
-inspect::Box paintableWorldBox(const CGraDCPlotter& plotter)
+// The world box that the canvas's paintable pixels show; empty without a
+// device.
+inspect::Box paintableWorldBox(const PlotCanvas& canvas)
 {
     inspect::Box box;
-    const DeviceContext* dc = plotter.GetAttachedDC();
-    if (dc == nullptr)
+    if (!canvas.onDevice())
         return box;
-    const QRect r = dc->PaintableRect();
+    const QRect r = canvas.paintableRect();
     for (const QPoint& corner : {r.topLeft(), r.bottomRight() + QPoint(1, 1)}) {
-        WorldPoint w;
-        plotter.LogicalToWorld(dc->DeviceToLogical(corner), w);
+        const WorldPoint w = canvas.worldAt(QPointF(corner));
         box.add(inspect::Point{w.x, w.y});
     }
     return box;
@@ -107,20 +105,17 @@ inspect::Box paintableWorldBox(const CGraDCPlotter& plotter)
 
 } // namespace
 
-void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data)
+void setUpContourView(WorldView& view, const ContourData& data)
 {
-    loadBandColors(plotter);
     const ModelExtent extent = modelExtent(data);
-    plotter.SetCenter(WorldPoint{0.0, 0.0});
-    plotter.SetModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
+    view.setCenter(WorldPoint{0.0, 0.0});
+    view.setModelExtents(extent.centreX, extent.centreY, extent.width, extent.height);
 }
 
-void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
-                   const std::function<double(double)>& automatic)
+void settleOptions(PlotOptions& options, const WorldView& view, const std::function<double(double)>& automatic)
 {
     if (!options.factorKnown) {
-        const LogicalRect viewport = plotter.Viewport();
-        const double width = viewport.right - viewport.left, height = viewport.bottom - viewport.top;
+        const double width = view.deviceRect().width(), height = view.deviceRect().height();
         const double aspect = width != 0.0 && height != 0.0 ? std::fabs(width / height) : 1.0;
         options.defaultFactor = automatic(aspect);
         if (!options.factorGiven)
@@ -131,24 +126,24 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
         options.showMesh = true;
 }
 
-void ContourPainter::paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void ContourPainter::paint(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     labels_.clear();
     pinned_.clear();
     if (data.isEmpty())
         return;
     if (options.component != -1)
-        paintBands(data, options, plotter);
+        paintBands(data, options, canvas);
     if (options.meshShown())
-        paintMesh(data, options, plotter);
+        paintMesh(data, options, canvas);
     if (options.showExtremes)
-        paintExtremes(data, options, plotter);
+        paintExtremes(data, options, canvas);
     if (!options.probes.empty())
-        paintProbes(data, options, plotter);
-    paintLabels(plotter);
+        paintProbes(data, options, canvas);
+    paintLabels(canvas);
 }
 
-void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     // A pin is a material point (undeformed coordinates), drawn where the
     // shape as drawn has it.
@@ -157,7 +152,7 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
     const double factor = options.deformed ? options.factor : 0.0;
 
     double px = 0.0, py = 0.0;
-    plotter.PixelsPerWorldUnit(px, py);
+    canvas.pixelsPerWorldUnit(px, py);
     if (px <= 0.0 || py <= 0.0) {
         const ModelExtent extent = modelExtent(data);
         px = py = 500.0 / std::max(extent.width, extent.height);
@@ -172,11 +167,11 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
             const inspect::Point drawn = inspect::pointAt(outline.mesh(), hit, factor);
             at = WorldPoint{drawn.x, drawn.y};
         }
-        plotter.Circle(at, WorldPoint{at.x + r / px, at.y});
-        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y - 2 * r / py});
-        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y + 2 * r / py});
-        plotter.MoveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
-        plotter.LineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
+        canvas.circle(at, r);
+        canvas.moveTo(WorldPoint{at.x - 2 * r / px, at.y - 2 * r / py});
+        canvas.lineTo(WorldPoint{at.x + 2 * r / px, at.y + 2 * r / py});
+        canvas.moveTo(WorldPoint{at.x - 2 * r / px, at.y + 2 * r / py});
+        canvas.lineTo(WorldPoint{at.x + 2 * r / px, at.y - 2 * r / py});
 
         QString label = QStringLiteral("outside the model");
         if (hit.found()) {
@@ -192,7 +187,7 @@ void ContourPainter::paintProbes(const ContourData& data, const PlotOptions& opt
     }
 }
 
-void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     const int component = options.component;
     if (!data.hasComponent(component))
@@ -215,7 +210,7 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
 
     // Sizes in pixels, so that the markers read alike at every zoom.
     double px = 0.0, py = 0.0;
-    plotter.PixelsPerWorldUnit(px, py);
+    canvas.pixelsPerWorldUnit(px, py);
     if (px <= 0.0 || py <= 0.0) {
         const ModelExtent extent = modelExtent(data);
         px = py = 500.0 / std::max(extent.width, extent.height);
@@ -223,11 +218,11 @@ void ContourPainter::paintExtremes(const ContourData& data, const PlotOptions& o
     const double rx = kExtremeMarker / px, ry = kExtremeMarker / py;
     for (const auto& [extreme, name] : {std::pair{extremes.min, "MIN"}, std::pair{extremes.max, "MAX"}}) {
         const WorldPoint at = position(data.nodes[std::size_t(extreme.node)], options);
-        plotter.Circle(at, WorldPoint{at.x + rx, at.y});
-        plotter.MoveTo(WorldPoint{at.x - rx, at.y});
-        plotter.LineTo(WorldPoint{at.x + rx, at.y});
-        plotter.MoveTo(WorldPoint{at.x, at.y - ry});
-        plotter.LineTo(WorldPoint{at.x, at.y + ry});
+        canvas.circle(at, kExtremeMarker);
+        canvas.moveTo(WorldPoint{at.x - rx, at.y});
+        canvas.lineTo(WorldPoint{at.x + rx, at.y});
+        canvas.moveTo(WorldPoint{at.x, at.y - ry});
+        canvas.lineTo(WorldPoint{at.x, at.y + ry});
         const QString text = QStringLiteral("%1 = %2").arg(
             QLatin1String(name), QString::fromStdString(inspect::formatProbeValue(extreme.value)));
         // Beside the marker above on its right where there is room.
@@ -249,16 +244,16 @@ const MeshOutline& ContourPainter::outlineFor(const ContourData& data)
     return *ownOutline_;
 }
 
-void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     meshHidden_ = false;
-    const bool onDevice = plotter.GetAttachedDC() != nullptr;
+    const bool onDevice = canvas.onDevice();
 
     // Whether the outlines can be read at this zoom, on the shape as drawn:
     // one decision for the whole view.
     if (onDevice && !options.meshAlways) {
         double px = 0.0, py = 0.0;
-        plotter.PixelsPerWorldUnit(px, py);
+        canvas.pixelsPerWorldUnit(px, py);
         boxes_.resize(data.elements.size());
         for (std::size_t e = 0; e < data.elements.size(); ++e) {
             const ConElement& element = data.elements[e];
@@ -269,7 +264,7 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
             }
             boxes_[e] = box;
         }
-        meshHidden_ = inspect::readableMesh(boxes_, px, py, paintableWorldBox(plotter)).hidden();
+        meshHidden_ = inspect::readableMesh(boxes_, px, py, paintableWorldBox(canvas)).hidden();
     }
 
     const bool labelled = options.elementNumbers || options.nodeNumbers;
@@ -280,17 +275,17 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
         // An outline whose box lies beyond the paintable pixels would be
         // dropped line by line.
         const bool outlined = !meshHidden_
-                              && !(boxed && plotter.BoundsBeyondPaintable(boxes_[e].xmin, boxes_[e].xmax,
-                                                                          boxes_[e].ymin, boxes_[e].ymax));
+                              && !(boxed && canvas.boundsBeyondPaintable(boxes_[e].xmin, boxes_[e].xmax,
+                                                                         boxes_[e].ymin, boxes_[e].ymax));
         if (!outlined && !labelled)
             continue;
         if (outlined)
-            plotter.MoveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
+            canvas.moveTo(position(data.nodes[std::size_t(element.nodeIndex[0])], options));
         double sx = 0.0, sy = 0.0;
         for (int i = 1; i <= corners; ++i) {
             const WorldPoint p = position(data.nodes[std::size_t(element.nodeIndex[i % corners])], options);
             if (outlined)
-                plotter.LineTo(p);
+                canvas.lineTo(p);
             sx += p.x;
             sy += p.y;
         }
@@ -307,9 +302,9 @@ void ContourPainter::paintMesh(const ContourData& data, const PlotOptions& optio
     if (meshHidden_) {
         // The model keeps its shape when its elements' outlines are left out.
         for (const inspect::BoundaryEdge& edge : outlineFor(data).boundary()) {
-            plotter.MoveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
+            canvas.moveTo(position(data.nodes[std::size_t(edge.nodes[0])], options));
             for (int k = 1; k < edge.count; ++k)
-                plotter.LineTo(position(data.nodes[std::size_t(edge.nodes[k])], options));
+                canvas.lineTo(position(data.nodes[std::size_t(edge.nodes[k])], options));
         }
     }
 }
@@ -321,40 +316,11 @@ constexpr int kLabelGapY = 1;
 
 namespace {
 
-// The device pixel of a world point, and the world point of a device pixel
-// (exact both ways at up to 100 pixels per inch, within a pixel above).
-QPoint deviceOf(const CGraDCPlotter& plotter, const DeviceContext& dc, const WorldPoint& w)
+// The device pixel of a world point, rounded to the nearest.
+QPoint deviceOf(const PlotCanvas& canvas, const WorldPoint& w)
 {
-    LogicalPoint l;
-    plotter.WorldToLogical(w, l);
-    return dc.LogicalToDevice(l);
-}
-
-// The plotter rounds world points to logical units its own way, so the
-// inverse of a logical point is checked and, where need be, moved by part of
-// a logical unit along each axis until the plotter maps it back onto it.
-WorldPoint worldOf(const CGraDCPlotter& plotter, const DeviceContext& dc, double x, double y)
-{
-    const LogicalPoint l = dc.DeviceToLogical(int(std::lround(x)), int(std::lround(y)));
-    WorldPoint w, next;
-    plotter.LogicalToWorld(l, w);
-    plotter.LogicalToWorld(LogicalPoint{l.x + 1, l.y + 1}, next);
-    WorldPoint found = w;
-    bool foundX = false, foundY = false;
-    for (double part : {0.0, -1.0, -0.5, 0.5}) {
-        const WorldPoint c{w.x + part * (next.x - w.x), w.y + part * (next.y - w.y)};
-        LogicalPoint back;
-        plotter.WorldToLogical(c, back);
-        if (!foundX && back.x == l.x) {
-            found.x = c.x;
-            foundX = true;
-        }
-        if (!foundY && back.y == l.y) {
-            found.y = c.y;
-            foundY = true;
-        }
-    }
-    return found;
+    const QPointF d = canvas.deviceAt(w);
+    return QPoint(int(std::lround(d.x())), int(std::lround(d.y())));
 }
 
 inspect::LabelRect labelRect(const QRect& r)
@@ -369,27 +335,26 @@ inspect::LabelRect labelRect(const QRect& r)
 // overlap each other, the markers or the picture's edge; then the numbers
 // in the order collected, each drawn only where it overlaps nothing drawn
 // before it (a node listed by several elements is numbered once).
-void ContourPainter::paintLabels(CGraDCPlotter& plotter)
+void ContourPainter::paintLabels(PlotCanvas& canvas)
 {
     if (labels_.empty() && pinned_.empty())
         return;
-    const DeviceContext* dc = plotter.GetAttachedDC();
-    if (dc == nullptr) { // nothing to measure: each label at its point, or beside it
-        plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    if (!canvas.onDevice()) { // nothing to measure: each label at its point, or beside it
+        canvas.setTextAlign(PlotCanvas::HAlign::Centre, PlotCanvas::VAlign::Centre);
         for (const Label& label : labels_)
-            plotter.TextAt(label.text, label.at);
-        plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+            canvas.text(label.text, label.at);
+        canvas.setTextAlign(PlotCanvas::HAlign::Left, PlotCanvas::VAlign::Top);
         for (const Pinned& label : pinned_)
             for (const QString& line : label.lines)
-                plotter.TextAt(line, label.beside);
+                canvas.text(line, label.beside);
         return;
     }
 
-    const inspect::LabelRect frame = labelRect(dc->PaintableRect());
-    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    const inspect::LabelRect frame = labelRect(canvas.paintableRect());
+    canvas.setTextAlign(PlotCanvas::HAlign::Centre, PlotCanvas::VAlign::Centre);
     labelRects_.resize(labels_.size());
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        const QRect r = plotter.TextRectAt(labels_[i].text, labels_[i].at);
+        const QRect r = canvas.textRect(labels_[i].text, labels_[i].at);
         if (r.isEmpty())
             labelRects_[i] = inspect::LabelRect{0.0, 0.0, -1.0, -1.0}; // not drawn
         else // with a margin, so that two numbers drawn never run together into one
@@ -399,19 +364,19 @@ void ContourPainter::paintLabels(CGraDCPlotter& plotter)
     }
 
     // The pinned boxes: as wide as the widest line, as high as the lines.
-    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    canvas.setTextAlign(PlotCanvas::HAlign::Left, PlotCanvas::VAlign::Top);
     std::vector<inspect::PinnedLabel> pinned;
     std::vector<inspect::LabelRect> markers;
     std::vector<std::vector<int>> lineHeights;
     for (const Pinned& label : pinned_) {
-        const QPoint at = deviceOf(plotter, *dc, label.at);
+        const QPoint at = deviceOf(canvas, label.at);
         inspect::PinnedLabel box;
         box.anchor = inspect::Point{double(at.x()), double(at.y())};
         box.offset = label.offset;
         box.preferred = label.preferred;
         std::vector<int> heights;
         for (const QString& line : label.lines) {
-            const QRect cell = plotter.TextRectAt(line, label.at);
+            const QRect cell = canvas.textRect(line, label.at);
             box.width = std::max(box.width, double(cell.width()));
             heights.push_back(cell.height());
             box.height += cell.height();
@@ -424,24 +389,24 @@ void ContourPainter::paintLabels(CGraDCPlotter& plotter)
 
     const inspect::LabelLayout layout = inspect::placeLabels(pinned, labelRects_, frame, markers);
 
-    plotter.SetLabelAlign(CGraDCPlotter::AlignCentre, CGraDCPlotter::AlignCentre);
+    canvas.setTextAlign(PlotCanvas::HAlign::Centre, PlotCanvas::VAlign::Centre);
     for (std::size_t i = 0; i < labels_.size(); ++i)
         if (layout.numbers[i])
-            plotter.TextAt(labels_[i].text, labels_[i].at);
+            canvas.text(labels_[i].text, labels_[i].at);
 
-    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignTop);
+    canvas.setTextAlign(PlotCanvas::HAlign::Left, PlotCanvas::VAlign::Top);
     for (std::size_t i = 0; i < pinned_.size(); ++i) {
         if (!layout.pinned[i].drawn)
             continue;
         const inspect::LabelRect& r = layout.pinned[i].rect;
         if (layout.pinned[i].leader) {
             const inspect::Point end = inspect::leaderEnd(r, pinned[i].anchor);
-            plotter.MoveTo(pinned_[i].at);
-            plotter.LineTo(worldOf(plotter, *dc, end.x, end.y));
+            canvas.moveTo(pinned_[i].at);
+            canvas.lineTo(canvas.worldAt(QPointF(end.x, end.y)));
         }
         int top = int(std::lround(r.top));
         for (qsizetype k = 0; k < pinned_[i].lines.size(); ++k) {
-            plotter.TextAt(pinned_[i].lines[k], worldOf(plotter, *dc, r.left, top));
+            canvas.text(pinned_[i].lines[k], canvas.worldAt(QPointF(r.left, top)));
             top += lineHeights[i][std::size_t(k)];
         }
     }
@@ -449,7 +414,7 @@ void ContourPainter::paintLabels(CGraDCPlotter& plotter)
 
 // Levels: the upper bounds of the bands, level[i] = (i + 1) step + min with
 // step = (max - min) / nLevels, so the last one is max.
-void ContourPainter::paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void ContourPainter::paintBands(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     const int component = options.component;
     const int nLevels = options.nLevels;
@@ -478,11 +443,11 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
             x[j] = p.x;
             y[j] = p.y;
         }
-        if (bandsBeyondPaintable(plotter, element.nNodes, x, y))
+        if (bandsBeyondPaintable(canvas, element.nNodes, x, y))
             continue;
         for (int j = 0; j < element.nNodes; ++j)
             values[j] = rows != nullptr ? rows->values[row + std::size_t(j)] : element.value(j, component, nc);
         bander_.ContourPolygon(element.nNodes, walk, x, y, values, nLevels, levels_.data(), FillBandPolygon,
-                               &plotter);
+                               &canvas);
     }
 }

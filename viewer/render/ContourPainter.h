@@ -1,7 +1,7 @@
 #pragma once
 // The contour pane's picture: filled bands of the selected component, then
 // the mesh outlines and the node and element numbers over them, drawn in
-// world coordinates through a plotter.
+// world coordinates on a canvas.
 
 #include "ContourBanding.h"
 #include "ContourData.h"
@@ -18,22 +18,23 @@
 #include <memory>
 #include <vector>
 
-class CGraDCPlotter;
+class PlotCanvas;
+class WorldView;
 
-// Makes a fitted-mode plotter a contour pane's: band colours loaded, the
-// view centred on the whole undeformed model (a unit square when empty).
-void setUpContourPlotter(CGraDCPlotter& plotter, const ContourData& data);
+// Makes a fitted view a contour pane's: centred on the whole undeformed
+// model (a unit square when empty).
+void setUpContourView(WorldView& view, const ContourData& data);
 
 // Settles the options for a repaint, as a window and an export both do:
 // without a factor known they take the automatic factor, which automatic
-// gives for the aspect ratio (width / height) of the plotter's viewport,
+// gives for the aspect ratio (width / height) of the view's rectangle,
 // whatever its zoom (see autoFactorForView), as their default and (unless
 // the user gave one) as their factor; with no component the mesh is shown.
-// Call between BeginPlot and the painting.
-void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
+// Call once the view has its device rectangle.
+void settleOptions(PlotOptions& options, const WorldView& view,
                    const std::function<double(double aspect)>& automatic);
 
-// Paints contour data with plot options through a plotter. The options'
+// Paints contour data with plot options on a canvas. The options'
 // factor is used as it is. A painter keeps its working buffers from one
 // paint to the next, so repaints allocate nothing for the bands.
 //
@@ -42,7 +43,7 @@ void settleOptions(PlotOptions& options, const CGraDCPlotter& plotter,
 // (inspect::readableMesh); without them the model's boundary is drawn, and
 // the options may ask for every outline however dense (meshAlways). Node and element numbers are
 // drawn in order, each only where it overlaps none drawn before it. Without
-// a device (a recording plotter) everything is drawn.
+// a device (a recording canvas) everything is drawn.
 //
 // Labels are drawn last, all placed at once (inspect::placeLabels): a
 // probe's lines and an extreme's value are always drawn, whole and inside
@@ -53,7 +54,7 @@ class ContourPainter {
 public:
     // Bands (unless the options select no component), then mesh (if shown),
     // extremes, probes, and the labels of all of them.
-    void paint(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    void paint(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
 
     // The outline of the data painted (its document's, made once per
     // document; the bands then read the component's rows kept with it);
@@ -73,23 +74,23 @@ private:
     struct Pinned {
         QStringList lines;                // one under the other
         WorldPoint at;
-        WorldPoint beside;                // the preferred corner's near corner, for a plotter without a device
+        WorldPoint beside;                // the preferred corner's near corner, for a canvas without a device
         double offset;                    // pixels from the point to the box beside it
         double marker;                    // the marker's reach from its point, in pixels
         inspect::LabelCorner preferred;
     };
 
-    void paintBands(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    void paintBands(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     // Element outlines (or the boundary) and the numbers to label.
-    void paintMesh(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    void paintMesh(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     // A marker (circle and cross) at the nodes of the component's smallest
     // and largest value, labelled "MIN = value" and "MAX = value".
-    void paintExtremes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    void paintExtremes(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     // A marker (circle and cross) at each probe pin, labelled with one line
     // "NAME = value" per component (or "outside the model").
-    void paintProbes(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+    void paintProbes(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     const MeshOutline& outlineFor(const ContourData& data);
-    void paintLabels(CGraDCPlotter& plotter);
+    void paintLabels(PlotCanvas& canvas);
 
     ContourBander bander_;
     std::vector<double> levels_;

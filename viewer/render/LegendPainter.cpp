@@ -10,9 +10,9 @@
 #include "LegendPainter.h"
 
 #include "BandColors.h"
-#include "CGraDCPlotter.h"
-#include "DeviceContext.h"
 #include "LabelFormat.h"
+#include "PlotCanvas.h"
+#include "WorldView.h"
 
 #include <QFontMetrics>
 
@@ -43,10 +43,9 @@ QString componentLine(const std::string& name)
 
 } // namespace
 
-void setUpLegendPlotter(CGraDCPlotter& plotter)
+void setUpLegendView(WorldView& view)
 {
-    loadBandColors(plotter);
-    plotter.SetWindow(WorldPoint{0.0, 0.0}, WorldPoint{1.0, 1.0});
+    view.setWindow(WorldPoint{0.0, 0.0}, WorldPoint{1.0, 1.0});
 }
 
 QStringList legendLines(const ContourData& data, const PlotOptions& options)
@@ -67,7 +66,7 @@ QStringList legendLines(const ContourData& data, const PlotOptions& options)
     return lines;
 }
 
-void paintLegend(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter)
+void paintLegend(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas)
 {
     // With no component (or one the file lacks) the legend stays empty.
     const QStringList lines = legendLines(data, options);
@@ -76,31 +75,28 @@ void paintLegend(const ContourData& data, const PlotOptions& options, CGraDCPlot
 
     const int n = options.nLevels;
     const double u = 1.0 / (n + 3);
-    CGraPointList box(4);
     for (int c = 0; c < n; ++c) {
         const double top = 1.0 - (c + 1) * u;
-        box[0] = WorldPoint{kBoxLeft, top};
-        box[1] = WorldPoint{kBoxRight, top};
-        box[2] = WorldPoint{kBoxRight, top - u};
-        box[3] = WorldPoint{kBoxLeft, top - u};
-        plotter.SetFillColor(n - 1 - c);
-        plotter.FillPolygon(box);
-        plotter.MoveTo(box[0]);
+        const double xs[4] = {kBoxLeft, kBoxRight, kBoxRight, kBoxLeft};
+        const double ys[4] = {top, top, top - u, top - u};
+        canvas.setFillColour(bandColour(n - 1 - c));
+        canvas.fillPolygon(4, xs, ys);
+        canvas.moveTo(WorldPoint{xs[0], ys[0]});
         for (int k = 1; k <= 4; ++k)
-            plotter.LineTo(box[k % 4]);
+            canvas.lineTo(WorldPoint{xs[k % 4], ys[k % 4]});
     }
 
-    plotter.SetLabelAlign(CGraDCPlotter::AlignLeft, CGraDCPlotter::AlignCentre);
+    canvas.setTextAlign(PlotCanvas::HAlign::Left, PlotCanvas::VAlign::Centre);
     for (int i = 0; i <= n; ++i)
-        plotter.TextAt(lines[i], WorldPoint{kLabelLeft, 1.0 - (i + 1) * u});
-    plotter.TextAt(lines[n + 1], WorldPoint{kBoxLeft, 1.0 - (n + 2) * u});
+        canvas.text(lines[i], WorldPoint{kLabelLeft, 1.0 - (i + 1) * u});
+    canvas.text(lines[n + 1], WorldPoint{kBoxLeft, 1.0 - (n + 2) * u});
 }
 
 int legendWidthFor(const QStringList& lines, int dotsPerInch)
 {
     if (lines.isEmpty())
         return kLegendMinWidth;
-    const QFontMetrics metrics(DeviceContext::QtFont(CGraDCPlotter::labelFont(dotsPerInch), dotsPerInch));
+    const QFontMetrics metrics(PlotCanvas::labelFont(dotsPerInch));
     // Labels start at kLabelLeft of the width and the component line at
     // kBoxLeft; each wants a few pixels of room after it.
     constexpr int room = 4;

@@ -8,17 +8,17 @@
 
 #include <QStringList>
 
-class CGraDCPlotter;
+class PlotCanvas;
+class WorldView;
 
-// Makes a fixed-mode plotter the legend's: band colours loaded, the world
-// window the unit square.
-void setUpLegendPlotter(CGraDCPlotter& plotter);
+// Makes a fixed view the legend's: the world window the unit square.
+void setUpLegendView(WorldView& view);
 
 // The legend's texts: the level values from the top down, then the
 // component line; none without a component to show.
 QStringList legendLines(const ContourData& data, const PlotOptions& options);
 
-void paintLegend(const ContourData& data, const PlotOptions& options, CGraDCPlotter& plotter);
+void paintLegend(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
 
 // The legend pane's width: never below kLegendMinWidth pixels, and wide
 // enough for its lines in the label font of a device of the resolution.

@@ -28,7 +28,7 @@ double autoFactor(const ContourData& data, double width, double height)
     return oneSignificantDigit(0.1 * t / maxDisp);
 }
 
-// As the fitted plotter's whole view: a base size of 1.2 times the extent,
+// As a fitted WorldView's whole view: a base size of 1.2 times the extent,
 // widened along one axis to the aspect.
 WorldSize wholeModelArea(const ModelExtent& extent, double aspect)
 {

@@ -1,10 +1,11 @@
-#include "GraViewTest.h"
+#include "PlotViewTest.h"
 
-#include "CGraCursor.h"
-#include "CGraView.h"
-#include "DeviceContext.h"
+#include "MouseModes.h"
+#include "PlotCanvas.h"
+#include "PlotView.h"
 
 #include <QBitmap>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -22,31 +23,31 @@ constexpr QRgb red = 0xFFFF0000;
 // red rectangle under a grid of black lines that reaches far beyond it (so
 // every part of the window has something to get wrong); it records the
 // status texts and what it drew on paper.
-class ModelView : public CGraView {
+class ModelView : public PlotView {
 public:
     ModelView()
     {
-        plotter->SetFillEntry(0, 1.0, 0.0, 0.0);
-        SetStatusSink([this](const QString& text) { status = text; });
+        setStatusSink([this](const QString& text) { status = text; });
     }
 
-    void OnDraw(DeviceContext& dc) override
+    void drawPlot(QPainter& painter, bool onScreen) override
     {
-        plotter->BeginPlot();
+        PlotCanvas canvas(painter, view(), painter.device()->logicalDpiY());
+        canvas.setFillColour(red);
         const double xs[] = {-5, 5, 5, -5};
         const double ys[] = {-2.5, -2.5, 2.5, 2.5};
-        plotter->FillPolygonXY(4, xs, ys);
+        canvas.fillPolygon(4, xs, ys);
         for (double k = -19.5; k < 20; k += 1.0) {
-            plotter->MoveTo(WorldPoint{k, -20});
-            plotter->LineTo(WorldPoint{k, 20});
-            plotter->MoveTo(WorldPoint{-20, k});
-            plotter->LineTo(WorldPoint{20, k});
+            canvas.moveTo(WorldPoint{k, -20});
+            canvas.lineTo(WorldPoint{k, 20});
+            canvas.moveTo(WorldPoint{-20, k});
+            canvas.lineTo(WorldPoint{20, k});
         }
-        if (dc.IsPrinting()) {
+        if (!onScreen) {
             ++printedPages;
-            plotter->GetDrawArea(pageLowerLeft, pageUpperRight);
+            pageLowerLeft = view().lowerLeft();
+            pageUpperRight = view().upperRight();
         }
-        plotter->EndPlot();
     }
 
     QString status;
@@ -62,30 +63,24 @@ struct Window {
     double centreY() const { return (y1 + y2) / 2; }
 };
 
-Window windowOf(CGraView& view)
+Window windowOf(PlotView& view)
 {
-    WorldPoint ll;
-    WorldPoint ur;
-    view.Plotter().GetWindow(ll, ur);
+    const WorldPoint ll = view.view().lowerLeft(), ur = view.view().upperRight();
     return Window{ll.x, ll.y, ur.x, ur.y};
 }
 
-double zoomOf(CGraView& view)
+double zoomOf(PlotView& view)
 {
-    double zx = 0;
-    double zy = 0;
-    view.Plotter().GetZoom(zx, zy);
-    return zx;
+    return view.view().zoom();
 }
 
-// A shown view whose drawing area is exactly width x height pixels (at the
-// offscreen platform's 96 dpi, 384 pixels are 400 logical units).
+// A shown view whose drawing area is exactly width x height pixels.
 std::unique_ptr<ModelView> shownView(int width = 384, int height = 288)
 {
     auto view = std::make_unique<ModelView>();
-    view->Plotter().SetCenter(WorldPoint{0, 0});
-    view->Plotter().SetModelExtents(0, 0, 10, 5);
-    view->OnInitialUpdate();
+    view->view().setCenter(WorldPoint{0, 0});
+    view->view().setModelExtents(0, 0, 10, 5);
+    view->initialUpdate();
     view->resize(width + 40, height + 40);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
@@ -96,35 +91,29 @@ std::unique_ptr<ModelView> shownView(int width = 384, int height = 288)
     return view;
 }
 
-QPoint inWindow(CGraView& view, QPoint client)
+QPoint inWindow(PlotView& view, QPoint client)
 {
     return view.viewport()->mapTo(view.window(), client);
 }
 
-void press(CGraView& view, QPoint client)
+void press(PlotView& view, QPoint client)
 {
     QTest::mousePress(view.window()->windowHandle(), Qt::LeftButton, {}, inWindow(view, client));
 }
 
-void moveTo(CGraView& view, QPoint client)
+void moveTo(PlotView& view, QPoint client)
 {
     QTest::mouseMove(view.window()->windowHandle(), inWindow(view, client));
 }
 
-void release(CGraView& view, QPoint client)
+void release(PlotView& view, QPoint client)
 {
     QTest::mouseRelease(view.window()->windowHandle(), Qt::LeftButton, {}, inWindow(view, client));
 }
 
-WorldPoint worldOfPixel(CGraView& view, QPoint client)
+WorldPoint worldOfPixel(PlotView& view, QPoint client)
 {
-    const int dpiX = view.viewport()->logicalDpiX();
-    const int dpiY = view.viewport()->logicalDpiY();
-    const LogicalPoint l{static_cast<int>(std::lround(client.x() * 100.0 / dpiX)),
-                         -static_cast<int>(std::lround(client.y() * 100.0 / dpiY))};
-    WorldPoint w;
-    view.Plotter().LogicalToWorld(l, w);
-    return w;
+    return view.worldAt(client);
 }
 
 // Leftmost column of the red model in a picture row, or -1.
@@ -138,7 +127,7 @@ int leftEdgeOfModel(const QImage& picture, int row)
 
 } // namespace
 
-void GraViewTest::moveWithoutModeShowsPosition()
+void PlotViewTest::moveWithoutModeShowsPosition()
 {
     auto view = shownView();
     QVERIFY(view);
@@ -157,7 +146,7 @@ void GraViewTest::moveWithoutModeShowsPosition()
     QVERIFY(std::fabs(m.captured(2).toDouble()) <= pixelWorld);
 }
 
-void GraViewTest::magnifyDragZoomsToTwiceTheDragWidth_data()
+void PlotViewTest::magnifyDragZoomsToTwiceTheDragWidth_data()
 {
     QTest::addColumn<int>("zoomIns");
     QTest::addColumn<QPoint>("anchor");
@@ -165,45 +154,45 @@ void GraViewTest::magnifyDragZoomsToTwiceTheDragWidth_data()
     QTest::newRow("full view, pressed off the middle") << 0 << QPoint(96, 60);
 }
 
-void GraViewTest::magnifyDragZoomsToTwiceTheDragWidth()
+void PlotViewTest::magnifyDragZoomsToTwiceTheDragWidth()
 {
     QFETCH(int, zoomIns);
     QFETCH(QPoint, anchor);
     auto view = shownView();
     QVERIFY(view);
     for (int i = 0; i < zoomIns; ++i)
-        view->OnZoomIn();
-    view->OnMagnify();
-    QVERIFY(view->OnUpdateMagnify());
+        view->zoomIn();
+    view->toggleMagnify();
+    QVERIFY(view->magnifying());
     const Window before = windowOf(*view);
     const double zoomBefore = zoomOf(*view);
     const WorldPoint pressed = worldOfPixel(*view, anchor);
 
-    // 38 pixels right is 40 logical units on the 400-unit-wide area.
+    // 38 pixels right on the 384-pixel-wide area.
     press(*view, anchor);
     QVERIFY(view->status.startsWith("Down at Pixel"));
     moveTo(*view, anchor + QPoint(20, 5));
     QVERIFY(view->status.startsWith("Tracking at Pixel"));
     release(*view, anchor + QPoint(38, 5));
     QVERIFY(view->status.startsWith("Up at Pixel"));
-    QVERIFY(!view->HoldsCapture());
+    QVERIFY(!view->rubberBand());
 
     const Window after = windowOf(*view);
-    QVERIFY(std::fabs(after.width() / before.width() - 0.2) < 1e-9);
+    QVERIFY(std::fabs(after.width() / before.width() - 2 * 38 / 384.0) < 1e-9);
     QVERIFY(std::fabs(after.centreX() - pressed.x) < 1e-9);
     QVERIFY(std::fabs(after.centreY() - pressed.y) < 1e-9);
     if (zoomIns > 0)
-        QVERIFY(std::fabs(zoomOf(*view) / zoomBefore - 0.2) < 1e-9);
+        QVERIFY(std::fabs(zoomOf(*view) / zoomBefore - 2 * 38 / 384.0) < 1e-9);
 }
 
-void GraViewTest::magnifyClickChangesNothing()
+void PlotViewTest::magnifyClickChangesNothing()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnMagnify();
+    view->toggleMagnify();
     const Window before = windowOf(*view);
     press(*view, QPoint(100, 100));
-    release(*view, QPoint(104, 96));   // 4 logical units each way
+    release(*view, QPoint(104, 96));   // 4 pixels each way
     const Window after = windowOf(*view);
     QCOMPARE(after.x1, before.x1);
     QCOMPARE(after.y1, before.y1);
@@ -211,43 +200,54 @@ void GraViewTest::magnifyClickChangesNothing()
     QCOMPARE(after.y2, before.y2);
 }
 
-void GraViewTest::mostlyVerticalMagnifyDragUsesBandWidth()
+void PlotViewTest::mostlyVerticalMagnifyDragUsesBandWidth()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnMagnify();
+    view->toggleMagnify();
     const Window before = windowOf(*view);
     const double aspect = before.width() / (before.y2 - before.y1);
-    // Straight down by 48 pixels, 50 logical units: the band is 50 * aspect
-    // units wide on each side of the anchor, and that width fills the view.
+    // Straight down by 48 pixels: the band is 48 * aspect pixels wide on
+    // each side of the anchor, and that width fills the view.
     press(*view, QPoint(192, 100));
     release(*view, QPoint(192, 148));
-    const double expected = 2 * 50 * aspect / 400;
+    const double expected = 2 * 48 * aspect / 384;
     const Window after = windowOf(*view);
     QVERIFY2(std::fabs(after.width() / before.width() - expected) < 1e-9,
              qPrintable(QString::number(after.width() / before.width())));
     QVERIFY(std::isfinite(zoomOf(*view)) && zoomOf(*view) > 0);
 }
 
-void GraViewTest::rubberBandErasesItselfOnTheWindow()
+// The band is drawn over the picture, never into it: the picture stays as
+// it is during the drag, the window shows the band's outline, and nothing
+// of it is left once the button is up.
+void PlotViewTest::rubberBandIsAnOverlay()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnMagnify();
-    const QImage before = view->Picture().copy();
+    view->toggleMagnify();
+    const QImage before = view->picture().copy();
     press(*view, QPoint(150, 120));
     moveTo(*view, QPoint(200, 150));
-    QVERIFY(view->Picture() != before);
-    moveTo(*view, QPoint(170, 170));
-    moveTo(*view, QPoint(150, 120));   // back on the anchor: an empty band
-    QCOMPARE(view->Picture(), before);
+    QCOMPARE(view->picture(), before);
+    QVERIFY(view->rubberBand());
+    const QRect band = view->rubberBand()->normalized();
+    QCOMPARE(band.center(), QPoint(150, 120));
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+        changed += shown.pixel(x, band.top()) != before.pixel(x, band.top());
+    QVERIFY2(changed > band.width() / 3, qPrintable(QString::number(changed)));
+    release(*view, QPoint(150, 121));   // a click: the view stays
+    QVERIFY(!view->rubberBand());
+    QCOMPARE(view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
 }
 
-void GraViewTest::buttonUpWithoutDownIsIgnored()
+void PlotViewTest::buttonUpWithoutDownIsIgnored()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnMagnify();
+    view->toggleMagnify();
     const Window before = windowOf(*view);
     view->status.clear();
     release(*view, QPoint(200, 200));
@@ -255,48 +255,48 @@ void GraViewTest::buttonUpWithoutDownIsIgnored()
 
     // A drag whose capture is lost (the view is hidden) does not finish.
     press(*view, QPoint(100, 100));
-    QVERIFY(view->HoldsCapture());
+    QVERIFY(view->rubberBand());
     view->hide();
-    QVERIFY(!view->HoldsCapture());
+    QVERIFY(!view->rubberBand());
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     release(*view, QPoint(200, 200));
     QCOMPARE(windowOf(*view).width(), before.width());
 }
 
-void GraViewTest::choosingModeTwiceLeavesNoMode()
+void PlotViewTest::choosingModeTwiceLeavesNoMode()
 {
     auto view = shownView();
     QVERIFY(view);
-    QSignalSpy changes(view.get(), &CGraView::TrackerChanged);
+    QSignalSpy changes(view.get(), &PlotView::modeChanged);
     QWidget& area = *view->viewport();
 
-    view->OnPan();
-    QVERIFY(view->OnUpdatePan());
+    view->togglePan();
+    QVERIFY(view->panning());
     QVERIFY(area.testAttribute(Qt::WA_SetCursor));
     QCOMPARE(area.cursor().shape(), Qt::BitmapCursor);
-    view->OnPan();
-    QVERIFY(!view->OnUpdatePan());
-    QCOMPARE(view->Tracker(), static_cast<CGraTracker*>(nullptr));
-    QCOMPARE(view->CursorObject(), static_cast<const CGraCursor*>(nullptr));
+    view->togglePan();
+    QVERIFY(!view->panning());
+    QCOMPARE(view->mode(), static_cast<MouseMode*>(nullptr));
     QVERIFY(!area.testAttribute(Qt::WA_SetCursor));
     QCOMPARE(area.cursor().shape(), Qt::ArrowCursor);
 
     // Pan, then magnify: magnify takes over and the arrow returns after it.
-    view->OnPan();
-    view->OnMagnify();
-    QVERIFY(!view->OnUpdatePan());
-    QVERIFY(view->OnUpdateMagnify());
+    view->togglePan();
+    view->toggleMagnify();
+    QVERIFY(!view->panning());
+    QVERIFY(view->magnifying());
     QCOMPARE(area.cursor().shape(), Qt::CrossCursor);
-    view->OnMagnify();
-    QVERIFY(!view->OnUpdateMagnify());
+    view->toggleMagnify();
+    QVERIFY(!view->magnifying());
     QVERIFY(!area.testAttribute(Qt::WA_SetCursor));
     QCOMPARE(changes.count(), 5);
 }
 
-void GraViewTest::panCursorIsFourHeadedArrowOfOwnMaking()
+void PlotViewTest::panCursorIsFourHeadedArrowOfOwnMaking()
 {
-    const QCursor cursor = CPanCursor::Shape();
+    ModelView view;
+    const QCursor cursor = PanMode(view).cursor();
     QCOMPARE(cursor.hotSpot(), QPoint(16, 15));
     const QImage arrow = cursor.bitmap().toImage().convertToFormat(QImage::Format_Mono);
     QCOMPARE(arrow.size(), QSize(32, 32));
@@ -309,13 +309,13 @@ void GraViewTest::panCursorIsFourHeadedArrowOfOwnMaking()
     QCOMPARE(mask.pixelIndex(2, 2), mask.pixelIndex(0, 0));
 }
 
-void GraViewTest::panDragMovesPictureWithMouse()
+void PlotViewTest::panDragMovesPictureWithMouse()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnPan();
+    view->togglePan();
     const int row = 144;
-    const int edgeBefore = leftEdgeOfModel(view->Picture(), row);
+    const int edgeBefore = leftEdgeOfModel(view->picture(), row);
     QVERIFY(edgeBefore > 0);
 
     // 45 and 17 pixels: no multiple of the grid's 32-pixel spacing, so an
@@ -324,14 +324,14 @@ void GraViewTest::panDragMovesPictureWithMouse()
     moveTo(*view, QPoint(170, 104));
     moveTo(*view, QPoint(195, 117));
     QVERIFY(view->status.startsWith("Tracking at Pixel (195,117)"));
-    const QImage duringDrag = view->Picture().copy();
+    const QImage duringDrag = view->picture().copy();
     const int edgeDuring = leftEdgeOfModel(duringDrag, row);
     QVERIFY2(std::abs(edgeDuring - (edgeBefore + 45)) <= 1, qPrintable(QString::number(edgeDuring)));
 
     release(*view, QPoint(195, 117));
-    const QImage redrawn = view->Picture();
-    // During the drag the picture moves by whole pixels and the model by
-    // whole logical units, so they may disagree by one pixel until the
+    const QImage redrawn = view->picture();
+    // During the drag the picture moves by whole pixels and the model with
+    // the mouse, so they may disagree by one pixel of rounding until the
     // full redraw at button-up; by no more than that.
     int misplaced = 0;
     for (int y = 1; y + 1 < redrawn.height(); ++y)
@@ -345,7 +345,7 @@ void GraViewTest::panDragMovesPictureWithMouse()
     QCOMPARE(misplaced, 0);
 }
 
-void GraViewTest::scrollBarsFollowZoomAndReset()
+void PlotViewTest::scrollBarsFollowZoomAndReset()
 {
     auto view = shownView();
     QVERIFY(view);
@@ -360,7 +360,7 @@ void GraViewTest::scrollBarsFollowZoomAndReset()
     checkFullView();
 
     for (int i = 0; i < 10; ++i)
-        view->OnZoomIn();
+        view->zoomIn();
     const double fraction = std::pow(1.1, -10);
     QCOMPARE(zoomOf(*view), fraction);
     QCOMPARE(h->pageStep(), static_cast<int>(fraction * 384));
@@ -369,26 +369,26 @@ void GraViewTest::scrollBarsFollowZoomAndReset()
     QVERIFY(std::abs(v->value() - (288 - v->pageStep()) / 2) <= 1);
     QVERIFY(std::fabs(windowOf(*view).width() / 12.0 - fraction) < 1e-9);
 
-    view->OnPan();
+    view->togglePan();
     press(*view, QPoint(100, 100));
     moveTo(*view, QPoint(300, 250));
     release(*view, QPoint(300, 250));
-    view->OnResetZoom();
+    view->resetZoom();
     checkFullView();
     const Window reset = windowOf(*view);
     QVERIFY(std::fabs(reset.x1 + 6) < 1e-9 && std::fabs(reset.x2 - 6) < 1e-9);   // margin of a tenth
     QVERIFY(std::fabs(reset.centreY()) < 1e-9);
 }
 
-void GraViewTest::scrollingToEndShowsEdgeOfExtent()
+void PlotViewTest::scrollingToEndShowsEdgeOfExtent()
 {
     auto view = shownView();
     QVERIFY(view);
     for (int i = 0; i < 10; ++i)
-        view->OnZoomIn();
+        view->zoomIn();
     double fullWidth = 0;
     double fullHeight = 0;
-    view->Plotter().GetFullExtent(fullWidth, fullHeight);
+    view->view().fullExtent(fullWidth, fullHeight);
     const double pixelWorld = fullWidth / 384;
 
     const double centreBefore = windowOf(*view).centreX();
@@ -407,21 +407,21 @@ void GraViewTest::scrollingToEndShowsEdgeOfExtent()
     QVERIFY(std::fabs(windowOf(*view).y2 - fullHeight / 2) <= 2 * pixelWorld);
 }
 
-void GraViewTest::resizeShowsSizeAndUpdatesScrollBars()
+void PlotViewTest::resizeShowsSizeAndUpdatesScrollBars()
 {
     auto view = shownView();
     QVERIFY(view);
-    view->OnZoomIn();
+    view->zoomIn();
     const QSize extra = view->size() - view->viewport()->size();
     view->resize(QSize(300, 200) + extra);
     QCoreApplication::processEvents();
     QCOMPARE(view->status, QStringLiteral("Size 300x200"));
     QCOMPARE(view->horizontalScrollBar()->pageStep(), static_cast<int>(300 / 1.1));
     QCOMPARE(view->verticalScrollBar()->pageStep(), static_cast<int>(200 / 1.1));
-    QCOMPARE(view->Plotter().Viewport().right, 312);   // 300 pixels are 313 units: 0 ... 312
+    QCOMPARE(view->view().deviceRect(), QRectF(0, 0, 300, 200));
 }
 
-void GraViewTest::zeroSizedViewStaysUsable()
+void PlotViewTest::zeroSizedViewStaysUsable()
 {
     auto view = shownView();
     QVERIFY(view);
@@ -429,20 +429,20 @@ void GraViewTest::zeroSizedViewStaysUsable()
     view->resize(extra);
     QCoreApplication::processEvents();
     QVERIFY(view->viewport()->width() <= 1 || view->viewport()->height() <= 1);
-    view->OnZoomIn();
-    view->OnZoomOut();
-    view->OnResetZoom();
-    view->Picture();
+    view->zoomIn();
+    view->zoomOut();
+    view->resetZoom();
+    view->picture();
     const Window w = windowOf(*view);
     QVERIFY(std::isfinite(w.x1) && std::isfinite(w.x2) && std::isfinite(w.y1) && std::isfinite(w.y2));
     QVERIFY(w.x2 > w.x1 && w.y2 > w.y1);
 
     view->resize(QSize(200, 100) + extra);
     QCoreApplication::processEvents();
-    QCOMPARE(view->Picture().pixel(100, 50), red);
+    QCOMPARE(view->picture().pixel(100, 50), red);
 }
 
-void GraViewTest::printsOnePageToPdf()
+void PlotViewTest::printsOnePageToPdf()
 {
     auto view = shownView();
     QVERIFY(view);
@@ -453,7 +453,7 @@ void GraViewTest::printsOnePageToPdf()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    view->PrintPage(printer);
+    view->printPage(printer);
 
     QCOMPARE(view->printedPages, 1);
     QFile pdf(file);
@@ -465,8 +465,8 @@ void GraViewTest::printsOnePageToPdf()
     const double printedAspect = (view->pageUpperRight.x - view->pageLowerLeft.x) /
                                  (view->pageUpperRight.y - view->pageLowerLeft.y);
     QVERIFY2(std::fabs(printedAspect / pageAspect - 1) < 0.01, qPrintable(QString::number(printedAspect)));
-    // The window gets its own viewport back.
-    view->UpdateScrollBars();
+    // The window gets its own rectangle back.
+    view->updateScrollBars();
     QCOMPARE(view->horizontalScrollBar()->pageStep(), pageBefore);
-    QCOMPARE(view->Plotter().Viewport().right, 399);
+    QCOMPARE(view->view().deviceRect(), QRectF(0, 0, 384, 288));
 }

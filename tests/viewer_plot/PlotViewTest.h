@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class GraViewTest : public QObject {
+class PlotViewTest : public QObject {
     Q_OBJECT
 private slots:
     void moveWithoutModeShowsPosition();
@@ -10,7 +10,7 @@ private slots:
     void magnifyDragZoomsToTwiceTheDragWidth();
     void magnifyClickChangesNothing();
     void mostlyVerticalMagnifyDragUsesBandWidth();
-    void rubberBandErasesItselfOnTheWindow();
+    void rubberBandIsAnOverlay();
     void buttonUpWithoutDownIsIgnored();
     void choosingModeTwiceLeavesNoMode();
     void panCursorIsFourHeadedArrowOfOwnMaking();

@@ -2,20 +2,18 @@
 
 #include <QObject>
 
-class PlotterTransformTest : public QObject {
+class WorldViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void freshPlotterMapsUnitSquareOntoViewport();
-    void worldToLogicalRounding_data();
-    void worldToLogicalRounding();
-    void logicalToWorldInvertsTheTransform();
+    void fixedViewMapsWindowOntoDeviceRect();
+    void deviceAndWorldInvertEachOther();
     void resetViewShowsModelWithMargin();
     void zoomThereAndBackRestoresWindow_data();
     void zoomThereAndBackRestoresWindow();
     void panFarAwayGrowsExtentNotWindow();
+    void stateCarriesOverToAnotherRect();
     void fullExtentAndScrollFraction();
-    void viewCarriesOverToAnotherViewport();
-    void drawAreaIsCurrentOnlyDuringPass();
     void degenerateInputsKeepWindowUsable_data();
     void degenerateInputsKeepWindowUsable();
+    void hugeCoordinatesAreHeld();
 };
