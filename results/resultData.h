@@ -78,6 +78,9 @@ struct AnalysisResults {
     // supports (zero at free DOFs); empty otherwise.
     std::vector<double> reactionX;
     std::vector<double> reactionY;
+    // Per element, where the analysis gives it: the estimated error in the
+    // energy norm (see the solver's error estimate).
+    std::vector<double> elementError;
 };
 
 // Where a result is not a finite number, for the message that refuses to

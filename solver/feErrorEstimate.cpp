@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 #include "feElement.h"
@@ -117,7 +118,29 @@ results::StressComponents recoverPatchStresses(const feModel& model)
     // The patch that last gave a node its value: a node shared by two of a
     // patch's elements takes that patch's value once.
     std::vector<std::size_t> givenBy(nodes, nodes);
-    feElement::IntegrationPoint points[feElement::kMaxIntegrationPoints];
+    // Each element's samples, worked out once for the patches of its
+    // corners: x, y and the four stresses at each integration point.
+    constexpr int kSample = 6;
+    constexpr int kPerElement = feElement::kMaxIntegrationPoints * kSample;
+    std::vector<double> samples(static_cast<std::size_t>(elements) * kPerElement);
+    std::vector<int> sampleCount(static_cast<std::size_t>(elements));
+    {
+        feElement::IntegrationPoint points[feElement::kMaxIntegrationPoints];
+        for (int e = 0; e < elements; ++e) {
+            const int n = model.getElement(e).getIntegrationPoints(points);
+            sampleCount[static_cast<std::size_t>(e)] = n;
+            double* out = samples.data() + static_cast<std::size_t>(e) * kPerElement;
+            for (int q = 0; q < n; ++q, out += kSample) {
+                const feElement::IntegrationPoint& p = points[q];
+                out[0] = p.x;
+                out[1] = p.y;
+                out[2] = p.xx;
+                out[3] = p.yy;
+                out[4] = p.zz;
+                out[5] = p.xy;
+            }
+        }
+    }
     for (std::size_t v = 0; v < nodes; ++v) {
         const int first = start[v];
         const int last = start[v + 1];
@@ -146,12 +169,12 @@ results::StressComponents recoverPatchStresses(const feModel& model)
         double A[kTerms][kTerms] = {};
         double b[kComponents][kTerms] = {};
         for (int at = first; at < last; ++at) {
-            const int n = model.getElement(around[static_cast<std::size_t>(at)]).getIntegrationPoints(points);
-            for (int q = 0; q < n; ++q) {
-                const feElement::IntegrationPoint& p = points[q];
+            const auto e = static_cast<std::size_t>(around[static_cast<std::size_t>(at)]);
+            const double* sample = samples.data() + e * kPerElement;
+            for (int q = 0; q < sampleCount[e]; ++q, sample += kSample) {
                 double m[kTerms];
-                monomials((p.x - x0) / size, (p.y - y0) / size, m);
-                const double sigma[kComponents] = {p.xx, p.yy, p.zz, p.xy};
+                monomials((sample[0] - x0) / size, (sample[1] - y0) / size, m);
+                const double* sigma = sample + 2;
                 for (int i = 0; i < kTerms; ++i) {
                     for (int k = 0; k <= i; ++k)
                         A[i][k] += m[i] * m[k];
@@ -258,4 +281,19 @@ feErrorEstimate estimateError(const feModel& model, const results::StressCompone
     estimate.errorNorm = std::sqrt(std::max(errorSquared, 0.0));
     estimate.solutionNorm = std::sqrt(std::max(solutionSquared, 0.0));
     return estimate;
+}
+
+std::string estimateLine(const feErrorEstimate& estimate)
+{
+    if (!(estimate.solutionNorm > 0.0))
+        return {};
+    const double percent = estimate.percent();
+    char figure[32];
+    if (percent >= 10.0)
+        std::snprintf(figure, sizeof figure, "%.0f", percent);
+    else if (percent >= 0.01)
+        std::snprintf(figure, sizeof figure, "%.2G", percent);
+    else
+        std::snprintf(figure, sizeof figure, "below 0.01");
+    return std::string("Estimated error: ") + figure + " % (energy norm)\n";
 }

@@ -16,6 +16,7 @@
 // the sum in the denominator standing for the exact solution's norm
 // (||u_exact||^2 = ||u_h||^2 + ||e||^2 by Galerkin orthogonality).
 
+#include <string>
 #include <vector>
 
 #include "resultData.h"
@@ -56,3 +57,8 @@ results::StressComponents recoverPatchStresses(const feModel& model);
 feErrorEstimate estimateError(const feModel& model);
 // The same against given recovered nodal stresses.
 feErrorEstimate estimateError(const feModel& model, const results::StressComponents& recovered);
+
+// The console's line of the estimate, with its line end: "Estimated error:
+// 1.8 % (energy norm)", two significant digits, whole percent from 10 on,
+// "below 0.01" under it; none for a model without strain energy.
+std::string estimateLine(const feErrorEstimate& estimate);

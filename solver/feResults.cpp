@@ -209,6 +209,8 @@ void writeVtuFile(std::ostream& out, const results::AnalysisResults& r)
                          {"SIGXY", &r.nodal.xy}, {"SIG1", &r.sig1},      {"SIGVM", &r.sigvm}};
     grid.cellScalars = {{"SIGXX", &r.centre.xx}, {"SIGYY", &r.centre.yy}, {"SIGZZ", &r.centre.zz},
                         {"SIGXY", &r.centre.xy}};
+    if (!r.elementError.empty())
+        grid.cellScalars.push_back({"ErrorEstimate", &r.elementError});
     grid.cellIntegers = {{"Material", &r.material}};
     const std::string problem = results::writeVtu(out, grid);
     // The recovery has refused every value the file cannot take.

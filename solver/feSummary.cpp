@@ -1,5 +1,7 @@
 #include "feSummary.h"
 
+#include "feErrorEstimate.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,19 +123,13 @@ namespace {
 // comes.
 class Writer {
 public:
-    void open(const std::string& name = {})
-    {
-        member(name);
-        text_ += '{';
-        first_ = true;
-        ++depth_;
-    }
-    void close()
-    {
-        --depth_;
-        text_ += '\n' + std::string(2 * depth_, ' ') + '}';
-        first_ = false;
-    }
+    void open(const std::string& name = {}) { begin(name, '{', false); }
+    void close() { end('}'); }
+    // An array, whose items are objects opened by openItem and closed by
+    // close.
+    void openArray(const std::string& name) { begin(name, '[', true); }
+    void openItem() { begin({}, '{', false); }
+    void closeArray() { end(']'); }
     void value(const std::string& name, const std::string& json)
     {
         member(name);
@@ -145,14 +141,34 @@ public:
     std::string text() const { return text_ + '\n'; }
 
 private:
+    void begin(const std::string& name, char bracket, bool array)
+    {
+        member(name);
+        text_ += bracket;
+        first_ = true;
+        ++depth_;
+        arrays_.push_back(array);
+    }
+    void end(char bracket)
+    {
+        --depth_;
+        arrays_.pop_back();
+        // An empty array reads [], an object's brace always has a line.
+        text_ += (bracket == ']' && first_ ? std::string() : '\n' + std::string(2 * depth_, ' ')) + bracket;
+        first_ = false;
+    }
     void member(const std::string& name)
     {
         if (depth_ == 0)
             return;
         text_ += first_ ? "\n" : ",\n";
         first_ = false;
-        text_ += std::string(2 * depth_, ' ') + json::quoted(name) + ": ";
+        text_ += std::string(2 * depth_, ' ');
+        if (!arrays_.back())
+            text_ += json::quoted(name) + ": ";
     }
+
+    std::vector<bool> arrays_;
 
     std::string text_;
     int depth_ = 0;
@@ -254,6 +270,35 @@ std::string summaryJson(const feModel& model, const feSystem& system, const resu
     out.close();
     out.value("strain_energy", reactions.strainEnergy());
     out.value("residual", system.getResidual());
+
+    if (run.estimate) {
+        // The estimate and the elements that contribute most to it, with
+        // their centres.
+        const feErrorEstimate& estimate = *run.estimate;
+        out.open("error_estimate");
+        out.value("percent", estimate.percent());
+        out.value("error_norm", estimate.errorNorm);
+        out.value("solution_norm", estimate.solutionNorm);
+        out.openArray("worst_elements");
+        for (const int e : estimate.worstElements(5)) {
+            const auto slot = static_cast<std::size_t>(e);
+            const int* nodes = r.mesh.nodesOf(slot);
+            const int corners = std::min(r.mesh.nodeCountOf(slot), 4);
+            double x = 0.0, y = 0.0;
+            for (int k = 0; k < corners; ++k) {
+                x += r.mesh.x(static_cast<std::size_t>(nodes[k])) / corners;
+                y += r.mesh.y(static_cast<std::size_t>(nodes[k])) / corners;
+            }
+            out.openItem();
+            out.integer("element", e + 1);
+            out.value("error", estimate.element[slot]);
+            out.value("x", x);
+            out.value("y", y);
+            out.close();
+        }
+        out.closeArray();
+        out.close();
+    }
 
     out.open("times");
     for (const auto& [phase, seconds] : run.phases)

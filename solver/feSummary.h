@@ -16,6 +16,7 @@
 #include "resultData.h"
 
 class feModel;
+struct feErrorEstimate;
 class feSystem;
 
 // The phases of a run with their durations: an observer that passes
@@ -48,6 +49,8 @@ private:
 // What the summary says beyond the model, the system and the results.
 struct feSummaryRun {
     std::string version;
+    // The run's error estimate, when there is one.
+    const feErrorEstimate* estimate = nullptr;
     std::vector<std::pair<std::string, double>> phases;
     double totalSeconds = 0.0;
 };

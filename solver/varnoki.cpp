@@ -29,6 +29,7 @@
 #include "fatal.h"
 #include "feEcho.h"
 #include "feModel.h"
+#include "feErrorEstimate.h"
 #include "feReactions.h"
 #include "feResults.h"
 #include "feSolverKind.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv)
     fePhaseClock phases(&progressLine);
     system.setProgress(&phases);
 
+    feErrorEstimate estimate;
     // Most of the run's allocations that fail have a message of their own;
     // any other ends the run here, with one message, as they do.
     try {
@@ -258,6 +260,9 @@ int main(int argc, char** argv)
         system.solve(model, echo);
         phases.phase("writing", 0.0);
         results::AnalysisResults results = recoverResults(model);
+        // The error estimate from the element stresses, beside the report
+        // and the contour file, which it changes nothing in.
+        background::Task estimating([&] { estimate = estimateError(model); });
         const int reactionFault = system.getReactions().firstNonFinite();
         if (reactionFault >= 0)
             fatal::fail("The reaction at node " + std::to_string(reactionFault + 1) +
@@ -269,9 +274,11 @@ int main(int argc, char** argv)
             printResults(report, results);
             contourFile.wait();
         }
+        estimating.wait();
 
         folder.close({{report, "finite.out"}, {contour, "finite.con"}});
         if (vtu) {
+            results.elementError = estimate.element;
             results.reactionX = system.getReactions().reactionX();
             results.reactionY = system.getReactions().reactionY();
             folder.create(vtuFile, "finite.vtu");
@@ -280,7 +287,8 @@ int main(int argc, char** argv)
         }
         if (summary)
             writeSummary(invocation.value("summary"),
-                         summaryJson(model, system, results, {TOOLSET_VERSION, phases.durations(), phases.elapsed()}));
+                         summaryJson(model, system, results,
+                                     {TOOLSET_VERSION, &estimate, phases.durations(), phases.elapsed()}));
     } catch (const std::bad_alloc&) {
         fatal::fail(kMemoryFault);
     }
@@ -289,7 +297,7 @@ int main(int argc, char** argv)
         std::cerr << "Warning: the model carries no load; the displacements are all zero.\n" << std::flush;
     if (!invocation.has("quiet"))
         std::cout << (readerTracker.atLineStart() ? "" : "\n") << equilibriumLine(system.getReactions())
-                  << std::flush;
+                  << estimateLine(estimate) << std::flush;
     if (model.getNumNodes() >= kNodesLeftToTheSystem) {
         std::cout.flush();
         std::fflush(nullptr);

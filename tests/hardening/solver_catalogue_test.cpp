@@ -234,7 +234,7 @@ void expectEnding(const hardening::BoundedRun& run, Naming naming, const Outcome
     std::string console = (naming == Naming::Prompt ? kPrompt : "") + expected.message;
     if (equilibriumLine && expected.status == 0) {
         static const std::regex line("Reactions: FX = [-0-9.E+]+, FY = [-0-9.E+]+; applied: FX = [-0-9.E+]+, FY = "
-                                     "[-0-9.E+]+\n");
+                                     "[-0-9.E+]+\n(Estimated error: ([0-9.E+-]+|below 0\\.01) % \\(energy norm\\)\n)?");
         if (!expected.message.empty())
             console += '\n';
         const bool ends = run.console.size() > console.size() && run.console.compare(0, console.size(), console) == 0 &&

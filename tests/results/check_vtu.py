@@ -273,6 +273,14 @@ def check_varnoki(varnoki, model):
             got = [printed(a.GetValue(e)) for a in centre]
             check(got == values, "cell %d: centre stresses %s, the report %s" % (e + 1, got, values))
             check(material.GetValue(e) == mat, "cell %d: material %d, the report %d" % (e + 1, material.GetValue(e), mat))
+
+        # Each element's estimated error, and the run's figure on the console.
+        error = array(cell, "ErrorEstimate")
+        check(error.GetNumberOfTuples() == grid.GetNumberOfCells(), "ErrorEstimate has no value per cell")
+        check(all(math.isfinite(error.GetValue(e)) and error.GetValue(e) >= 0.0 for e in range(grid.GetNumberOfCells())),
+              "ErrorEstimate holds a negative or non-finite value")
+        check("\nEstimated error: " in console and console.endswith(" % (energy norm)\n"),
+              "no estimated error on the console: " + console)
     finally:
         shutil.rmtree(folder)
 

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "analysis_run.h"
+#include "feDof.h"
 #include "feElement.h"
 #include "feErrorEstimate.h"
 #include "feMaterial.h"
@@ -200,6 +202,41 @@ TEST(ErrorEstimate, ZeroWhereTheElementsHoldTheSolutionExactly)
     EXPECT_LT(estimate.percent(), 1e-8);
     for (double eta : estimate.element)
         EXPECT_LT(eta, 1e-10 * estimate.solutionNorm);
+}
+
+// The estimate's solution norm integrates sigma^T C sigma with the
+// element's own rule and volume element, so it equals u^T K u in every
+// analysis kind: the thickness and the radius weigh it as they weigh K.
+TEST(ErrorEstimate, SolutionNormIsTheStrainEnergyInEveryKind)
+{
+    struct Case {
+        const char* name;
+        modelfile::AnalysisKind kind;
+        std::optional<double> thickness;
+    };
+    const Case cases[] = {{"plane stress, thickness 2.5", modelfile::AnalysisKind::PlaneStress, 2.5},
+                          {"plane strain", modelfile::AnalysisKind::PlaneStrain, std::nullopt},
+                          {"axisymmetric", modelfile::AnalysisKind::Axisymmetric, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The cylinder's quarter (x >= 0 is the radius in axisymmetry too).
+        modelgen::Model m = modelgen::thickCylinder(3, 4, 1.0, 2.0, 1000.0, 0.3, 1.0);
+        m.kind = c.kind;
+        m.materials = {{m.E, m.nu, c.thickness, std::nullopt, std::nullopt}};
+        const solvertest::Analysis run = analyze(m);
+        ASSERT_EQ(run.fatal, "");
+        double energy = 0.0;
+        double ke[16 * 16];
+        feDof* dofs[16];
+        for (int e = 0; e < run.model->getNumElements(); ++e) {
+            run.model->getElement(e).computeStiffnessRows(ke, dofs);
+            for (int a = 0; a < 16; ++a)
+                for (int b = 0; b < 16; ++b)
+                    energy += dofs[a]->getValue() * ke[a * 16 + b] * dofs[b]->getValue();
+        }
+        const feErrorEstimate estimate = estimateError(*run.model);
+        EXPECT_NEAR(estimate.solutionNorm * estimate.solutionNorm, energy, 1e-9 * energy);
+    }
 }
 
 TEST(ErrorEstimate, WorstElementsLargestFirstTiesByPosition)

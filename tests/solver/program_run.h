@@ -13,13 +13,18 @@ using testsupport::ProgramRun;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-// The console of a run without the equilibrium line that ends a solved
-// run ("Reactions: ...", see feReactions.h), for the tests of everything
-// else; the reactions' own tests check the line.
+// The console of a run without the lines that end a solved run, the
+// equilibrium line ("Reactions: ...", see feReactions.h) and the error
+// estimate's ("Estimated error: ...", see feErrorEstimate.h), for the tests
+// of everything else; their own tests check the lines.
 inline std::string withoutEquilibriumLine(const std::string& console)
 {
     const auto start = console.rfind("Reactions: ");
-    if (start == std::string::npos || console.back() != '\n' || console.find('\n', start) + 1 != console.size())
+    if (start == std::string::npos || console.back() != '\n')
+        return console;
+    const auto end = console.find('\n', start) + 1;
+    if (end != console.size() &&
+        (console.compare(end, 17, "Estimated error: ") != 0 || console.find('\n', end) + 1 != console.size()))
         return console;
     return console.substr(0, start);
 }

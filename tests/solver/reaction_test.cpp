@@ -222,7 +222,7 @@ TEST_F(ReactionRun, ClosingLineAndTheNoLoadWarning)
         std::string errors;
     } cases[] = {
         {"loaded", solvertest::ModelText{}.text(), {"model.txt"},
-         "Reactions: FX = -2.5, FY = 10; applied: FX = 2.5, FY = -10\n", ""},
+         "Reactions: FX = -2.5, FY = 10; applied: FX = 2.5, FY = -10\nEstimated error: 13 % (energy norm)\n", ""},
         {"loaded, quiet", solvertest::ModelText{}.text(), {"-q", "model.txt"}, "", ""},
         {"no load records", unloaded.text(), {"model.txt"},
          "Reactions: FX = 0, FY = 0; applied: FX = 0, FY = 0\n", warning},

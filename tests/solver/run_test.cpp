@@ -21,9 +21,11 @@ TEST_F(WholeRun, ReportAndContourFileOfAPlateInTension)
     const auto result = run("plate.txt\n");
     EXPECT_EQ(result.status, 0);
     // The plate is pulled by 3 on each of its two elements' right edges and
-    // held in x on the left: the supports pull back 6 in all.
+    // held in x on the left: the supports pull back 6 in all. The elements
+    // hold the exact solution, so the estimate is zero up to rounding.
     EXPECT_EQ(result.console,
-              "Enter file name (Cntrl Z to end)\n: Reactions: FX = -6, FY = 2.22045E-15; applied: FX = 6, FY = 0\n");
+              "Enter file name (Cntrl Z to end)\n: Reactions: FX = -6, FY = 2.22045E-15; applied: FX = 6, FY = 0\n"
+              "Estimated error: below 0.01 % (energy norm)\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(readFile(path("finite.out")), dataFile("plate_tension.out"));
     EXPECT_EQ(readFile(path("finite.con")), dataFile("plate_tension.con"));

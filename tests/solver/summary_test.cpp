@@ -16,6 +16,7 @@
 
 #include "Blas.h"
 #include "fatal.h"
+#include "feErrorEstimate.h"
 #include "feModel.h"
 #include "feResults.h"
 #include "feSummary.h"
@@ -28,10 +29,11 @@ namespace {
 // JSON values as the summary has them: objects, strings, numbers, null
 // (arrays, true and false are refused).
 struct Json {
-    enum class Kind { Null, Number, String, Object } kind = Kind::Null;
+    enum class Kind { Null, Number, String, Object, Array } kind = Kind::Null;
     double number = 0.0;
     std::string text;
     std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;
 
     const Json& operator[](const std::string& name) const
     {
@@ -125,6 +127,18 @@ private:
                 value.members.push_back(std::move(member));
             } while (take(','));
             return take('}');
+        }
+        if (text_[at_] == '[') {
+            value.kind = Json::Kind::Array;
+            ++at_;
+            if (take(']'))
+                return true;
+            do {
+                value.items.emplace_back();
+                if (!parse(value.items.back()))
+                    return false;
+            } while (take(','));
+            return take(']');
         }
         if (text_[at_] == '"') {
             value.kind = Json::Kind::String;
@@ -287,7 +301,7 @@ TEST_F(SummaryRun, HoldsTheFiguresOfTheRun)
         EXPECT_EQ(summary.names(),
                   (std::vector<std::string>{"program", "version", "analysis", "solver", "counts", "displacement",
                                             "stresses", "reactions", "applied_loads", "strain_energy", "residual",
-                                            "times", "blas"}));
+                                            "error_estimate", "times", "blas"}));
 
         Reference reference(model, c.kind);
         g_tolerance = c.kind == feSolverKind::Dense ? 0.0 : 1e-12;
@@ -337,6 +351,27 @@ TEST_F(SummaryRun, HoldsTheFiguresOfTheRun)
             EXPECT_EQ(summary["residual"].number, reference.system.getResidual());
         }
         EXPECT_LT(summary["residual"].number, 1e-14);
+
+        // The estimate as the program computes it, and its two elements,
+        // largest error first.
+        const feErrorEstimate estimate = estimateError(reference.model);
+        const Json& error = summary["error_estimate"];
+        expectSame(error["percent"].number, estimate.percent(), "estimated error");
+        expectSame(error["error_norm"].number, estimate.errorNorm, "error norm");
+        expectSame(error["solution_norm"].number, estimate.solutionNorm, "solution norm");
+        const Json& worst = error["worst_elements"];
+        ASSERT_EQ(worst.kind, Json::Kind::Array);
+        ASSERT_EQ(worst.items.size(), 2u);
+        for (std::size_t k = 0; k < worst.items.size(); ++k) {
+            const int element = estimate.worstElements(5)[k];
+            EXPECT_EQ(worst.items[k]["element"].number, element + 1);
+            expectSame(worst.items[k]["error"].number, estimate.element[static_cast<std::size_t>(element)], "error");
+        }
+        EXPECT_GE(worst.items[0]["error"].number, worst.items[1]["error"].number);
+        // The first element's corners are (0, 0), (1, 0), (1, 1), (0, 1).
+        const Json& first = worst.items[0]["element"].number == 1 ? worst.items[0] : worst.items[1];
+        EXPECT_EQ(first["x"].number, 0.5);
+        EXPECT_EQ(first["y"].number, 0.5);
 
         std::vector<std::string> phases = c.phases;
         phases.push_back("total");
