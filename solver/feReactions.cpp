@@ -25,6 +25,9 @@ void feReactions::reset(int nodes)
 double feReactions::compute(const feModel& model, const std::vector<int>* supportElements)
 {
     const bool freeDofsToo = supportElements == nullptr;
+    // A model that no load reached has none.
+    if (appliedX_.size() != static_cast<std::size_t>(model.getNumNodes()))
+        reset(model.getNumNodes());
     const std::size_t nodes = appliedX_.size();
     // K u element by element into the reaction arrays, at the DOFs asked for.
     reactionX_.assign(nodes, 0.0);
