@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kMaxElementDofs = 2 * feElement::kMaxNodes;
 
-bool anyPrescribed(const feElement& element)
-{
-    for (int k = 0; k < element.getNumNodes(); ++k)
-        for (int d = 0; d < 2; ++d)
-            if (!element.getNode(k).getDof(d).isActive())
-                return true;
-    return false;
-}
-
 } // namespace
 
 void feReactions::reset(int nodes)
@@ -31,8 +22,12 @@ void feReactions::reset(int nodes)
     appliedSumX_ = appliedSumY_ = reactionSumX_ = reactionSumY_ = strainEnergy_ = 0.0;
 }
 
-double feReactions::compute(const feModel& model, bool freeDofsToo)
+double feReactions::compute(const feModel& model, const std::vector<int>* supportElements)
 {
+    const bool freeDofsToo = supportElements == nullptr;
+    // A model that no load reached has none.
+    if (appliedX_.size() != static_cast<std::size_t>(model.getNumNodes()))
+        reset(model.getNumNodes());
     const std::size_t nodes = appliedX_.size();
     // K u element by element into the reaction arrays, at the DOFs asked for.
     reactionX_.assign(nodes, 0.0);
@@ -40,10 +35,10 @@ double feReactions::compute(const feModel& model, bool freeDofsToo)
     double ke[kMaxElementDofs * kMaxElementDofs];
     feDof* dofs[kMaxElementDofs];
     double u[kMaxElementDofs];
-    for (int e = 0; e < model.getNumElements(); ++e) {
-        const feElement& element = model.getElement(e);
-        if (!freeDofsToo && !anyPrescribed(element))
-            continue;
+    const int visited = freeDofsToo ? model.getNumElements() : static_cast<int>(supportElements->size());
+    for (int k = 0; k < visited; ++k) {
+        const feElement& element =
+            model.getElement(freeDofsToo ? k : (*supportElements)[static_cast<std::size_t>(k)]);
         element.computeStiffnessRows(ke, dofs);
         const int n = element.getNumDofs();
         for (int b = 0; b < n; ++b)

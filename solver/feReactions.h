@@ -30,11 +30,13 @@ public:
     }
 
     // From the model's current DOF values (the solution): the reactions,
-    // their sums and the strain energy. With `freeDofsToo`, K u is formed
-    // at every DOF (every element's product) and the result is the largest
-    // |f - K u| over the free DOFs, the solution's residual; otherwise only
-    // the elements with a prescribed DOF are visited and 0 is returned.
-    double compute(const feModel& model, bool freeDofsToo);
+    // their sums and the strain energy, with K u formed from the element
+    // matrices. With `supportElements` (the positions of every element with
+    // a prescribed DOF) only those are visited, at their prescribed DOFs,
+    // and 0 is returned; without, K u is formed at every DOF of every
+    // element and the result is the largest |f - K u| over the free DOFs,
+    // the solution's residual.
+    double compute(const feModel& model, const std::vector<int>* supportElements);
     // The first node (index) whose reaction is not a finite number, -1
     // when all are: the writers take none that is not.
     int firstNonFinite() const;

@@ -369,6 +369,7 @@ void feSystem::assembleElements(const feModel& model, std::ostream& report)
     // for its print), and which DOFs are free.
     double ke[kMaxElementDofs * kMaxElementDofs];
     bool active[kMaxElementDofs];
+    supportElements_.clear();
     for (int e = 0; e < model.getNumElements(); ++e) {
         const feElement& element = model.getElement(e);
         element.computeStiffnessRows(ke, dofs);
@@ -378,6 +379,8 @@ void feSystem::assembleElements(const feModel& model, std::ostream& report)
             active[a] = dofs[a]->isActive();
             allActive = allActive && active[a];
         }
+        if (!allActive)
+            supportElements_.push_back(e);
         // Checked before the first block is printed: no inf or nan reaches
         // the report.
         if (!allFinite(ke, n * n))
@@ -558,10 +561,12 @@ void feSystem::scatterSolution(feModel& model) const
 void feSystem::computeReactions(const feModel& model)
 {
     if (used_ != feSolverKind::Dense) {
-        reactions_.compute(model, false);
+        reactions_.compute(model, &supportElements_);
+        std::vector<int>().swap(supportElements_);
         return;
     }
-    const double difference = reactions_.compute(model, true);
+    std::vector<int>().swap(supportElements_);
+    const double difference = reactions_.compute(model, nullptr);
     double largest = 0.0;
     for (int i = 0; i < equations_; ++i)
         largest = std::max(largest, std::abs(solution_->GetCoeff(i)));

@@ -129,6 +129,8 @@ private:
     int equations_ = 0;
     int bandwidth_ = 0;
     feReactions reactions_;
+    // The positions of the elements with a prescribed DOF, from the assembly.
+    std::vector<int> supportElements_;
     double residual_ = 0.0;
     // Dense path: |K| and |b| before the elimination overwrites them.
     double denseNorms_[2] = {0.0, 0.0};
