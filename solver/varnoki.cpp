@@ -183,6 +183,33 @@ bool chooseVtu(cli::Invocation& invocation)
 
 } // namespace
 
+// Whether two paths name the same file: the same file where both exist
+// (also through a link), else the same path once made absolute.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
+        return std::filesystem::equivalent(a, b, ec);
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// A summary may not take the place of the model it reads or of a file the
+// run writes: the JSON would replace the report, say, once the run is done.
+std::string summaryPathFault(const cli::Invocation& invocation)
+{
+    const std::string summary = invocation.value("summary");
+    if (summary.empty())
+        return "option '--summary' needs a file name";
+    std::vector<std::filesystem::path> taken(invocation.operands.begin(), invocation.operands.end());
+    const std::filesystem::path folder = invocation.has("output-dir") ? invocation.value("output-dir") : ".";
+    for (const char* name : {"finite.out", "finite.con", "finite.vtu"})
+        taken.push_back(folder / name);
+    for (const auto& path : taken)
+        if (sameFile(summary, path))
+            return "option '--summary' names " + summary + ", a file the run reads or writes";
+    return {};
+}
+
 int main(int argc, char** argv)
 {
     // First of all: on a processor newer than the BLAS knows, the program
@@ -194,10 +221,12 @@ int main(int argc, char** argv)
     const feSolverKind solver =
         invocation.action == cli::Invocation::Action::Run ? chooseSolver(invocation) : feSolverKind::Auto;
     const bool vtu = invocation.action == cli::Invocation::Action::Run && chooseVtu(invocation);
-    if (invocation.action == cli::Invocation::Action::Run && invocation.has("summary") &&
-        invocation.value("summary").empty()) {
-        invocation.action = cli::Invocation::Action::UsageError;
-        invocation.error = "option '--summary' needs a file name";
+    if (invocation.action == cli::Invocation::Action::Run && invocation.has("summary")) {
+        const std::string error = summaryPathFault(invocation);
+        if (!error.empty()) {
+            invocation.action = cli::Invocation::Action::UsageError;
+            invocation.error = error;
+        }
     }
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;

@@ -282,6 +282,10 @@ TEST_F(CommandLineRun, UsageErrorsEndWithStatusTwoAndTouchNoFile)
         {{}, {"VARNOKI_VTU=yes"}, usageError("unknown value 'yes' in VARNOKI_VTU (1 or 0)")},
         {{"plate.txt", "--summary"}, {}, usageError("option '--summary' needs a value (FILE)")},
         {{"--summary=", "plate.txt"}, {}, usageError("option '--summary' needs a file name")},
+        // A summary never takes the place of the model or of a file the run writes.
+        {{"--summary", "plate.txt", "plate.txt"}, {}, usageError("option '--summary' names plate.txt, a file the run reads or writes")},
+        {{"--summary", "./finite.out", "plate.txt"}, {}, usageError("option '--summary' names ./finite.out, a file the run reads or writes")},
+        {{"-o", "out", "--summary", "out/../out/finite.vtu", "plate.txt"}, {}, usageError("option '--summary' names out/../out/finite.vtu, a file the run reads or writes")},
     };
     for (const auto& c : cases) {
         const auto result = run("plate.txt\n", c.arguments, c.environment);
