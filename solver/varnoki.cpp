@@ -288,10 +288,10 @@ int main(int argc, char** argv)
         system.assemble(model, echo);
         system.solve(model, echo);
         phases.phase("writing", 0.0);
-        results::AnalysisResults results = recoverResults(model);
-        // The error estimate from the element stresses, beside the report
-        // and the contour file, which it changes nothing in.
+        // The error estimate from the element stresses, beside the nodal
+        // averages and the two files, which it changes nothing in.
         background::Task estimating([&] { estimate = estimateError(model); });
+        results::AnalysisResults results = recoverResults(model);
         const int reactionFault = system.getReactions().firstNonFinite();
         if (reactionFault >= 0)
             fatal::fail("The reaction at node " + std::to_string(reactionFault + 1) +
