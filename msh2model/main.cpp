@@ -27,6 +27,7 @@
 #include "commandline.h"
 #include "confinement.h"
 #include "conversion.h"
+#include "Blas.h"
 #include "adaptive.h"
 #include "conversioncase.h"
 #include "consolerun.h"
@@ -303,6 +304,10 @@ int solveAdaptively(const std::string& input, const std::string& output, const m
 
 int main(int argc, char** argv)
 {
+    // The adaptive loop solves with the solver's library: on a processor
+    // newer than the BLAS knows, the program starts again on the kernels
+    // varnoki runs (see Blas.h), so that its files are varnoki's to the byte.
+    sparse::blas::restartOnVectorKernels(argv);
     const cli::CommandLine commandLine = msh2modelCommandLine();
     cli::Invocation invocation = commandLine.parse(argc, argv);
 
