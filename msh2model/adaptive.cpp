@@ -133,6 +133,7 @@ AdaptiveOutcome solveAdaptively(const std::string& input, const Case& conversion
     modelfile::Model lastModel;
     feErrorEstimate lastEstimate;
     const double target = limits.targetPercent / 100.0;
+    const auto bestPercent = [&outcome] { return percentText(outcome.best.estimate.percent()); };
     for (int step = 1;; ++step) {
         const auto start = Clock::now();
         if (step > 1) {
@@ -140,24 +141,38 @@ AdaptiveOutcome solveAdaptively(const std::string& input, const Case& conversion
             meshing.refineLevel = 0;
         }
         modelfile::Model model;
+        SolvedModel solved;
         try {
-            model = convert(loadConfined(input, meshing, confinement), conversion, input);
+            PlaneMesh mesh;
+            try {
+                mesh = loadConfined(input, meshing, confinement);
+            } catch (const ConversionError& error) {
+                if (step == 1)
+                    throw;
+                outcome.shortfall = "Gmsh cannot mesh " + input + " at the sizes of step " + std::to_string(step) +
+                                    " (" + error.what() + "); the best result, " +
+                                    bestPercent() + ", is written";
+                return outcome;
+            }
+            model = convert(mesh, conversion, input);
+            if (step > 1 && equationCount(model) > limits.maxEquations) {
+                outcome.shortfall = "the estimated error " + bestPercent() +
+                                    " is above the target " + percentText(limits.targetPercent) + ": step " +
+                                    std::to_string(step) + " would take " + std::to_string(equationCount(model)) +
+                                    " equations, more than the limit " + std::to_string(limits.maxEquations);
+                return outcome;
+            }
+            solved = solveModel(modelfile::toText(model));
         } catch (const ConversionError& error) {
+            // A later mesh that converts or solves where the first did not
+            // (an element too distorted): the best result still stands.
             if (step == 1)
                 throw;
-            outcome.shortfall = "Gmsh cannot mesh " + input + " at the sizes of step " + std::to_string(step) +
-                                " (" + error.what() + "); the best result, " +
-                                percentText(outcome.best.estimate.percent()) + ", is written";
+            outcome.shortfall = std::string("step ") + std::to_string(step) + " failed (" + error.what() +
+                                "); the best result, " + bestPercent() +
+                                ", is written";
             return outcome;
         }
-        if (step > 1 && equationCount(model) > limits.maxEquations) {
-            outcome.shortfall = "the estimated error " + percentText(outcome.best.estimate.percent()) +
-                                " is above the target " + percentText(limits.targetPercent) + ": step " +
-                                std::to_string(step) + " would take " + std::to_string(equationCount(model)) +
-                                " equations, more than the limit " + std::to_string(limits.maxEquations);
-            return outcome;
-        }
-        SolvedModel solved = solveModel(modelfile::toText(model));
         AdaptiveStep record;
         record.step = step;
         record.elements = solved.elements;
@@ -175,7 +190,7 @@ AdaptiveOutcome solveAdaptively(const std::string& input, const Case& conversion
         if (record.percent <= limits.targetPercent)
             return outcome;
         if (step >= limits.maxSteps) {
-            outcome.shortfall = "the estimated error " + percentText(outcome.best.estimate.percent()) +
+            outcome.shortfall = "the estimated error " + bestPercent() +
                                 " is above the target " + percentText(limits.targetPercent) + " after " +
                                 std::to_string(step) + " steps (the limit)";
             return outcome;
