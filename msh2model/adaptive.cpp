@@ -93,7 +93,9 @@ std::vector<double> nextSizes(const modelfile::Model& model, const feErrorEstima
                                    estimate.errorNorm * estimate.errorNorm);
     const double elementTarget =
         kTargetMargin * targetFraction * total / std::sqrt(static_cast<double>(std::max<std::size_t>(count, 1)));
-    std::vector<double> cornerSize(model.nodes.size(), std::numeric_limits<double>::infinity());
+    // The geometric mean at each corner: the mean of the sizes' logarithms.
+    std::vector<double> logSum(model.nodes.size(), 0.0);
+    std::vector<int> around(model.nodes.size(), 0);
     for (std::size_t e = 0; e < count; ++e) {
         const auto& element = model.elements[e];
         const double h = std::sqrt(outlineArea(model, element));
@@ -101,8 +103,8 @@ std::vector<double> nextSizes(const modelfile::Model& model, const feErrorEstima
         double factor = eta > 0.0 ? std::pow(elementTarget / eta, 1.0 / kRate) : kLargestFactor;
         factor = std::clamp(factor, kLeastFactor, kLargestFactor);
         for (int k = 0; k < 8; k += 2) {
-            double& size = cornerSize[element[k] - 1];
-            size = std::min(size, factor * h);
+            logSum[element[k] - 1] += std::log(factor * h);
+            ++around[element[k] - 1];
         }
     }
     std::vector<double> quads;
@@ -115,7 +117,7 @@ std::vector<double> nextSizes(const modelfile::Model& model, const feErrorEstima
         for (int k = 0; k < 8; k += 2)
             quads.push_back(0.0);
         for (int k = 0; k < 8; k += 2) {
-            const double size = cornerSize[element[k] - 1];
+            const double size = std::exp(logSum[element[k] - 1] / around[element[k] - 1]);
             quads.push_back(size);
             largest = std::max(largest, size);
         }

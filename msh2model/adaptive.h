@@ -17,8 +17,11 @@
 // smooth. Near a singularity the rate is lower and the formula's change
 // unreliable: the factor is held between 1/4 and 2 in each step, so that a
 // few steps reach the sizes a re-entrant corner needs without a single
-// step jumping past them. A corner of the mesh takes the smallest new size
-// of the elements around it.
+// step jumping past them. A corner of the mesh takes the geometric mean of
+// the new sizes of the elements around it: a single element of poor shape,
+// whose error stands out from its neighbours', then moves the sizes around
+// it less than the smallest size would, which left scattered patches of
+// small elements.
 
 #include <functional>
 #include <memory>
