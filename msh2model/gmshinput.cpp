@@ -99,6 +99,26 @@ bool hasElementType(int dim, int type)
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
+// The sizes of options.sizeQuads as Gmsh's background mesh: a list-based
+// view holds them, a PostView field interpolates it, and neither the
+// geometry's points, nor its curvature, nor the boundary's sizes carried
+// inwards take part.
+void setSizeField(const MeshingOptions& options)
+{
+    gmshStep("Setting the element sizes", [&] {
+        const int view = gmsh::view::add("element sizes");
+        gmsh::view::addListData(view, "SQ", static_cast<int>(options.sizeQuads.size() / 16), options.sizeQuads);
+        const int field = gmsh::model::mesh::field::add("PostView");
+        gmsh::model::mesh::field::setNumber(field, "ViewTag", view);
+        gmsh::model::mesh::field::setAsBackgroundMesh(field);
+        gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
+        gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+        gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+        if (options.sizeFieldMax > 0.0)
+            gmsh::option::setNumber("Mesh.MeshSizeMax", options.sizeFieldMax);
+    });
+}
+
 // Meshes the geometry with quadrilaterals: recombined first, subdivided
 // when recombination leaves triangles.
 void meshGeometry(const MeshingOptions& options)
@@ -113,8 +133,11 @@ void meshGeometry(const MeshingOptions& options)
     gmsh::option::setNumber("Mesh.RecombineAll", 1);
     gmsh::option::setNumber("Mesh.RecombinationAlgorithm", 1);
     gmsh::option::setNumber("Mesh.ElementOrder", 1);
-    if (options.size > 0.0)
+    if (!options.sizeQuads.empty()) {
+        setSizeField(options);
+    } else if (options.size > 0.0) {
         gmsh::option::setNumber("Mesh.MeshSizeMax", options.size);
+    }
     gmshStep("Meshing the geometry", [] { gmsh::model::mesh::generate(2); });
     const auto counts = surfaceElementCounts();
     const bool onlyQuads = counts.size() == 1 && counts.count(kQuad4) == 1;

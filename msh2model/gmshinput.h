@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "planemesh.h"
 
@@ -16,6 +17,15 @@ enum class GmshStep { Reading, Meshing };
 struct MeshingOptions {
     double size = 0.0;   // largest element size of a geometry; 0: its own sizes
     int refineLevel = 0; // times every element is split in four
+    // Element sizes that govern the meshing of a geometry instead of its
+    // own: scalar quadrangles independent of any mesh, each given as in
+    // Gmsh's list-based views ("SQ"): the x, y and z of its four corners,
+    // then the size at each corner, interpolated bilinearly in between.
+    // Empty: the geometry's own sizes (and `size`).
+    std::vector<double> sizeQuads;
+    // With sizeQuads: the largest size anywhere, also where a curved
+    // boundary leaves the quadrangles (0: no bound).
+    double sizeFieldMax = 0.0;
     // Told as Gmsh starts each step, once Gmsh is set up; may be empty.
     std::function<void(GmshStep)> onStep;
 };

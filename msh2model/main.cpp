@@ -11,6 +11,7 @@
 // fault ends the run with one line on standard error and status 1; a
 // command line that cannot be understood ends it with status 2.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +26,13 @@
 
 #include "commandline.h"
 #include "confinement.h"
-#include "consolerun.h"
 #include "conversion.h"
+#include "Blas.h"
+#include "adaptive.h"
 #include "conversioncase.h"
+#include "consolerun.h"
+#include "feResults.h"
+#include "outputfile.h"
 #include "gmshinput.h"
 
 namespace {
@@ -64,6 +69,18 @@ cli::CommandLine msh2modelCommandLine()
         "            plate.geo plate.inp\n"
         "  msh2model -a plane-strain --case wall.case --traction face:TN=98100-9810*y \\\n"
         "            wall.geo wall.inp\n"
+        "  msh2model --accuracy 0.5% --case plate.case plate.geo plate.inp\n"
+        "\n"
+        "With --accuracy P%, the geometry INPUT is solved adaptively in this process:\n"
+        "mesh, solve, estimate the error in the energy norm and mesh again with new\n"
+        "element sizes (through a Gmsh background size field, smaller where the\n"
+        "error is larger), until the estimate is at most P percent; one line a step\n"
+        "(elements, equations, estimated error, seconds). MODEL is the final model\n"
+        "and finite.out and finite.con (and finite.vtu with --vtu) in the current\n"
+        "folder are the files varnoki writes for it. When the target is not reached\n"
+        "within --max-steps and --max-equations, or Gmsh cannot mesh at the new\n"
+        "sizes, the best step's model and files are written and the run ends with\n"
+        "one line on standard error and status 1.\n"
         "\n"
         "Gmsh reads and meshes INPUT in a confined process: a geometry script may\n"
         "read files in INPUT's folder only, and may not run programs, write files\n"
@@ -72,7 +89,8 @@ cli::CommandLine msh2modelCommandLine()
         "MODEL must be a regular file or not exist yet, and not be INPUT.\n"
         "\n"
         "Exit status: 0 on success, 1 on a fault in the input or the case (one line\n"
-        "on standard error; MODEL is not written), 2 on a command line not understood.\n");
+        "on standard error; MODEL is not written) or a target of --accuracy not\n"
+        "reached, 2 on a command line not understood.\n");
     commandLine.addOption({'m', "material", "GROUP:E,NU",
                            "Young's modulus E and Poisson's ratio\n"
                            "NU of the physical surface GROUP"});
@@ -122,6 +140,20 @@ cli::CommandLine msh2modelCommandLine()
     commandLine.addOption({'s', "size", "H", "largest element size of a geometry"});
     commandLine.addOption({'r', "refine", "N", "split every element in four N times\n"
                                                "(0 to 6)"});
+    commandLine.addOption({'\0', "accuracy", "P%",
+                           "solve adaptively: mesh, solve, estimate the\n"
+                           "error and mesh again with new element sizes\n"
+                           "until the estimated error (energy norm) is at\n"
+                           "most P percent; writes MODEL and the results\n"
+                           "(finite.out, finite.con) of the last step"});
+    commandLine.addOption({'\0', "max-steps", "N",
+                           "with --accuracy: at most N meshes (default " +
+                               std::to_string(msh2model::AdaptiveLimits{}.maxSteps) + ")"});
+    commandLine.addOption({'\0', "max-equations", "N",
+                           "with --accuracy: no mesh of more than N\n"
+                           "equations (default " +
+                               std::to_string(msh2model::AdaptiveLimits{}.maxEquations) + ")"});
+    commandLine.addOption({'\0', "vtu", "", "with --accuracy: also write finite.vtu"});
     commandLine.addOption({'\0', "trust-script", "",
                            "run Gmsh without confinement, for a\n"
                            "geometry script one trusts: it may then\n"
@@ -157,6 +189,20 @@ unsigned long limitValue(const std::string& text, unsigned long largest)
         return 0;
     const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     return value <= largest ? value : 0;
+}
+
+// The target of --accuracy: a percentage above 0 and below 100, the sign
+// optional ("1%", "0.5"); 0 when the text is not one.
+double accuracyValue(const std::string& text)
+{
+    std::string number = text;
+    if (!number.empty() && number.back() == '%')
+        number.pop_back();
+    if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos)
+        return 0.0;
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    return *end == '\0' && value > 0.0 && value < 100.0 ? value : 0.0;
 }
 
 // MODEL is replaced by a renamed file: a device or a named pipe in its
@@ -205,10 +251,63 @@ void writeAtomically(const std::string& path, const std::string& text)
     }
 }
 
+// A mesh file has its elements already: only a geometry can be meshed anew.
+bool isMeshFile(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".msh";
+}
+
+// --accuracy: the adaptive loop, one line a step on standard output, then
+// MODEL and the files varnoki writes for it from the best step. Status 1
+// when the target was not reached, with the reason on standard error.
+int solveAdaptively(const std::string& input, const std::string& output, const msh2model::Case& conversion,
+                    const msh2model::Confinement& confinement, const msh2model::AdaptiveLimits& limits, bool vtu)
+{
+    if (isMeshFile(input))
+        throw ConversionError(input + " is a mesh: --accuracy meshes a geometry (.geo or a CAD file) anew.");
+    msh2model::MeshingOptions first;
+    first.size = conversion.meshSize;
+    first.refineLevel = conversion.refineLevel;
+    const msh2model::AdaptiveOutcome outcome = msh2model::solveAdaptively(
+        input, conversion, first, confinement, limits,
+        [](const msh2model::AdaptiveStep& step) { std::cout << msh2model::stepLine(step) << std::endl; });
+    const msh2model::SolvedModel& best = outcome.best;
+    writeAtomically(output, best.modelText);
+    console::OutputFolder folder("");
+    folder.lock();
+    outfile::LineFile report;
+    outfile::LineFile contour;
+    folder.create(report, "finite.out");
+    folder.create(contour, "finite.con");
+    if (vtu)
+        folder.clear("finite.vtu");
+    report << best.report;
+    writeContourFile(contour, best.results);
+    folder.close({{report, "finite.out"}, {contour, "finite.con"}});
+    if (vtu) {
+        outfile::ReplacedFile vtuFile;
+        folder.create(vtuFile, "finite.vtu");
+        writeVtuFile(vtuFile.stream(), best.results);
+        folder.commit(vtuFile, "finite.vtu");
+    }
+    if (!outcome.shortfall.empty()) {
+        std::cerr << "msh2model: " << outcome.shortfall << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The adaptive loop solves with the solver's library: on a processor
+    // newer than the BLAS knows, the program starts again on the kernels
+    // varnoki runs (see Blas.h), so that its files are varnoki's to the byte.
+    sparse::blas::restartOnVectorKernels(argv);
     const cli::CommandLine commandLine = msh2modelCommandLine();
     cli::Invocation invocation = commandLine.parse(argc, argv);
 
@@ -217,6 +316,9 @@ int main(int argc, char** argv)
     msh2model::Case conversion;
     msh2model::Confinement confinement;
     std::string caseFile;
+    bool adaptive = false;
+    bool vtu = false;
+    msh2model::AdaptiveLimits limits;
     if (invocation.action == cli::Invocation::Action::Run) {
         if (invocation.operands.size() != 2) {
             invocation.action = cli::Invocation::Action::UsageError;
@@ -232,6 +334,34 @@ int main(int argc, char** argv)
             }
             if (name == "trust-script") {
                 confinement.trustScript = true;
+                continue;
+            }
+            if (name == "accuracy") {
+                adaptive = true;
+                limits.targetPercent = accuracyValue(value);
+                if (limits.targetPercent == 0.0) {
+                    invocation.action = cli::Invocation::Action::UsageError;
+                    invocation.error = "--accuracy " + value + ": the target must be a percentage above 0 and "
+                                       "below 100, such as 1%";
+                }
+                continue;
+            }
+            if (name == "max-steps" || name == "max-equations") {
+                const bool steps = name == "max-steps";
+                const unsigned long limit = limitValue(value, steps ? 100ul : 100000000ul);
+                if (limit == 0) {
+                    invocation.action = cli::Invocation::Action::UsageError;
+                    invocation.error = "--" + name + " " + value + ": the limit must be a whole number from 1 to " +
+                                       (steps ? "100" : "100000000");
+                }
+                if (steps)
+                    limits.maxSteps = static_cast<int>(limit);
+                else
+                    limits.maxEquations = static_cast<long>(limit);
+                continue;
+            }
+            if (name == "vtu") {
+                vtu = true;
                 continue;
             }
             if (name == "memory-limit" || name == "time-limit") {
@@ -256,6 +386,13 @@ int main(int argc, char** argv)
             }
         }
         conversion = fromCommandLine;
+        if (invocation.action == cli::Invocation::Action::Run && !adaptive) {
+            for (const char* name : {"max-steps", "max-equations", "vtu"})
+                if (invocation.has(name)) {
+                    invocation.action = cli::Invocation::Action::UsageError;
+                    invocation.error = std::string("--") + name + " is an option of --accuracy";
+                }
+        }
     }
     if (const auto status = console::answerWithoutRunning(commandLine, invocation, std::cout, std::cerr))
         return *status;
@@ -268,7 +405,8 @@ int main(int argc, char** argv)
             // The command line's options were understood alone; together
             // with the case file's, a load may be given twice.
             for (const auto& [name, value] : invocation.given) {
-                if (name == "case" || name == "trust-script" || name == "memory-limit" || name == "time-limit")
+                if (name == "case" || name == "trust-script" || name == "memory-limit" || name == "time-limit" ||
+                    name == "accuracy" || name == "max-steps" || name == "max-equations" || name == "vtu")
                     continue;
                 const std::string error = msh2model::addOption(merged, name, value);
                 if (!error.empty())
@@ -280,8 +418,12 @@ int main(int argc, char** argv)
         const std::string& input = invocation.operands[0];
         const std::string& output = invocation.operands[1];
         checkModelPath(output, input);
-        const msh2model::PlaneMesh mesh =
-            msh2model::loadConfined(input, {conversion.meshSize, conversion.refineLevel, {}}, confinement);
+        if (adaptive)
+            return solveAdaptively(input, output, conversion, confinement, limits, vtu);
+        msh2model::MeshingOptions meshing;
+        meshing.size = conversion.meshSize;
+        meshing.refineLevel = conversion.refineLevel;
+        const msh2model::PlaneMesh mesh = msh2model::loadConfined(input, meshing, confinement);
         const modelfile::Model model = msh2model::convert(mesh, conversion, input);
         writeAtomically(output, modelfile::toText(model));
     } catch (const msh2model::CaseFileError& error) {

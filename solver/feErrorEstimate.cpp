@@ -283,11 +283,8 @@ feErrorEstimate estimateError(const feModel& model, const results::StressCompone
     return estimate;
 }
 
-std::string estimateLine(const feErrorEstimate& estimate)
+std::string percentText(double percent)
 {
-    if (!(estimate.solutionNorm > 0.0))
-        return {};
-    const double percent = estimate.percent();
     char figure[32];
     if (percent >= 10.0)
         std::snprintf(figure, sizeof figure, "%.0f", percent);
@@ -295,5 +292,12 @@ std::string estimateLine(const feErrorEstimate& estimate)
         std::snprintf(figure, sizeof figure, "%.2G", percent);
     else
         std::snprintf(figure, sizeof figure, "below 0.01");
-    return std::string("Estimated error: ") + figure + " % (energy norm)\n";
+    return std::string(figure) + " %";
+}
+
+std::string estimateLine(const feErrorEstimate& estimate)
+{
+    if (!(estimate.solutionNorm > 0.0))
+        return {};
+    return "Estimated error: " + percentText(estimate.percent()) + " (energy norm)\n";
 }

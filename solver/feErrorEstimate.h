@@ -58,6 +58,10 @@ feErrorEstimate estimateError(const feModel& model);
 // The same against given recovered nodal stresses.
 feErrorEstimate estimateError(const feModel& model, const results::StressComponents& recovered);
 
+// A percentage as the console gives the estimate: "1.8 %", two significant
+// digits, whole percent from 10 on, "below 0.01 %" under it.
+std::string percentText(double percent);
+
 // The console's line of the estimate, with its line end: "Estimated error:
 // 1.8 % (energy norm)", two significant digits, whole percent from 10 on,
 // "below 0.01" under it; none for a model without strain energy.

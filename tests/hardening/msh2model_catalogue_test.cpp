@@ -172,6 +172,16 @@ TEST_F(Msh2ModelBadInput, BadCommandLinesAreUsageErrors)
          "--traction right:TN=1: the traction on 'right' is given twice"},
         {"acceleration of one component", {"--acceleration", "9.81", "square.geo", "square.inp"},
          "--acceleration 9.81: expected AX,AY, two numbers, not '9.81'"},
+        {"accuracy of a negative percentage", {"--accuracy", "-1%", "square.geo", "square.inp"},
+         "--accuracy -1%: the target must be a percentage above 0 and below 100, such as 1%"},
+        {"accuracy in words", {"--accuracy", "fine", "square.geo", "square.inp"},
+         "--accuracy fine: the target must be a percentage above 0 and below 100, such as 1%"},
+        {"no steps", {"--accuracy", "1%", "--max-steps", "0", "square.geo", "square.inp"},
+         "--max-steps 0: the limit must be a whole number from 1 to 100"},
+        {"equations limit in thousands", {"--accuracy", "1%", "--max-equations", "10k", "square.geo", "square.inp"},
+         "--max-equations 10k: the limit must be a whole number from 1 to 100000000"},
+        {"an adaptive limit without a target", {"--max-equations", "1000", "square.geo", "square.inp"},
+         "--max-equations is an option of --accuracy"},
     };
     for (const auto& c : cases) {
         const auto run = runWith(c.arguments);
