@@ -99,8 +99,11 @@ bool openDocument(Document& document, const QString& path, QString& message)
     file.close();
     QString error;
     if (!document.open(path, &error)) {
+        const QString name = QFileInfo(path).fileName() + QLatin1Char(':');
         if (error == QLatin1String(Document::kUnexpectedFormat))
             message = QStringLiteral("%1: not a contour data file (unexpected file format)").arg(path);
+        else if (error.startsWith(name)) // a VTU file's reason, which names the file
+            message = path + error.mid(name.size() - 1);
         else
             message = QStringLiteral("%1: cannot read: %2").arg(path, error.simplified());
         return false;
