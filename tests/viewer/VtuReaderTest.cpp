@@ -221,9 +221,10 @@ private slots:
         const std::optional<ContourData> data = readVtu(makeVtu(fourCells(), 17, 4, layout), reason);
         QVERIFY2(data, reason.c_str());
 
-        // Velocity is not the displacement: it gives two components.
+        // Scalars first; Velocity is not the displacement: it gives two
+        // components after them.
         QCOMPARE(data->componentNames,
-                 (std::vector<std::string>{"Velocity_X", "Velocity_Y", "Field", "Negative"}));
+                 (std::vector<std::string>{"Field", "Negative", "Velocity_X", "Velocity_Y"}));
         QCOMPARE(data->nNodes(), 17);
         QCOMPARE(data->nElements(), 4);
         const int counts[] = {3, 4, 6, 8};
@@ -232,9 +233,9 @@ private slots:
             QCOMPARE(element.nNodes, counts[e]);
             for (int j = 0; j < element.nNodes; ++j) {
                 const ConNode& node = data->nodes[std::size_t(element.nodeIndex[std::size_t(j)])];
-                QCOMPARE(element.value(j, 2, 4), 2 * node.x + 3 * node.y - 1);
-                QCOMPARE(element.value(j, 3, 4), -(2 * node.x + 3 * node.y - 1)); // exact in Float32
-                QCOMPARE(element.value(j, 1, 4), double(element.nodeIndex[std::size_t(j)]));
+                QCOMPARE(element.value(j, 0, 4), 2 * node.x + 3 * node.y - 1);
+                QCOMPARE(element.value(j, 1, 4), -(2 * node.x + 3 * node.y - 1)); // exact in Float32
+                QCOMPARE(element.value(j, 3, 4), double(element.nodeIndex[std::size_t(j)]));
             }
         }
         QCOMPARE(data->elements[3].nodeIndex[7], 0);
@@ -268,7 +269,7 @@ private slots:
         const std::optional<ContourData> none = file.read({}, reason);
         QVERIFY(none);
         QCOMPARE(none->nodes[16].ux, 0.0);
-        QCOMPARE(none->componentNames.back(), std::string("Negative"));
+        QCOMPARE(none->componentNames.back(), std::string("U_Y"));
     }
 
     // What the viewer exports as VTU (the same writer varnoki uses) reads

@@ -61,7 +61,7 @@ bool Document::read(const QString& path, ContourData& data, int& fileComponents,
         if (vtuFile.parse(bytes, reason)) {
             if (displacement.isEmpty()) {
                 const std::vector<std::string> candidates = vtuFile.displacementCandidates();
-                if (candidates.size() > 1 && askDisplacement) {
+                if (candidates.size() > 1 && askDisplacement && !vtuFile.hasNamedDisplacement()) {
                     QStringList names;
                     for (const std::string& name : candidates)
                         names << QString::fromStdString(name);

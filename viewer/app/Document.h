@@ -29,9 +29,10 @@ public:
 
     // VTU files (see VtuFileReader.h): the point vector taken as the
     // displacement. askDisplacement, when set (by the windowed program), is
-    // asked (file name, candidates) when several arrays could be it and
-    // returns the one chosen (empty: the default rule); else (an export) the
-    // default rule decides. A reload keeps the array first chosen.
+    // asked (file name, candidates) when several arrays could be it and none
+    // is named Displacement, and returns the one chosen (empty: the default
+    // rule); else (an export) the default rule decides. A reload keeps the
+    // array first chosen.
     static QString (*askDisplacement)(const QString& fileName, const QStringList& candidates);
 
     // Reads the file at path. A file of zero bytes gives an empty document

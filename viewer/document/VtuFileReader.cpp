@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -518,6 +519,15 @@ std::vector<std::string> VtuFile::displacementCandidates() const
     return names;
 }
 
+bool VtuFile::hasNamedDisplacement() const
+{
+    for (const std::string& name : displacementCandidates()) {
+        if (lower(name) == "displacement")
+            return true;
+    }
+    return false;
+}
+
 std::string VtuFile::defaultDisplacement() const
 {
     const std::vector<std::string> names = displacementCandidates();
@@ -716,6 +726,10 @@ std::optional<ContourData> VtuFile::read(const std::string& displacement, std::s
         }
     }
 
+    // Scalars first, in file order, then the other arrays' components: the
+    // first component (a window's default) is a scalar where there is one.
+    std::stable_partition(componentArrays.begin(), componentArrays.end(),
+                          [](const DataArrayInfo* a) { return a->components == 1; });
     // Nodal values, component by component: values[c * nPoints + i].
     std::vector<double> nodal;
     for (const DataArrayInfo* a : componentArrays) {

@@ -13,8 +13,8 @@
 // floating type. Points keep x and y (the plane z is dropped).
 //
 // Components: each point data array of one component is a component under
-// its name; an array of 2 or 3 components that is not the displacement gives
-// NAME_X and NAME_Y; any other gives NAME_1 ... NAME_n. A value at a node is
+// its name, in file order; after them, an array of 2 or 3 components that is
+// not the displacement gives NAME_X and NAME_Y, any other NAME_1 ... NAME_n. A value at a node is
 // the value of every element-node row of that node. Cell data is not read.
 //
 // Displacement: one point data array of 2 or 3 components (x and y are
@@ -58,6 +58,9 @@ public:
     std::vector<std::string> displacementCandidates() const;
     // The one taken when the caller names none (see above); empty for none.
     std::string defaultDisplacement() const;
+    // Whether a candidate is named "Displacement" (in any case): no choice
+    // to ask the user about.
+    bool hasNamedDisplacement() const;
 
     // The data, with the named displacement array (empty: the default; a
     // name that is not a candidate is refused). Nothing, with reason set,
