@@ -111,7 +111,7 @@ private slots:
 
         QVERIFY2(dock->exportChart(dir.filePath("line.png"), error), qPrintable(error));
         QImage png(dir.filePath("line.png"));
-        QVERIFY(png.width() >= 640 && png.height() >= 420);
+        QCOMPARE(png.size(), QSize(800, 500));
         QVERIFY2(dock->exportChart(dir.filePath("line.svg"), error), qPrintable(error));
         QFile svg(dir.filePath("line.svg"));
         QVERIFY(svg.open(QIODevice::ReadOnly) && svg.readAll().contains("<svg"));

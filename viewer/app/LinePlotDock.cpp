@@ -19,6 +19,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QGraphicsScene>
 #include <QSpinBox>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kDefaultSamples = 200;
 constexpr int kMaxSamples = 100000;
+constexpr QSize kPictureSize(800, 500); // the exported chart, in pixels (SVG user units)
 
 QString number(double v)
 {
@@ -214,6 +217,7 @@ void LinePlotDock::refresh()
         flush();
     }
     xAxis->setRange(0.0, std::max(profile_.distance.back(), 1e-300));
+    xAxis->applyNiceNumbers();
     if (!(low <= high)) {
         low = 0.0;
         high = 1.0;
@@ -244,14 +248,23 @@ bool LinePlotDock::exportCsv(const QString& path, QString& error) const
 bool LinePlotDock::exportChart(const QString& path, QString& error) const
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const QSize size = chartView_->size().expandedTo(QSize(640, 420));
+    // The chart laid out anew at the picture's size (not the dock's
+    // narrow one), drawn, then given back its size on screen.
+    const QSize size = kPictureSize;
+    QChart* chart = chartView_->chart();
+    const QSizeF shown = chart->size();
+    chart->resize(size);
+    const auto draw = [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart->scene()->render(&painter, QRectF(QPointF(0, 0), size), chart->sceneBoundingRect());
+    };
+    const auto restore = qScopeGuard([&] { chart->resize(shown); });
     if (suffix == QLatin1String("png")) {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            chartView_->render(&painter, QRectF(QPointF(0, 0), size), chartView_->rect());
+            draw(painter);
         }
         return writeAtomically(
             path, [&](QIODevice& file) { return image.save(&file, "PNG"); },
@@ -267,7 +280,7 @@ bool LinePlotDock::exportChart(const QString& path, QString& error) const
                 svg.setViewBox(QRect(QPoint(0, 0), size));
                 svg.setTitle(QStringLiteral("Line plot"));
                 QPainter painter(&svg);
-                chartView_->render(&painter, QRectF(QPointF(0, 0), size), chartView_->rect());
+                draw(painter);
                 return painter.end();
             },
             QStringLiteral("the picture could not be written"), error);

@@ -36,8 +36,9 @@ public:
     void setComponentChecked(int component, bool checked);
     void setSamples(int samples);
 
-    // Writes the samples as CSV (see writeLineCsv); the chart as it shows
-    // as a PNG or SVG picture by the extension. On failure error says why.
+    // Writes the samples as CSV (see writeLineCsv); the chart, laid out at
+    // 800 x 500 pixels, as a PNG or SVG picture by the extension. On
+    // failure error says why.
     bool exportCsv(const QString& path, QString& error) const;
     bool exportChart(const QString& path, QString& error) const;
 
