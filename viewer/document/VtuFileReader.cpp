@@ -37,16 +37,20 @@ int typeSize(const std::string& type)
     return it == sizes.end() ? 0 : it->second;
 }
 
+// The n bytes (n <= 8) in file order as an unsigned number.
+std::uint64_t unsignedValue(const unsigned char* b, int n, bool bigEndian)
+{
+    std::uint64_t u = 0;
+    for (int i = 0; i < n; ++i)
+        u = (u << 8) | b[bigEndian ? i : n - 1 - i];
+    return u;
+}
+
 // One value of the type from size bytes in file order.
 double binaryValue(const std::string& type, const unsigned char* b, bool bigEndian)
 {
-    unsigned char v[8];
     const int n = typeSize(type);
-    for (int i = 0; i < n; ++i)
-        v[i] = bigEndian ? b[n - 1 - i] : b[i]; // little endian from here on
-    std::uint64_t u = 0;
-    for (int i = n - 1; i >= 0; --i)
-        u = (u << 8) | v[i];
+    const std::uint64_t u = unsignedValue(b, n, bigEndian);
     if (type == "Float64") {
         double d;
         std::memcpy(&d, &u, 8);
@@ -564,8 +568,7 @@ bool VtuFile::decodeBytes(const DataArrayInfo& array, std::string& raw, std::str
         std::string b;
         if (!source.take(std::size_t(headerSize_), b))
             return false;
-        value = std::uint64_t(binaryValue(headerSize_ == 8 ? "UInt64" : "UInt32",
-                                          reinterpret_cast<const unsigned char*>(b.data()), bigEndian_));
+        value = unsignedValue(reinterpret_cast<const unsigned char*>(b.data()), headerSize_, bigEndian_);
         return true;
     };
     const std::uint64_t limit = std::uint64_t(bytes_.size()) * (compressed_ ? kMaxInflation : 1) + 4096;
@@ -590,7 +593,10 @@ bool VtuFile::decodeBytes(const DataArrayInfo& array, std::string& raw, std::str
             return false;
         }
     }
-    if (blocks > 0 && (blockSize > limit || (blocks - 1) * blockSize + (lastSize ? lastSize : blockSize) > limit)) {
+    // Checked so that no product overflows: blocks - 1 full blocks and the last.
+    const std::uint64_t last = lastSize ? lastSize : blockSize;
+    if (blocks > 0
+        && (blockSize > limit || last > limit || (blockSize > 0 && blocks - 1 > (limit - last) / blockSize))) {
         reason = "the compressed data of array " + array.name + " claims more than its file can hold";
         return false;
     }
