@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one file reader and folds what it found into the stored corpus.
 #
-#   bash fuzz/run.sh model_file|analysis_data|contour_file|case_file|mesh_file|mesh_records [seconds]
+#   bash fuzz/run.sh model_file|analysis_data|contour_file|vtu_file|case_file|mesh_file|mesh_records [seconds]
 #                                                           (default 600)
 #
 # Builds the targets in build-fuzz with clang, seeds the run with the stored
@@ -11,12 +11,13 @@
 # build-fuzz/artifacts/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target="${1:?usage: fuzz/run.sh model_file|analysis_data|contour_file|case_file|mesh_file|mesh_records [seconds]}"
+target="${1:?usage: fuzz/run.sh model_file|analysis_data|contour_file|vtu_file|case_file|mesh_file|mesh_records [seconds]}"
 seconds="${2:-600}"
 case "$target" in
   model_file) seeds=(examples/*.inp tests/solver/data/*.txt tests/solver_early/data/*.txt) ;;
   analysis_data) seeds=() ;;
   contour_file) seeds=(tests/solver/data/*.con tests/solver_early/data/*.con tests/viewer/data/*.con) ;;
+  vtu_file) seeds=(fuzz/seeds/vtu_file/*) ;;
   case_file) seeds=(examples/*.case) ;;
   mesh_file) seeds=(tests/msh2model/data/*.msh tests/hardening/msh2model/*.msh) ;;
   mesh_records) seeds=() ;;

@@ -5,6 +5,12 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+  # The viewer's chart of a component along a line; zlib for compressed
+  # VTU data blocks.
+  qt6-charts-dev zlib1g-dev
+  # Qt Charts' CMake package needs that of the OpenGL modules (not a dependency of
+  # qt6-charts-dev in Debian 12).
+  libqt6opengl6-dev
   libsuitesparse-dev
   # The BLAS and LAPACK interfaces the solver calls itself besides CHOLMOD.
   liblapack-dev

@@ -17,6 +17,7 @@
 #include "model_file_input.h"
 #ifdef HARDENING_WITH_VIEWER
 #include "contour_file_input.h"
+#include "vtu_file_input.h"
 #endif
 #ifdef HARDENING_WITH_CASE_FILE
 #include "case_file_input.h"
@@ -107,6 +108,17 @@ TEST(FuzzCorpus, ContourFileInputsRunThroughAndReadBackTheSame)
     for (const auto& file : files) {
         const auto bytes = bytesOf(file);
         EXPECT_TRUE(fuzzinput::runContourFile(bytes.data(), bytes.size())) << file.filename().string();
+    }
+}
+
+TEST(FuzzCorpus, VtuFileInputsRunThroughAContourFile)
+{
+    fuzzinput::ensureGuiApplication();
+    const auto files = inputsOf("vtu_file");
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        const auto bytes = bytesOf(file);
+        EXPECT_TRUE(fuzzinput::runVtuFile(bytes.data(), bytes.size())) << file.filename().string();
     }
 }
 #endif

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(menuLines(menuOf(frame, "&View")),
                  (QStringList{"&Toolbar", "&Status Bar", "-", "Component...", "Deformation...", "Show Mesh",
                               "Smoothed", "Deformed", "Node Numbers", "Element Numbers", "Show Extremes", "-", "Probe",
-                              "Clear Probes\tDel", "-", "Reset Zoom\tCtrl+0", "Zoom In\tCtrl++",
+                              "Clear Probes\tDel", "Line Plot", "Line Points...", "-", "Reset Zoom\tCtrl+0", "Zoom In\tCtrl++",
                               "Zoom Out\tCtrl+-", "Pan", "Magnify"}));
         QCOMPARE(menuLines(menuOf(frame, "&Window")).mid(0, 4),
                  (QStringList{"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
@@ -133,7 +133,7 @@ private slots:
         for (QAction* action : bar->actions())
             buttons << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(buttons, (QStringList{"&Open...", "-", "&Print...", "-", "Zoom In", "Zoom Out", "Reset Zoom",
-                                       "Magnify", "Pan", "Probe"}));
+                                       "Magnify", "Pan", "Probe", "Line Plot"}));
 
         auto askForTip = [&](Command id) {
             QWidget* button = bar->widgetForAction(t.frame()->action(id));

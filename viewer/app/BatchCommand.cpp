@@ -2,9 +2,11 @@
 
 #include "DerivedData.h"
 #include "Document.h"
+#include "LineProfile.h"
 #include "LegendPainter.h"
 #include "PlotExport.h"
 #include "VtuExport.h"
+#include "AtomicFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,7 +26,9 @@ constexpr double kMaxFactor = 1e30;   // the range the Magnification dialog acce
 
 const char* const kExportOptionNames[] = {"export",       "component",       "undeformed", "factor", "no-mesh",
                                           "node-numbers", "element-numbers", "size",       "mesh",
-                                          "extremes",     "probe",           "no-caption"};
+                                          "extremes",     "probe",           "no-caption", "line",
+                                          "csv",          "samples"};
+constexpr int kMaxSamples = 1000000;
 
 // True when the arguments (before a "--") hold an option of the command
 // lines that run without a window.
@@ -99,8 +103,11 @@ bool openDocument(Document& document, const QString& path, QString& message)
     file.close();
     QString error;
     if (!document.open(path, &error)) {
+        const QString name = QFileInfo(path).fileName() + QLatin1Char(':');
         if (error == QLatin1String(Document::kUnexpectedFormat))
             message = QStringLiteral("%1: not a contour data file (unexpected file format)").arg(path);
+        else if (error.startsWith(name)) // a VTU file's reason, which names the file
+            message = path + error.mid(name.size() - 1);
         else
             message = QStringLiteral("%1: cannot read: %2").arg(path, error.simplified());
         return false;
@@ -120,6 +127,50 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         printLine(stderr, text);
+}
+
+// Vistram --line X1,Y1,X2,Y2 --csv OUT [--samples N] [--component C]... FILE
+BatchCommand parseLineCommand(const QCommandLineParser& parser, const QCommandLineOption& line,
+                              const QCommandLineOption& csv, const QCommandLineOption& samples,
+                              const QCommandLineOption& component, const QCommandLineOption& exportTo)
+{
+    if (!parser.isSet(line) || !parser.isSet(csv))
+        return usageError(QStringLiteral("--line X1,Y1,X2,Y2 and --csv OUT go together"));
+    if (parser.isSet(exportTo))
+        return usageError(QStringLiteral("--line writes a CSV file; --export writes a picture: run one at a time"));
+    for (const QString& name : parser.optionNames()) {
+        if (name != QLatin1String("line") && name != QLatin1String("csv") && name != QLatin1String("samples")
+            && name != QLatin1String("component"))
+            return usageError(QStringLiteral("--%1 changes a picture, which --line does not draw").arg(name));
+    }
+    BatchCommand command;
+    command.action = BatchCommand::Action::Line;
+    const QString text = parser.value(line);
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool ok = parts.size() == 4;
+    for (int i = 0; ok && i < 4; ++i) {
+        command.line[std::size_t(i)] = parts[i].trimmed().toDouble(&ok);
+        ok = ok && std::isfinite(command.line[std::size_t(i)]);
+    }
+    if (!ok)
+        return usageError(QStringLiteral("--line needs two points X1,Y1,X2,Y2 of the model, not %1").arg(quoted(text)));
+    command.output = parser.value(csv);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--csv needs the name of the file to write"));
+    if (parser.isSet(samples)) {
+        bool isNumber = false;
+        command.samples = parser.value(samples).toInt(&isNumber);
+        if (!isNumber || command.samples < 2 || command.samples > kMaxSamples)
+            return usageError(QStringLiteral("--samples needs a whole number from 2 to %1, not %2")
+                                  .arg(kMaxSamples)
+                                  .arg(quoted(parser.value(samples))));
+    }
+    command.components = parser.values(component);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return usageError(QStringLiteral("--line takes one contour data or VTU file"));
+    command.input = files.first();
+    return command;
 }
 
 } // namespace
@@ -145,8 +196,11 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
     const QCommandLineOption extremes(QStringLiteral("extremes"));
     const QCommandLineOption probe(QStringLiteral("probe"), QString(), QStringLiteral("X,Y"));
     const QCommandLineOption noCaption(QStringLiteral("no-caption"));
+    const QCommandLineOption line(QStringLiteral("line"), QString(), QStringLiteral("X1,Y1,X2,Y2"));
+    const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QString(), QStringLiteral("N"));
     parser.addOptions({help, version, exportTo, component, undeformed, factor, noMesh, nodeNumbers, elementNumbers,
-                       size, mesh, extremes, probe, noCaption});
+                       size, mesh, extremes, probe, noCaption, line, csv, samples});
 
     if (!parser.parse(QStringList{QStringLiteral("Vistram")} + arguments)) {
         QString reason = parser.errorText();
@@ -164,6 +218,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments)
         command.action = BatchCommand::Action::Version;
         return command;
     }
+    if (parser.isSet(line) || parser.isSet(csv) || parser.isSet(samples))
+        return parseLineCommand(parser, line, csv, samples, component, exportTo);
     if (!parser.isSet(exportTo))
         return usageError(QStringLiteral("--%1 belongs to --export OUT FILE.con").arg(parser.optionNames().value(0)));
     if (parser.values(exportTo).size() > 1)
@@ -273,6 +329,7 @@ QString helpText()
     return QStringLiteral(
         "Usage: Vistram [FILE.con]...\n"
         "       Vistram --export OUT FILE.con [OPTION]...\n"
+        "       Vistram --line X1,Y1,X2,Y2 --csv OUT.csv [--samples N] [--component C]... FILE.con\n"
         "Contour viewer for the contour data files of varnoki and talmerion.\n"
         "Without --export, opens a window showing each FILE.con.\n"
         "\n"
@@ -316,6 +373,16 @@ QString helpText()
         "                     takes the left 150 or more, as its numbers need\n"
         "  --no-caption       leave out the caption line under the plot (the file,\n"
         "                     the component and the magnification, as printed)\n"
+        "\n"
+        "Plot along a line (FILE may also be a .vtu file, as for --export):\n"
+        "  --line X1,Y1,X2,Y2 the line's ends, material (undeformed) coordinates\n"
+        "  --csv OUT          the CSV file to write: distance along the line, x, y\n"
+        "                     and each component, one line per sample; values are\n"
+        "                     interpolated inside the elements with their shape\n"
+        "                     functions; a sample outside the model has empty cells\n"
+        "  --samples N        samples from end to end, 2 to 1000000 (default 200)\n"
+        "  --component C      a column to write, may be given more than once\n"
+        "                     (default: every component)\n"
         "\n"
         "  -h, --help         print this help and exit\n"
         "  -V, --version      print the version and exit\n"
@@ -392,6 +459,41 @@ int runExport(const BatchCommand& command, QString& message)
     return 0;
 }
 
+int runLine(const BatchCommand& command, QString& message)
+{
+    Document document;
+    if (!openDocument(document, command.input, message))
+        return 1;
+    const QStringList names = document.componentNames();
+    std::vector<int> components;
+    for (const QString& wanted : command.components) {
+        const std::optional<int> c = findComponent(wanted, names);
+        if (!c || *c < 0) {
+            message = QStringLiteral("%1: unknown component %2; the file has %3 (1 to %4)")
+                          .arg(command.input, quoted(wanted), names.join(QStringLiteral(", ")))
+                          .arg(names.size());
+            return 1;
+        }
+        components.push_back(*c);
+    }
+    if (components.empty()) {
+        for (int c = 0; c < names.size(); ++c)
+            components.push_back(c);
+    }
+    const LineProfile profile = sampleLine(document.data(), document.outline(),
+                                           QPointF(command.line[0], command.line[1]),
+                                           QPointF(command.line[2], command.line[3]), command.samples, components);
+    const QByteArray bytes = lineCsv(profile, names);
+    QString error;
+    if (!writeAtomically(
+            command.output, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); },
+            QStringLiteral("the file could not be written"), error)) {
+        message = QStringLiteral("%1: cannot write: %2").arg(command.output, error);
+        return 1;
+    }
+    return 0;
+}
+
 std::optional<int> runBatchCommand(int argc, char** argv)
 {
     QStringList arguments;
@@ -411,6 +513,7 @@ std::optional<int> runBatchCommand(int argc, char** argv)
         printLine(stderr, QStringLiteral("Vistram: ") + command.error);
         return 2;
     case BatchCommand::Action::Export:
+    case BatchCommand::Action::Line:
         break;
     }
 
@@ -424,7 +527,8 @@ std::optional<int> runBatchCommand(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vistram"));
     QApplication::setApplicationVersion(QLatin1String(kVersion));
     QString message;
-    const int status = runExport(command, message);
+    const int status =
+        command.action == BatchCommand::Action::Line ? runLine(command, message) : runExport(command, message);
     if (status != 0)
         printLine(stderr, QStringLiteral("Vistram: ") + message);
     return status;

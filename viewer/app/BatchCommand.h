@@ -6,6 +6,7 @@
 //   Vistram --export OUT FILE.con [--component C] [--undeformed] [--factor F]
 //           [--no-mesh | --mesh always] [--node-numbers] [--element-numbers]
 //           [--extremes] [--probe X,Y]... [--size WxH] [--no-caption]
+//   Vistram --line X1,Y1,X2,Y2 --csv OUT.csv [--samples N] [--component C]... FILE
 //
 // The export renders the plot of FILE.con offscreen, as a window shows it,
 // and writes OUT as PNG, SVG or PDF by its extension; an OUT ending in .vtu
@@ -20,6 +21,7 @@
 
 #include <QPointF>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -28,7 +30,7 @@ namespace vistram {
 inline constexpr char kVersion[] = TOOLSET_VERSION;   // the toolset's, as the other programs print it
 
 struct BatchCommand {
-    enum class Action { Window, Help, Version, Export, UsageError };
+    enum class Action { Window, Help, Version, Export, Line, UsageError };
 
     Action action = Action::Window;
     QString error;                 // UsageError: why, in one line
@@ -47,6 +49,11 @@ struct BatchCommand {
     std::vector<QPointF> probes;   // --probe X,Y, in the order given
     QSize size{960, 640};
     bool caption = true;           // the caption line under the plot (--no-caption: none)
+
+    // Line (output: the CSV file): --line X1,Y1,X2,Y2 [--samples N] [--component C]...
+    std::array<double, 4> line{};
+    int samples = 200;
+    QStringList components;        // empty: every component
 };
 
 // The command line's arguments, without the program name. A command line
@@ -64,6 +71,8 @@ QString helpText();
 // Runs an export (a QApplication must exist). On failure message holds the
 // one-line reason, without the program name.
 int runExport(const BatchCommand& command, QString& message);
+// Runs a --line command: the CSV file of the line's samples (see LineProfile.h).
+int runLine(const BatchCommand& command, QString& message);
 
 // Runs the command line if it is one of the above and gives its exit status;
 // nothing when it is the windowed viewer's. Creates the application object

@@ -33,6 +33,8 @@ enum class Command {
     ShowExtremes,
     Probe,
     ClearProbes,
+    LineTool,
+    LinePoints,
     ResetZoom,
     ZoomIn,
     ZoomOut,

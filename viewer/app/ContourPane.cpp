@@ -37,6 +37,43 @@ private:
     ContourPane& pane_;
 };
 
+// The line tool: press at one end, release at the other.
+class LineMode : public MouseMode {
+public:
+    // Drags shorter than this (pixels) are clicks, which draw no line.
+    static constexpr double kMinimumDrag = 4.0;
+
+    explicit LineMode(ContourPane& pane) : MouseMode(pane), pane_(pane) {}
+    QCursor cursor() const override { return QCursor(Qt::CrossCursor); }
+    void pressed(const QPoint& pixel) override
+    {
+        MouseMode::pressed(pixel);
+        anchor_ = pixel;
+        pane_.setDraggedLine(QLineF(pixel, pixel));
+    }
+    void dragged(const QPoint& pixel) override { pane_.setDraggedLine(QLineF(anchor_, pixel)); }
+    void released(const QPoint& pixel) override
+    {
+        pane_.setDraggedLine(std::nullopt);
+        if (QLineF(anchor_, pixel).length() < kMinimumDrag)
+            return;
+        const QPointF a = material(anchor_), b = material(pixel);
+        pane_.setProfileLine(QLineF(a, b));
+    }
+    void cancelled() override { pane_.setDraggedLine(std::nullopt); }
+
+private:
+    QPointF material(const QPoint& pixel) const
+    {
+        const WorldPoint drawn = pane_.worldAt(pixel);
+        const std::optional<WorldPoint> m = pane_.materialPointAt(drawn);
+        return m ? QPointF(m->x, m->y) : QPointF(drawn.x, drawn.y);
+    }
+
+    ContourPane& pane_;
+    QPoint anchor_;
+};
+
 // The zoom at which a fitted view with this base size shows a window of
 // width x height: the base size times the zoom, widened along one axis to
 // the window's aspect ratio, is that window.
@@ -52,7 +89,8 @@ double zoomShowing(const WorldPoint& base, double width, double height)
 } // namespace
 
 ContourPane::ContourPane(Document* document, PlotOptions& options, QWidget* parent)
-    : PlotView(parent), document_(document), options_(options), probeMode_(std::make_unique<ProbeMode>(*this))
+    : PlotView(parent), document_(document), options_(options), probeMode_(std::make_unique<ProbeMode>(*this)),
+      lineMode_(std::make_unique<LineMode>(*this))
 {
 }
 
@@ -274,6 +312,63 @@ std::optional<WorldPoint> ContourPane::materialPointAt(const WorldPoint& drawn)
     return WorldPoint{material.x, material.y};
 }
 
+void ContourPane::toggleLineTool()
+{
+    setMode(drawingLine() ? nullptr : lineMode_.get());
+}
+
+bool ContourPane::drawingLine() const
+{
+    return mode() == lineMode_.get();
+}
+
+void ContourPane::setProfileLine(const std::optional<QLineF>& line)
+{
+    profileLine_ = line;
+    viewport()->update();
+    emit profileLineChanged();
+}
+
+void ContourPane::setDraggedLine(const std::optional<QLineF>& pixels)
+{
+    draggedLine_ = pixels;
+    viewport()->update();
+}
+
+// The plot's picture, then the line of the plot along a line over it: its
+// ends where the shape as drawn puts their material points (a straight line
+// between them; off the model an end stays where it is).
+void ContourPane::paintEvent(QPaintEvent* event)
+{
+    PlotView::paintEvent(event);
+    std::optional<QLineF> pixels = draggedLine_;
+    if (!pixels && profileLine_ && document_ && !document_->isEmpty()) {
+        const double factor = options_.deformed && options_.factorKnown ? options_.factor : 0.0;
+        auto drawn = [&](QPointF m) {
+            WorldPoint w{m.x(), m.y()};
+            if (factor != 0.0) {
+                const inspect::Hit hit = document_->locator(0.0).find(inspect::Point{m.x(), m.y()});
+                if (hit.found()) {
+                    const inspect::Point p = inspect::pointAt(document_->outline().mesh(), hit, factor);
+                    w = WorldPoint{p.x, p.y};
+                }
+            }
+            return view().deviceAt(w);
+        };
+        pixels = QLineF(drawn(profileLine_->p1()), drawn(profileLine_->p2()));
+    }
+    if (!pixels)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 2.0));
+    painter.drawLine(*pixels);
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.drawEllipse(pixels->p1(), 3.5, 3.5);
+    painter.drawEllipse(pixels->p2(), 3.5, 3.5);
+}
+
 void ContourPane::clearProbes()
 {
     options_.probes.clear();
@@ -345,7 +440,7 @@ void ContourPane::mouseMoveEvent(QMouseEvent* event)
 // Escape ends the probe mode, as it ends pan and magnify.
 void ContourPane::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && probing()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && (probing() || drawingLine())) {
         setMode(nullptr);
         event->accept();
         return;

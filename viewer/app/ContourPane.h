@@ -10,6 +10,7 @@
 #include "ContourPainter.h"
 #include "PlotView.h"
 
+#include <QLineF>
 #include <QPointer>
 
 #include <memory>
@@ -74,6 +75,18 @@ public:
     // of the shape as drawn; none outside the model or before a first draw.
     std::optional<WorldPoint> materialPointAt(const WorldPoint& drawn);
 
+    // The line tool (a mouse mode like probe; Escape ends it): a drag draws
+    // the line of the window's plot along a line. Its ends are material
+    // points (undeformed coordinates): those under the drawn shape, or the
+    // drawn point itself off the model. The line is drawn over the plot,
+    // on the shape as drawn.
+    void toggleLineTool();
+    bool drawingLine() const;
+    void setProfileLine(const std::optional<QLineF>& line);
+    const std::optional<QLineF>& profileLine() const { return profileLine_; }
+    // The line being dragged, in viewport pixels (none when no drag).
+    void setDraggedLine(const std::optional<QLineF>& pixels);
+
 signals:
     // The options changed in a way the window's commands show (check marks
     // or enabling): after a command, or when a draw learned the factor.
@@ -85,6 +98,8 @@ signals:
     void meshHiddenChanged();
     // The cursor moved over the pane (or left it: an empty text).
     void cursorTextChanged(const QString& text);
+    // setProfileLine gave the window another line (or none).
+    void profileLineChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +111,7 @@ protected:
     void preparePrinter(QPrinter& printer) override;
     void drawPlot(QPainter& painter, bool onScreen) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void changed();
@@ -107,6 +123,9 @@ private:
     PlotOptions& options_;
     ContourPainter painter_;
     std::unique_ptr<MouseMode> probeMode_;
+    std::unique_ptr<MouseMode> lineMode_;
+    std::optional<QLineF> profileLine_;  // material coordinates
+    std::optional<QLineF> draggedLine_;  // viewport pixels
     bool meshHidden_ = false;
     bool painting_ = false;
     ModelExtent shapeExtent_;   // the view's model extents: the shape as drawn

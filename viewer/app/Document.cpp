@@ -7,6 +7,7 @@
 #include "FileIdentity.h"
 #include "LineReader.h"
 #include "ShapeView.h"
+#include "VtuFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 const char* const Document::kUnexpectedFormat = "Unexpected file format.";
+QString (*Document::askDisplacement)(const QString&, const QStringList&) = nullptr;
 
 namespace {
 
@@ -37,7 +39,8 @@ void Document::setTitle(const QString& title)
 
 // Reads the file at path into data (with its derived components); on
 // failure error says why and data is untouched.
-bool Document::read(const QString& path, ContourData& data, int& fileComponents, QString* error)
+bool Document::read(const QString& path, ContourData& data, int& fileComponents, QString& displacement,
+                    QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -49,7 +52,32 @@ bool Document::read(const QString& path, ContourData& data, int& fileComponents,
         return false;
     }
     ContourData read;
-    if (file.size() != 0) {
+    if (file.size() != 0 && vtu::looksLikeVtu(file.peek(64))) {
+        // A VTK XML file: read whole (its arrays may lie anywhere in it).
+        const QByteArray bytes = file.readAll();
+        vtu::VtuFile vtuFile;
+        std::string reason;
+        std::optional<ContourData> got;
+        if (vtuFile.parse(bytes, reason)) {
+            if (displacement.isEmpty()) {
+                const std::vector<std::string> candidates = vtuFile.displacementCandidates();
+                if (candidates.size() > 1 && askDisplacement && !vtuFile.hasNamedDisplacement()) {
+                    QStringList names;
+                    for (const std::string& name : candidates)
+                        names << QString::fromStdString(name);
+                    displacement = askDisplacement(QFileInfo(path).fileName(), names);
+                }
+                if (displacement.isEmpty())
+                    displacement = QString::fromStdString(vtuFile.defaultDisplacement());
+            }
+            got = vtuFile.read(displacement.toStdString(), reason);
+        }
+        if (!got) {
+            setError(error, QFileInfo(path).fileName() + ": cannot be shown: " + QString::fromStdString(reason) + ".");
+            return false;
+        }
+        read = std::move(*got);
+    } else if (file.size() != 0) {
         LineReader in(file);
         std::optional<ContourData> got = ContourFileReader::read(in);
         if (!got) {
@@ -66,8 +94,10 @@ bool Document::read(const QString& path, ContourData& data, int& fileComponents,
 
 bool Document::open(const QString& path, QString* error)
 {
-    if (!read(path, data_, fileComponents_, error))
+    QString displacement;
+    if (!read(path, data_, fileComponents_, displacement, error))
         return false;
+    displacement_ = displacement;
     automaticFactor_.reset();
     factorAspect_.reset();
     outline_.reset();
@@ -87,7 +117,7 @@ bool Document::reload(QString* error)
     ContourData data;
     int fileComponents = 0;
     // An empty file (one being written anew) is no replacement for the data.
-    if (!read(pathName_, data, fileComponents, &reason) || (data.isEmpty() && !data_.isEmpty())) {
+    if (!read(pathName_, data, fileComponents, displacement_, &reason) || (data.isEmpty() && !data_.isEmpty())) {
         if (reason.isEmpty())
             reason = QStringLiteral("The file is empty.");
         setError(error, reason);

@@ -27,6 +27,14 @@ public:
 
     explicit Document(QObject* parent = nullptr);
 
+    // VTU files (see VtuFileReader.h): the point vector taken as the
+    // displacement. askDisplacement, when set (by the windowed program), is
+    // asked (file name, candidates) when several arrays could be it and none
+    // is named Displacement, and returns the one chosen (empty: the default
+    // rule); else (an export) the default rule decides. A reload keeps the
+    // array first chosen.
+    static QString (*askDisplacement)(const QString& fileName, const QStringList& candidates);
+
     // Reads the file at path. A file of zero bytes gives an empty document
     // without complaint. On failure error holds the text to show the user
     // and the document is left as it was.
@@ -85,7 +93,8 @@ signals:
     void reloadFailed(const QString& reason);
 
 private:
-    static bool read(const QString& path, ContourData& data, int& fileComponents, QString* error);
+    static bool read(const QString& path, ContourData& data, int& fileComponents, QString& displacement,
+                     QString* error);
 
     ContourData data_;
     int fileComponents_ = 0;
@@ -97,4 +106,5 @@ private:
     std::unique_ptr<QTimer> reloadTimer_;
     QString pathName_;
     QString title_;
+    QString displacement_; // the VTU point vector taken as the displacement
 };

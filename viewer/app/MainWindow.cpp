@@ -8,6 +8,7 @@
 #include "Document.h"
 #include "DocumentWindow.h"
 #include "LegendPainter.h"
+#include "LinePlotDock.h"
 #include "UserMessage.h"
 #include "PlotOptions.h"
 #include "VistramIcons.h"
@@ -62,6 +63,11 @@ MainWindow::MainWindow(Application* app) : app_(app)
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+    linePlot_ = new LinePlotDock(this);
+    addDockWidget(Qt::RightDockWidgetArea, linePlot_);
+    linePlot_->hide();
+    connect(linePlot_, &LinePlotDock::pointsRequested, this, [this] { runCommand(Command::LinePoints); });
 
     createActions();
     connectCommands();
@@ -130,6 +136,11 @@ void MainWindow::addWindow(DocumentWindow* window)
             self->setMessageText(text);
     });
     connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateActions);
+    connect(pane, &ContourPane::optionsChanged, this, &MainWindow::updateLinePlot);
+    connect(pane, &ContourPane::profileLineChanged, this, [this] {
+        linePlot_->show();
+        updateLinePlot();
+    });
     connect(pane, &ContourPane::meshHiddenChanged, this, &MainWindow::updateActions);
     connect(pane, &ContourPane::cursorTextChanged, valueField_, &QLabel::setText);
     if (Document* document = pane->document()) {
@@ -166,6 +177,17 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow* window)
         lastActive_ = window;
     setMenuSet(mdiArea_->subWindowList().isEmpty() ? MenuSet::NoDocument : MenuSet::Document);
     updateActions();
+    updateLinePlot();
+}
+
+void MainWindow::updateLinePlot()
+{
+    ContourPane* pane = activePane();
+    if (!pane) {
+        linePlot_->showLine(nullptr, std::nullopt, -1);
+        return;
+    }
+    linePlot_->showLine(pane->document(), pane->profileLine(), pane->options().component);
 }
 
 void MainWindow::setMessageText(const QString& text)
@@ -235,6 +257,9 @@ void MainWindow::updateActions()
     set(Command::ShowExtremes, hasPane && options.component != -1, hasPane && options.showExtremes);
     set(Command::Probe, hasPane, hasPane && pane->probing());
     set(Command::ClearProbes, hasPane && !options.probes.empty());
+    const bool hasData = hasPane && pane->document() && !pane->document()->isEmpty();
+    set(Command::LineTool, hasData, hasData && pane->drawingLine());
+    set(Command::LinePoints, hasData);
     set(Command::Pan, hasPane, hasPane && pane->panning());
     set(Command::Magnify, hasPane, hasPane && pane->magnifying());
 
@@ -373,6 +398,18 @@ void MainWindow::connectCommands()
     onPaneCommand(Command::ShowExtremes, &ContourPane::toggleExtremes);
     onPaneCommand(Command::Probe, &ContourPane::toggleProbe);
     onPaneCommand(Command::ClearProbes, &ContourPane::clearProbes);
+    onCommand(Command::LineTool, [this] {
+        ContourPane* pane = activePane();
+        pane->toggleLineTool();
+        if (pane->drawingLine())
+            linePlot_->show();
+    });
+    onCommand(Command::LinePoints, [this] {
+        QPointer<ContourPane> pane = activePane();
+        const std::optional<QLineF> line = askLinePoints(this, pane->profileLine());
+        if (line && pane)
+            pane->setProfileLine(line);
+    });
     onPaneCommand(Command::ResetZoom, &PlotView::resetZoom);
     onPaneCommand(Command::ZoomIn, &PlotView::zoomIn);
     onPaneCommand(Command::ZoomOut, &PlotView::zoomOut);

@@ -32,6 +32,7 @@ class QMenu;
 class QToolBar;
 
 struct MenuItem;
+class LinePlotDock;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -53,6 +54,7 @@ public:
 
     QAction* action(Command command) const { return actions_[std::size_t(command)]; }
     QToolBar* toolBar() const { return toolBar_; }
+    LinePlotDock* linePlot() const { return linePlot_; }
     MenuSet currentMenuSet() const { return menuSet_; }
     QList<QMenu*> menus(MenuSet set) const;
     QMenu* popupMenu() const { return popupMenu_; }
@@ -111,6 +113,8 @@ private:
     void fillWindowList(QMenu* menu);
     void showPopup(ContourPane* pane, const QPoint& globalPosition);
     void onSubWindowActivated(QMdiSubWindow* window);
+    // The line plot dock shows the active window's line.
+    void updateLinePlot();
     void setMenuSet(MenuSet set);
     void updateTitle();
 
@@ -131,4 +135,5 @@ private:
     QList<QLabel*> indicators_;
     QLabel* valueField_ = nullptr;
     QPointer<QMdiSubWindow> lastActive_;
+    LinePlotDock* linePlot_ = nullptr;
 };

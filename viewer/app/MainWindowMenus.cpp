@@ -48,14 +48,15 @@ const QList<MenuItem> kDocumentEdit = {Command::Undo, kSeparator, Command::Cut, 
 const QList<MenuItem> kDocumentView = {Command::ToolBar,     Command::StatusBar,      kSeparator,            Command::Component,
                                        Command::Deformation, Command::ShowMesh,       Command::Smoothed,     Command::Deformed,
                                        Command::NodeNumbers, Command::ElementNumbers, Command::ShowExtremes, kSeparator,
-                                       Command::Probe,       Command::ClearProbes,    kSeparator,            Command::ResetZoom,
+                                       Command::Probe,       Command::ClearProbes,    Command::LineTool,     Command::LinePoints,
+                                       kSeparator,           Command::ResetZoom,
                                        Command::ZoomIn,      Command::ZoomOut,        Command::Pan,          Command::Magnify};
 const QList<MenuItem> kDocumentWindow = {Command::NewWindow, Command::Cascade, Command::Tile, Command::ArrangeIcons,
                                          kWindowList};
 
 const QList<MenuItem> kToolBar = {Command::Open,   kSeparator,       Command::Print,     kSeparator,
                                   Command::ZoomIn, Command::ZoomOut, Command::ResetZoom, Command::Magnify,
-                                  Command::Pan,    Command::Probe};
+                                  Command::Pan,    Command::Probe,   Command::LineTool};
 
 const Command kPopup[] = {Command::Component, Command::Deformation, Command::ShowMesh,
                           Command::Smoothed,  Command::Deformed,    Command::ClearProbes};

@@ -141,6 +141,16 @@ void drawProbe(QPainter& p)
     p.drawEllipse(QPointF(12, 4), 3.2, 3.2);
 }
 
+// A line across a contour patch, with a chart's rise above it.
+void drawLinePlot(QPainter& p)
+{
+    bandPatch(p, QRectF(0.5, 9.5, 15, 6));
+    p.setPen(QPen(kInk, 1.4));
+    p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 10.5));
+    p.setPen(QPen(band(9), 1.4));
+    p.drawPolyline(QPolygonF({{1.5, 7.5}, {5.5, 5.5}, {9.5, 2.5}, {14.5, 1.5}}));
+}
+
 // A bent strip of quadrilateral elements in contour colours, on a 32-unit grid.
 void drawModel(QPainter& p, double size)
 {
@@ -186,6 +196,7 @@ QIcon commandIcon(Command command)
     case Command::Magnify: return drawnIcon(kButtonSize, drawMagnify);
     case Command::Pan: return drawnIcon(kButtonSize, drawPan);
     case Command::Probe: return drawnIcon(kButtonSize, drawProbe);
+    case Command::LineTool: return drawnIcon(kButtonSize, drawLinePlot);
     default: return QIcon();
     }
 }

@@ -2,9 +2,11 @@
 
 #include "BatchCommand.h"
 #include "Application.h"
+#include "Document.h"
 #include "VistramIcons.h"
 
 #include <QApplication>
+#include <QInputDialog>
 
 #include <optional>
 
@@ -23,6 +25,17 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+
+    // A VTU file with several point vectors, none named Displacement: the
+    // user says which one the deformed shape takes.
+    Document::askDisplacement = [](const QString& fileName, const QStringList& candidates) {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(
+            nullptr, QStringLiteral("Displacement"),
+            QStringLiteral("%1 has several point vectors.\nWhich one displaces the nodes?").arg(fileName), candidates,
+            0, false, &ok);
+        return ok ? chosen : QString();
+    };
 
     Application vistram;
     if (!vistram.start(arguments))
