@@ -173,7 +173,9 @@ std::vector<Array> fourCells()
             {"PointData", "Field", "Float64", 1, field},
             {"PointData", "Displacement", "Float64", 3, displacement},
             {"PointData", "Negative", "Float32", 1, negative},
-            {"CellData", "Material", "Int32", 1, {1, 1, 2, 2}}};
+            {"CellData", "Material", "Int32", 1, {1, 1, 2, 2}},
+            {"CellData", "Field", "Float64", 1, {9, 9, 9, 9}},
+            {"CellData", "ErrorEstimate", "Float64", 1, {0.5, 1.5, 2.5, 3.5}}};
 }
 
 std::optional<ContourData> readVtu(const QByteArray& bytes, std::string& reason, const std::string& displacement = {})
@@ -223,8 +225,10 @@ private slots:
 
         // Scalars first; Velocity is not the displacement: it gives two
         // components after them.
+        // Then the cells' own floating-point values, constant over each
+        // cell; an integer one and one named like a point array are passed over.
         QCOMPARE(data->componentNames,
-                 (std::vector<std::string>{"Field", "Negative", "Velocity_X", "Velocity_Y"}));
+                 (std::vector<std::string>{"Field", "Negative", "Velocity_X", "Velocity_Y", "ErrorEstimate"}));
         QCOMPARE(data->nNodes(), 17);
         QCOMPARE(data->nElements(), 4);
         const int counts[] = {3, 4, 6, 8};
@@ -233,9 +237,10 @@ private slots:
             QCOMPARE(element.nNodes, counts[e]);
             for (int j = 0; j < element.nNodes; ++j) {
                 const ConNode& node = data->nodes[std::size_t(element.nodeIndex[std::size_t(j)])];
-                QCOMPARE(element.value(j, 0, 4), 2 * node.x + 3 * node.y - 1);
-                QCOMPARE(element.value(j, 1, 4), -(2 * node.x + 3 * node.y - 1)); // exact in Float32
-                QCOMPARE(element.value(j, 3, 4), double(element.nodeIndex[std::size_t(j)]));
+                QCOMPARE(element.value(j, 0, 5), 2 * node.x + 3 * node.y - 1);
+                QCOMPARE(element.value(j, 1, 5), -(2 * node.x + 3 * node.y - 1)); // exact in Float32
+                QCOMPARE(element.value(j, 3, 5), double(element.nodeIndex[std::size_t(j)]));
+                QCOMPARE(element.value(j, 4, 5), e + 0.5);
             }
         }
         QCOMPARE(data->elements[3].nodeIndex[7], 0);
@@ -269,7 +274,7 @@ private slots:
         const std::optional<ContourData> none = file.read({}, reason);
         QVERIFY(none);
         QCOMPARE(none->nodes[16].ux, 0.0);
-        QCOMPARE(none->componentNames.back(), std::string("U_Y"));
+        QCOMPARE(none->componentNames[none->componentNames.size() - 2], std::string("U_Y"));
     }
 
     // What the viewer exports as VTU (the same writer varnoki uses) reads

@@ -473,6 +473,8 @@ bool VtuFile::parse(const QByteArray& bytes, std::string& reason)
                     types_ = array;
             } else if (parent == "PointData")
                 pointData_.push_back(array);
+            else if (parent == "CellData")
+                cellData_.push_back(array);
         } else if (tag.name == "AppendedData") {
             const std::string encoding = tag.attribute("encoding");
             if (encoding == "base64")
@@ -758,6 +760,29 @@ std::optional<ContourData> VtuFile::read(const std::string& displacement, std::s
             }
         }
     }
+    // Then each element's own values: a cell array of one floating-point
+    // component whose name no point array has (the solver's ErrorEstimate)
+    // is a component constant over each element.
+    const std::size_t nodalComponents = data.componentNames.size();
+    std::vector<std::vector<double>> cellValues;
+    for (const DataArrayInfo& a : cellData_) {
+        const bool floating = a.type == "Float32" || a.type == "Float64";
+        const bool taken = std::any_of(pointData_.begin(), pointData_.end(),
+                                       [&a](const DataArrayInfo& p) { return p.name == a.name; });
+        if (a.components != 1 || !floating || taken ||
+            std::find(data.componentNames.begin(), data.componentNames.end(), a.name) != data.componentNames.end())
+            continue;
+        std::vector<double> v;
+        if (!decode(a, nCells_, v, reason))
+            return std::nullopt;
+        for (std::size_t c = 0; c < nCells_; ++c)
+            if (!std::isfinite(v[c])) {
+                reason = "the cell data " + a.name + " is not finite at cell " + std::to_string(c);
+                return std::nullopt;
+            }
+        data.componentNames.push_back(a.name);
+        cellValues.push_back(std::move(v));
+    }
     const std::size_t nComponents = data.componentNames.size();
 
     data.elements.reserve(nCells_);
@@ -792,8 +817,10 @@ std::optional<ContourData> VtuFile::read(const std::string& displacement, std::s
             }
             const std::size_t node = std::size_t(index);
             element.nodeIndex[std::size_t(j)] = std::int32_t(node);
-            for (std::size_t k = 0; k < nComponents; ++k)
+            for (std::size_t k = 0; k < nodalComponents; ++k)
                 element.values[std::size_t(j) * nComponents + k] = nodal[k * nPoints_ + node];
+            for (std::size_t k = nodalComponents; k < nComponents; ++k)
+                element.values[std::size_t(j) * nComponents + k] = cellValues[k - nodalComponents][c];
         }
         data.elements.push_back(std::move(element));
     }

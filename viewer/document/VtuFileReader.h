@@ -15,7 +15,12 @@
 // Components: each point data array of one component is a component under
 // its name, in file order; after them, an array of 2 or 3 components that is
 // not the displacement gives NAME_X and NAME_Y, any other NAME_1 ... NAME_n. A value at a node is
-// the value of every element-node row of that node. Cell data is not read.
+// the value of every element-node row of that node. After the point data,
+// each cell data array of one floating-point component whose name no point
+// array has is a component constant over each cell (the solver's
+// ErrorEstimate, each element's estimated error); other cell data (the
+// solver's centre stresses, which the point data hold as nodal values, and
+// its integer Material) is passed over.
 //
 // Displacement: one point data array of 2 or 3 components (x and y are
 // taken). The caller may name it; otherwise the array named "Displacement"
@@ -81,6 +86,7 @@ private:
     std::size_t nPoints_ = 0, nCells_ = 0;
     std::optional<DataArrayInfo> points_, connectivity_, offsets_, types_;
     std::vector<DataArrayInfo> pointData_;
+    std::vector<DataArrayInfo> cellData_;
 };
 
 // Whether the bytes look like a VTK XML file (the reader to try).
