@@ -81,6 +81,8 @@ private:
     };
 
     void paintBands(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
+    void paintElementBands(const ContourData& data, const PlotOptions& options,
+                           const MeshOutline::ComponentRows* rows, const std::vector<int>* only, PlotCanvas& canvas);
     // Element outlines (or the boundary) and the numbers to label.
     void paintMesh(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     // A marker (circle and cross) at the nodes of the component's smallest
