@@ -115,6 +115,7 @@ QImage paintBands(const ContourData& data, const MeshOutline* outline, double zo
         PlotCanvas canvas(painter, view, 96);
         ContourPainter contours;
         contours.setOutline(outline);
+        contours.setMergedBands(outline != nullptr);
         contours.paint(data, options, canvas);
     }
     return image;
@@ -217,8 +218,9 @@ private slots:
 
     // Sides shared by two pieces of one band cancel: a one-valued mesh is
     // one ring through its boundary nodes, and a field rising across the
-    // rectangle one ring per band; an element with a non-finite value is
-    // left to be banded by itself.
+    // rectangle one ring per band; an element with a non-finite value or
+    // crossing, or every element when a level is not finite, is left to be
+    // banded by itself.
     void mergedOutlinesKeepOnlyTheBandsBoundaries()
     {
         for (const bool flat : {true, false}) {
@@ -239,12 +241,17 @@ private slots:
             QCOMPARE(merged.bottom, 0.0);
             QCOMPARE(merged.top, 5.0);
         }
+        // A NaN value, and values whose difference overflows, so that a
+        // crossing would be NaN.
         ContourData data = skewedMesh(false);
         data.elements[7].values[1] = std::nan("");
+        data.elements[9].values = {-1.7e308, 1.7e308, 1.7e308};
         const MeshOutline outline(data);
-        const double levels[] = {4, 8, 12};
+        const double levels[] = {-1e308, 0, 1e308};
         const BandOutlines& merged = outline.bandOutlines(data, 0, levels, 3, false, 0.0);
-        QCOMPARE(merged.looseElements, std::vector<int>{7});
+        QCOMPARE(merged.looseElements, (std::vector<int>{7, 9}));
+        const double notFinite[] = {0, std::nan(""), 8};
+        QCOMPARE(int(outline.bandOutlines(data, 0, notFinite, 3, false, 0.0).looseElements.size()), data.nElements());
     }
 
     void labelsAreAnEighthOfAnInch_data()

@@ -250,6 +250,14 @@ BandOutlines makeBandOutlines(const ContourData& data, const std::vector<WorldPo
     BandOutlines out;
     if (nLevels < 1)
         return out;
+    // Non-finite levels would give non-finite crossings everywhere: every
+    // element is then banded by itself.
+    if (!std::all_of(levels, levels + nLevels, [](double level) { return std::isfinite(level); })) {
+        out.bands.resize(std::size_t(nLevels));
+        for (int e = 0; e < data.nElements(); ++e)
+            out.looseElements.push_back(e);
+        return out;
+    }
     Merger merger(data.nNodes(), nLevels);
     std::vector<int> touched;
     std::size_t firstRow = 0;
@@ -282,11 +290,13 @@ BandOutlines makeBandOutlines(const ContourData& data, const std::vector<WorldPo
         // to its band, each level between the bands of an edge's ends to the
         // bands on both sides of it.
         touched.clear();
+        bool crossingsFinite = true;
         const auto append = [&](int k, const PiecePoint& p) {
             std::vector<PiecePoint>& piece = merger.pieces_[std::size_t(k)];
             if (piece.empty())
                 touched.push_back(k);
             piece.push_back(p);
+            crossingsFinite = crossingsFinite && std::isfinite(p.x) && std::isfinite(p.y);
         };
         for (int p = 0; p < count; ++p) {
             const int q = (p + 1) % count;
@@ -308,8 +318,13 @@ BandOutlines makeBandOutlines(const ContourData& data, const std::vector<WorldPo
                 }
             }
         }
+        // A crossing can overflow where values span nearly the whole
+        // range of doubles: such an element is banded by itself.
+        if (!crossingsFinite)
+            out.looseElements.push_back(e);
         for (const int k : touched) {
-            merger.addPiece(k, merger.pieces_[std::size_t(k)]);
+            if (crossingsFinite)
+                merger.addPiece(k, merger.pieces_[std::size_t(k)]);
             merger.pieces_[std::size_t(k)].clear();
         }
     }

@@ -15,8 +15,9 @@
 // boundary, is chained into closed rings. Filled by the nonzero winding
 // rule, the rings cover a pixel centre exactly when one of the pieces does.
 //
-// Elements with a non-finite position or value are not merged: they are
-// listed to be banded one by one, as before.
+// Elements with a non-finite position, value or crossing (and all of them
+// when a level is not finite) are not merged: they are listed to be banded
+// one by one.
 
 #include "ContourData.h"
 #include "WorldPoint.h"

@@ -406,13 +406,13 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
     for (int i = 0; i < nLevels; ++i)
         levels_[std::size_t(i)] = (i + 1) * step + range->min;
 
-    // On a device, with the document's rows: the bands' outlines, made
-    // once for the shape, component and levels, filled a band at a time.
+    // Merged, on a device, with the document's rows: the bands' outlines,
+    // made once for the shape, component and levels, filled a band at a time.
     // Not where the outlines reach beyond the device coordinates that the
     // view holds points to: a ring with points moved to that limit would
     // change shape, where each element's pieces (all dropped but those in
     // view) do not.
-    if (canvas.onDevice() && rows != nullptr) {
+    if (mergedBands_ && canvas.onDevice() && rows != nullptr) {
         const BandOutlines& outlines =
             outline_->bandOutlines(data, component, levels_.data(), nLevels, options.deformed, options.factor);
         if (canvas.mapsWithinDeviceLimit(outlines.left, outlines.right, outlines.bottom, outlines.top)) {
