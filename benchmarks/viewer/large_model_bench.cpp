@@ -2,8 +2,9 @@
 // (CantileverModel): measured are opening one (read, extent and value
 // range), repainting it at 1200 x 800 pixels as a window does (bands and
 // mesh: whole, zoomed in ten times, and the strip of 16 pixels that a pan
-// step uncovers in the zoomed view) and, for the largest, opening it up to
-// a window's first picture and the whole `Vistram --export` process.
+// step uncovers in the zoomed view), making the bands' merged outlines and,
+// for the largest, opening it up to a window's first picture and the whole
+// `Vistram --export` process.
 //
 //   the strip   364 x 91 elements, 100,283 nodes, about 200,000 equations
 //   the square  577 x 577 elements, 1,001,096 nodes, about 2,000,000
@@ -17,6 +18,7 @@
 #include "ContourPainter.h"
 #include "ContourPane.h"
 #include "Document.h"
+#include "MeshOutline.h"
 #include "PlotCanvas.h"
 
 #include <QPainter>
@@ -98,7 +100,8 @@ void openModel(benchmark::State& state, PathOf pathOf)
 enum class View { Whole, ZoomedIn, PanStrip };
 
 // A repaint as a contour pane does it: the automatic factor, the document's
-// outline, the default options (first component, bands and mesh).
+// outline and its merged band outlines, the default options (first
+// component, bands and mesh).
 void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
 {
     if (doc.isEmpty() && !doc.open(pathOf())) {
@@ -115,6 +118,7 @@ void repaintModel(benchmark::State& state, PathOf pathOf, Document& doc)
     PlotOptions options;
     ContourPainter painter;
     painter.setOutline(&doc.outline());
+    painter.setMergedBands(true);
 
     for (auto _ : state) {
         if (view != View::PanStrip)
@@ -161,6 +165,7 @@ void openAndPaintLargeModel2M(benchmark::State& state)
         settleOptions(options, view, [&doc](double aspect) { return doc.automaticFactor(aspect); });
         PlotCanvas canvas(device, view, 96);
         painter.setOutline(&doc.outline());
+        painter.setMergedBands(true);
         painter.paint(doc.data(), options, canvas);
     }
 }
@@ -185,6 +190,42 @@ void repaintLargeModel2M(benchmark::State& state)
 {
     static Document doc;
     repaintModel(state, squarePath, doc);
+}
+
+// What a change of component, levels or factor costs once before the next
+// repaint: the bands' merged outlines of the first component at the
+// default levels, on the shape deformed by one factor and then another (so
+// that none is kept from the iteration before).
+void mergeBands(benchmark::State& state, PathOf pathOf, Document& doc)
+{
+    if (doc.isEmpty() && !doc.open(pathOf())) {
+        state.SkipWithError("the generated file was refused");
+        return;
+    }
+    const MeshOutline& outline = doc.outline();
+    const PlotOptions options;
+    const ValueRange range = *outline.componentRows(doc.data(), 0).range;
+    std::vector<double> levels;
+    for (int i = 0; i < options.nLevels; ++i)
+        levels.push_back((i + 1) * (range.max - range.min) / options.nLevels + range.min);
+    double factor = 1.0;
+    for (auto _ : state) {
+        factor = factor == 1.0 ? 2.0 : 1.0;
+        benchmark::DoNotOptimize(outline.bandOutlines(doc.data(), 0, levels.data(), options.nLevels, true, factor));
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(doc.data().nElements()));
+}
+
+void mergeBandsLargeModel(benchmark::State& state)
+{
+    static Document doc;
+    mergeBands(state, stripPath, doc);
+}
+
+void mergeBandsLargeModel2M(benchmark::State& state)
+{
+    static Document doc;
+    mergeBands(state, squarePath, doc);
 }
 
 // The window's repaint after a resize: a contour pane (scroll bars and
@@ -275,6 +316,7 @@ BENCHMARK(repaintLargeModel)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(resizeRepaintLargeModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(mergeBandsLargeModel)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(openLargeModel2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAndPaintLargeModel2M)->Unit(benchmark::kMillisecond);
@@ -284,6 +326,7 @@ BENCHMARK(repaintLargeModel2M)
     ->Arg(int(View::ZoomedIn))
     ->Arg(int(View::PanStrip))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(mergeBandsLargeModel2M)->Unit(benchmark::kMillisecond);
 BENCHMARK(exportLargeModel2M)
     ->UseManualTime()
     ->ComputeStatistics("min", minimum)

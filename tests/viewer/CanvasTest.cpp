@@ -1,11 +1,14 @@
 // The pictures the canvas makes, by what they must show: bands that tile a
-// mesh without seams at any zoom, and labels an eighth of an inch high on
-// their white cells.
+// mesh without seams at any zoom, the same pixels whether each element's
+// band pieces are filled or the bands' merged outlines, and labels an
+// eighth of an inch high on their white cells.
 
 #include "ViewerTestMain.h"
 
 #include "BandColors.h"
+#include "BandOutlines.h"
 #include "ContourPainter.h"
+#include "MeshOutline.h"
 #include "PlotCanvas.h"
 #include "WorldView.h"
 
@@ -55,6 +58,69 @@ ContourData skewedMesh(bool flat)
     return data;
 }
 
+// A 12 x 6 mesh of eight-node quadrilaterals, 2 units each, the mid-side
+// nodes off the straight sides; each element's value rows follow
+// S = x y / 10 + x, plus (jumps) a step of its own, so that neighbours
+// disagree along their shared sides as stresses of a solver do. Node 0
+// displaced so that a deformed shape differs.
+ContourData quadMesh(bool jumps)
+{
+    constexpr int nx = 12, ny = 6;
+    ContourData data;
+    data.componentNames = {"S"};
+    // Nodes on a grid of half elements; the corner and mid-side ones used.
+    const auto id = [](int i, int j) { return j * (2 * nx + 1) + i; };
+    for (int j = 0; j <= 2 * ny; ++j)
+        for (int i = 0; i <= 2 * nx; ++i) {
+            const bool mid = (i % 2) != (j % 2);
+            data.nodes.push_back(ConNode{double(i) + (mid ? 0.13 * std::sin(1.3 * j) : 0.0),
+                                         double(j) + (mid ? 0.11 * std::cos(0.7 * i) : 0.0), 0.02 * j, -0.03 * i});
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int i0 = 2 * i, j0 = 2 * j;
+            ConElement e;
+            e.nNodes = 8;
+            const int nodes[8] = {id(i0, j0),         id(i0 + 2, j0),     id(i0 + 2, j0 + 2), id(i0, j0 + 2),
+                                  id(i0 + 1, j0),     id(i0 + 2, j0 + 1), id(i0 + 1, j0 + 2), id(i0, j0 + 1)};
+            const double step = jumps ? 0.37 * std::sin(3.1 * i + 1.9 * j) : 0.0;
+            for (int k = 0; k < 8; ++k) {
+                e.nodeIndex[std::size_t(k)] = nodes[k];
+                const ConNode& n = data.nodes[std::size_t(nodes[k])];
+                e.values.push_back(n.x * n.y / 10 + n.x + step);
+            }
+            data.elements.push_back(e);
+        }
+    return data;
+}
+
+// The contour picture of the data at a zoom and pan, with the mesh hidden;
+// with the outline given, the bands come from its merged outlines.
+QImage paintBands(const ContourData& data, const MeshOutline* outline, double zoom, double panX, bool deformed)
+{
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    WorldView view(true);
+    setUpContourView(view, data);
+    view.setDeviceRect(QRectF(image.rect()));
+    view.zoomBy(zoom);
+    view.panBy(panX, 0.17 * panX);
+    PlotOptions options;
+    options.showMesh = false;
+    options.deformed = deformed;
+    options.factor = 7.5;
+    options.factorKnown = true;
+    {
+        QPainter painter(&image);
+        PlotCanvas canvas(painter, view, 96);
+        ContourPainter contours;
+        contours.setOutline(outline);
+        contours.setMergedBands(outline != nullptr);
+        contours.paint(data, options, canvas);
+    }
+    return image;
+}
+
 } // namespace
 
 class CanvasTest : public QObject {
@@ -66,14 +132,17 @@ private slots:
         QTest::addColumn<double>("zoom");
         QTest::addColumn<double>("panX");
         QTest::addColumn<bool>("flat");
-        for (const bool flat : {false, true}) {
-            const char* field = flat ? ", one band" : ", ten bands";
-            QTest::addRow("whole model%s", field) << 1.0 << 0.0 << flat;
-            QTest::addRow("2.7 times closer%s", field) << 1.0 / 2.7 << 0.31 << flat;
-            QTest::addRow("10 times closer%s", field) << 0.1 << -1.13 << flat;
-            QTest::addRow("37 times closer%s", field) << 1.0 / 37.3 << 2.071 << flat;
-            QTest::addRow("300 times closer%s", field) << 1.0 / 300 << 0.0123 << flat;
-        }
+        QTest::addColumn<bool>("merged");
+        for (const bool merged : {false, true})
+            for (const bool flat : {false, true}) {
+                const char* field = flat ? ", one band" : ", ten bands";
+                const char* how = merged ? ", merged outlines" : ", element by element";
+                QTest::addRow("whole model%s%s", field, how) << 1.0 << 0.0 << flat << merged;
+                QTest::addRow("2.7 times closer%s%s", field, how) << 1.0 / 2.7 << 0.31 << flat << merged;
+                QTest::addRow("10 times closer%s%s", field, how) << 0.1 << -1.13 << flat << merged;
+                QTest::addRow("37 times closer%s%s", field, how) << 1.0 / 37.3 << 2.071 << flat << merged;
+                QTest::addRow("300 times closer%s%s", field, how) << 1.0 / 300 << 0.0123 << flat << merged;
+            }
     }
 
     // Every pixel whose centre lies inside the model shows a band colour:
@@ -83,23 +152,15 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(double, panX);
         QFETCH(bool, flat);
+        QFETCH(bool, merged);
         const ContourData data = skewedMesh(flat);
-        QImage image(640, 400, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        const MeshOutline outline(data);
+        const QImage image = paintBands(data, merged ? &outline : nullptr, zoom, panX, false);
         WorldView view(true);
         setUpContourView(view, data);
         view.setDeviceRect(QRectF(image.rect()));
         view.zoomBy(zoom);
         view.panBy(panX, 0.17 * panX);
-        PlotOptions options;
-        options.showMesh = false;
-        options.deformed = false;
-        options.factorKnown = true;
-        {
-            QPainter painter(&image);
-            PlotCanvas canvas(painter, view, 96);
-            ContourPainter().paint(data, options, canvas);
-        }
         std::set<QRgb> bands;
         for (int k = 0; k < kBandColorCount; ++k)
             bands.insert(bandColour(k) | 0xFF000000);
@@ -113,6 +174,84 @@ private slots:
             for (int x = inside.left(); x <= inside.right(); ++x)
                 seams += bands.count(image.pixel(x, y)) == 0;
         QCOMPARE(seams, 0);
+    }
+
+    void mergedOutlinesPaintTheElementsPixels_data()
+    {
+        QTest::addColumn<bool>("quads");
+        QTest::addColumn<bool>("jumps");
+        QTest::addColumn<bool>("deformed");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("panX");
+        QTest::newRow("triangles, whole model") << false << false << false << 1.0 << 0.0;
+        QTest::newRow("triangles, 37 times closer") << false << false << false << 1.0 / 37.3 << 2.071;
+        QTest::newRow("quads, whole model") << true << false << false << 1.0 << 0.0;
+        QTest::newRow("quads, values jump between elements") << true << true << false << 1.0 << 0.0;
+        QTest::newRow("quads, jumps, 10 times closer") << true << true << false << 0.1 << 1.7;
+        QTest::newRow("quads, jumps, deformed") << true << true << true << 1.0 << 0.0;
+        QTest::newRow("quads, deformed, 2.7 times closer") << true << false << true << 1.0 / 2.7 << -0.4;
+    }
+
+    // The bands' merged outlines fill the very pixels that the elements'
+    // band pieces fill, in the same colours, also where the values of
+    // neighbouring elements disagree along a shared side.
+    void mergedOutlinesPaintTheElementsPixels()
+    {
+        QFETCH(bool, quads);
+        QFETCH(bool, jumps);
+        QFETCH(bool, deformed);
+        QFETCH(double, zoom);
+        QFETCH(double, panX);
+        const ContourData data = quads ? quadMesh(jumps) : skewedMesh(false);
+        const MeshOutline outline(data);
+        const QImage pieces = paintBands(data, nullptr, zoom, panX, deformed);
+        const QImage merged = paintBands(data, &outline, zoom, panX, deformed);
+        int differ = 0, white = 0;
+        for (int y = 0; y < pieces.height(); ++y)
+            for (int x = 0; x < pieces.width(); ++x) {
+                differ += pieces.pixel(x, y) != merged.pixel(x, y);
+                white += (pieces.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            }
+        QVERIFY(white < pieces.width() * pieces.height()); // something was drawn
+        QCOMPARE(differ, 0);
+    }
+
+    // Sides shared by two pieces of one band cancel: a one-valued mesh is
+    // one ring through its boundary nodes, and a field rising across the
+    // rectangle one ring per band; an element with a non-finite value or
+    // crossing, or every element when a level is not finite, is left to be
+    // banded by itself.
+    void mergedOutlinesKeepOnlyTheBandsBoundaries()
+    {
+        for (const bool flat : {true, false}) {
+            const ContourData data = skewedMesh(flat);
+            const MeshOutline outline(data);
+            const double levels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12};
+            const BandOutlines& merged = outline.bandOutlines(data, 0, levels, 10, false, 0.0);
+            QCOMPARE(int(merged.bands.size()), 10);
+            QVERIFY(merged.looseElements.empty());
+            for (int k = 0; k < 10; ++k) {
+                const BandRegion& band = merged.bands[std::size_t(k)];
+                QCOMPARE(band.ringCount(), flat && k != 1 ? 0 : 1); // the flat value 1 lies in band 1
+            }
+            if (flat) // the 2 (40 + 20) boundary nodes
+                QCOMPARE(int(merged.bands[1].x.size()), 120);
+            QCOMPARE(merged.left, 0.0);
+            QCOMPARE(merged.right, 10.0);
+            QCOMPARE(merged.bottom, 0.0);
+            QCOMPARE(merged.top, 5.0);
+        }
+        // A NaN value, and values whose difference overflows, so that a
+        // crossing would be NaN.
+        ContourData data = skewedMesh(false);
+        data.elements[7].values[1] = std::nan("");
+        data.elements[9].values = {-1.7e308, 1.7e308, 1.7e308};
+        const MeshOutline outline(data);
+        const double levels[] = {-1e308, 0, 1e308};
+        const BandOutlines& merged = outline.bandOutlines(data, 0, levels, 3, false, 0.0);
+        QCOMPARE(merged.looseElements, (std::vector<int>{7, 9}));
+        const double notFinite[] = {0, std::nan(""), 8};
+        QCOMPARE(int(outline.bandOutlines(data, 0, notFinite, 3, false, 0.0).looseElements.size()), data.nElements());
     }
 
     void labelsAreAnEighthOfAnInch_data()

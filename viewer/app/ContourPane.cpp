@@ -131,6 +131,7 @@ void ContourPane::drawPlot(QPainter& painter, bool onScreen)
             followDrawnShape();
         PlotCanvas canvas(painter, view(), painter.device()->logicalDpiY());
         painter_.setOutline(&document_->outline());
+        painter_.setMergedBands(true); // repainted at every zoom, pan and size
         painter_.paint(document_->data(), options_, canvas);
         meshHidden = options_.meshShown() && painter_.meshHidden();
     }

@@ -26,29 +26,6 @@ constexpr double kProbeOffset = kProbeMarker + 3.0;
 constexpr double kExtremeMarker = 6.0;
 constexpr double kExtremeOffset = kExtremeMarker + 3.0;
 
-// Boundary walk of an element: the corners come first in the node list and
-// the mid-side nodes after them, so the walk alternates the two groups.
-const int kWalk3[] = {0, 1, 2};
-const int kWalk4[] = {0, 1, 2, 3};
-const int kWalk6[] = {0, 3, 1, 4, 2, 5};
-const int kWalk8[] = {0, 4, 1, 5, 2, 6, 3, 7};
-
-const int* boundaryWalk(int nNodes)
-{
-    switch (nNodes) {
-    case 3:
-        return kWalk3;
-    case 4:
-        return kWalk4;
-    case 6:
-        return kWalk6;
-    case 8:
-        return kWalk8;
-    default:
-        return nullptr;
-    }
-}
-
 int cornerCount(int nNodes)
 {
     return nNodes == 4 || nNodes == 8 ? 4 : 3;
@@ -429,13 +406,51 @@ void ContourPainter::paintBands(const ContourData& data, const PlotOptions& opti
     for (int i = 0; i < nLevels; ++i)
         levels_[std::size_t(i)] = (i + 1) * step + range->min;
 
+    // Merged, on a device, with the document's rows: the bands' outlines,
+    // made once for the shape, component and levels, filled a band at a time.
+    // Not where the outlines reach beyond the device coordinates that the
+    // view holds points to: a ring with points moved to that limit would
+    // change shape, where each element's pieces (all dropped but those in
+    // view) do not.
+    if (mergedBands_ && canvas.onDevice() && rows != nullptr) {
+        const BandOutlines& outlines =
+            outline_->bandOutlines(data, component, levels_.data(), nLevels, options.deformed, options.factor);
+        if (canvas.mapsWithinDeviceLimit(outlines.left, outlines.right, outlines.bottom, outlines.top)) {
+            for (int k = 0; k < nLevels && std::size_t(k) < outlines.bands.size(); ++k) {
+                canvas.setFillColour(bandColour(k));
+                canvas.fillRings(outlines.bands[std::size_t(k)]);
+            }
+            paintElementBands(data, options, rows, &outlines.looseElements, canvas);
+            return;
+        }
+    }
+    paintElementBands(data, options, rows, nullptr, canvas);
+}
+
+// Each element's band pieces (of the listed elements only, when there is a
+// list), filled one by one.
+void ContourPainter::paintElementBands(const ContourData& data, const PlotOptions& options,
+                                       const MeshOutline::ComponentRows* rows, const std::vector<int>* only,
+                                       PlotCanvas& canvas)
+{
+    const int component = options.component;
+    const int nLevels = options.nLevels;
     const int nc = data.nComponents();
     double x[ConElement::kMaxNodes], y[ConElement::kMaxNodes], values[ConElement::kMaxNodes];
     std::size_t firstRow = 0;
+    std::size_t next = 0; // in only
     for (const ConElement& element : data.elements) {
         const std::size_t row = firstRow;
         firstRow += std::size_t(element.nNodes);
-        const int* walk = boundaryWalk(element.nNodes);
+        const int index = int(&element - data.elements.data());
+        if (only != nullptr) {
+            if (next == only->size())
+                break;
+            if ((*only)[next] != index)
+                continue;
+            ++next;
+        }
+        const int* walk = elementBoundaryWalk(element.nNodes);
         if (!walk)
             continue;
         for (int j = 0; j < element.nNodes; ++j) {

@@ -60,6 +60,13 @@ public:
     // document; the bands then read the component's rows kept with it);
     // without one the painter makes its own, once per data.
     void setOutline(const MeshOutline* outline) { outline_ = outline; }
+    // Whether the bands are filled from the outline's merged band outlines
+    // (MeshOutline::bandOutlines: made once, then kept for every repaint at
+    // any zoom and size), as a window does; off (the default), each
+    // element's band pieces are filled, as for a picture painted once (an
+    // export or a print), which would only pay for making them. Both fill
+    // the same pixels.
+    void setMergedBands(bool on) { mergedBands_ = on; }
     // After a paint: outlines were left out as too dense to read (the status
     // bar says so).
     bool meshHidden() const { return meshHidden_; }
@@ -81,6 +88,8 @@ private:
     };
 
     void paintBands(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
+    void paintElementBands(const ContourData& data, const PlotOptions& options,
+                           const MeshOutline::ComponentRows* rows, const std::vector<int>* only, PlotCanvas& canvas);
     // Element outlines (or the boundary) and the numbers to label.
     void paintMesh(const ContourData& data, const PlotOptions& options, PlotCanvas& canvas);
     // A marker (circle and cross) at the nodes of the component's smallest
@@ -103,4 +112,5 @@ private:
     std::vector<inspect::LabelRect> labelRects_;
     std::vector<double> gathered_;
     bool meshHidden_ = false;
+    bool mergedBands_ = false;
 };

@@ -45,6 +45,28 @@ const MeshOutline::ComponentRows& MeshOutline::componentRows(const ContourData& 
     return rows;
 }
 
+const BandOutlines& MeshOutline::bandOutlines(const ContourData& data, int c, const double* levels, int nLevels,
+                                              bool deformed, double factor) const
+{
+    // Compared exactly: a factor or level that differs in the last place
+    // draws another shape.
+    if (bands_ && bandKey_.component == c && bandKey_.levels.size() == std::size_t(nLevels)
+        && std::equal(levels, levels + nLevels, bandKey_.levels.begin()) && bandKey_.deformed == deformed
+        && (!deformed || bandKey_.factor == factor))
+        return *bands_;
+    bands_.reset();
+    const ComponentRows& rows = componentRows(data, c);
+    std::vector<WorldPoint> positions;
+    positions.reserve(data.nodes.size());
+    for (const ConNode& node : data.nodes)
+        positions.push_back(deformed ? WorldPoint{node.x + factor * node.ux, node.y + factor * node.uy}
+                                     : WorldPoint{node.x, node.y});
+    bands_ = std::make_unique<BandOutlines>(
+        makeBandOutlines(data, positions, rows.values.data(), nLevels, levels));
+    bandKey_ = BandKey{c, std::vector<double>(levels, levels + nLevels), deformed, factor};
+    return *bands_;
+}
+
 const inspect::ElementLocator& MeshOutline::locator(double factor) const
 {
     if (factor == 0.0) {

@@ -3,6 +3,7 @@
 // boundary: made once per document (the boundary takes a pass over every
 // element side) and shared by every window and export that draws it.
 
+#include "BandOutlines.h"
 #include "ContourData.h"
 #include "ElementLocator.h"
 #include "Mesh.h"
@@ -39,12 +40,27 @@ public:
     };
     const ComponentRows& componentRows(const ContourData& data, int c) const;
 
+    // The bands' outlines (makeBandOutlines) of component c cut at the
+    // levels, on the shape drawn (deformed by the factor or not): made on
+    // first use and kept until another component, levels or factor is
+    // asked for, so that repaints at any zoom and size fill them as they are.
+    const BandOutlines& bandOutlines(const ContourData& data, int c, const double* levels, int nLevels,
+                                     bool deformed, double factor) const;
+
 private:
     inspect::Mesh mesh_;
     std::vector<inspect::BoundaryEdge> boundary_;
     mutable std::unique_ptr<inspect::ElementLocator> locator_;
     mutable std::unique_ptr<inspect::ElementLocator> undeformed_;
     mutable std::array<ComponentRows, 2> rows_; // rows_[0] the one asked for last
+    struct BandKey {
+        int component = -1;
+        std::vector<double> levels;
+        bool deformed = false;
+        double factor = 0.0;
+    };
+    mutable BandKey bandKey_;
+    mutable std::unique_ptr<BandOutlines> bands_;
 };
 
 // The value of the data's component at a found hit, by the element's own

@@ -157,6 +157,42 @@ void PlotCanvas::fillPolygon(int count, const double* xs, const double* ys)
     anchors_.push_back(points_.front());
 }
 
+void PlotCanvas::fillRings(const BandRegion& region)
+{
+    if (painter_ == nullptr)
+        return;
+    flush();
+    batchColour_ = fill_;
+    for (int r = 0; r < region.ringCount(); ++r) {
+        const double* box = region.box.data() + 4 * std::size_t(r);
+        if (boundsBeyondPaintable(box[0], box[1], box[2], box[3]))
+            continue;
+        const std::size_t first = std::size_t(region.ringStart[std::size_t(r)]);
+        const std::size_t end = std::size_t(region.ringStart[std::size_t(r) + 1]);
+        const QPointF start = view_.deviceAt(WorldPoint{region.x[first], region.y[first]});
+        batch_.push_back(start);
+        for (std::size_t i = first + 1; i < end; ++i)
+            batch_.push_back(view_.deviceAt(WorldPoint{region.x[i], region.y[i]}));
+        batch_.push_back(start);
+        anchors_.push_back(start);
+    }
+    flush();
+}
+
+bool PlotCanvas::mapsWithinDeviceLimit(double left, double right, double bottom, double top) const
+{
+    if (painter_ == nullptr)
+        return false;
+    const double reach = WorldView::kDeviceLimit / 2;
+    for (const double x : {left, right})
+        for (const double y : {bottom, top}) {
+            const QPointF d = view_.transform().map(QPointF(x, y));
+            if (!(std::fabs(d.x()) < reach && std::fabs(d.y()) < reach))
+                return false;
+        }
+    return true;
+}
+
 // The rings joined: after the last one the path goes back through the
 // first points of the ones before it, so that each joining segment is run
 // once each way and adds nothing.

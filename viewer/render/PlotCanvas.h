@@ -23,6 +23,7 @@
 // A canvas without a painter draws and measures nothing: it is the base of
 // test doubles that record what the painters draw.
 
+#include "BandOutlines.h"
 #include "WorldPoint.h"
 #include "WorldView.h"
 
@@ -74,6 +75,14 @@ public:
     virtual void lineTo(const WorldPoint& p);
     // A polygon filled with the fill colour, without outline.
     virtual void fillPolygon(int count, const double* xs, const double* ys);
+    // A region of rings filled with the fill colour by the nonzero rule,
+    // the rings whose box lies beyond the paintable pixels left out. On a
+    // device only: a canvas without a painter draws nothing.
+    void fillRings(const BandRegion& region);
+    // Whether the view maps these world bounds within the device limit
+    // (WorldView::kDeviceLimit) without holding any point to it. False
+    // without a painter or with a non-finite bound.
+    bool mapsWithinDeviceLimit(double left, double right, double bottom, double top) const;
     // A circle of the radius in device pixels.
     virtual void circle(const WorldPoint& centre, double radiusPixels);
 
