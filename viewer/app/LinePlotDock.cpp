@@ -150,8 +150,11 @@ void LinePlotDock::refresh()
 {
     QChart* chart = chartView_->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // Removing an axis hands it back to the caller, who deletes it.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     profile_ = LineProfile();
 
     const bool ready = document_ && !document_->isEmpty() && line_;
